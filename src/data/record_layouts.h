@@ -98,6 +98,7 @@ inline constexpr field_def_t passive_fields[] = {
     {"rule28", 28, field_type::i32, "read by the battle rules"},
     {"add", 32, field_type::f32, "additive amount"},
     {"mul", 36, field_type::f32, "multiplier"},
+    {"factor", 32, field_type::f64, "kind 15 only, in place of add and mul: the experience factor"},
     {"flags", 44, field_type::u8, "bit 0 ends with its condition; bit 1 shared by worn equipment; bit 2 inverts the skill test"},
 };
 

@@ -76,6 +76,8 @@ class passive_record_t : public record_view_t {
   std::int32_t param(int index) const { return at<std::int32_t>(field_offset(fields, "param") + 4 * index); }
   float add() const { return at<float>(field_offset(fields, "add")); }
   float mul() const { return at<float>(field_offset(fields, "mul")); }
+  // Kind 15: one double over the add and mul fields.
+  double factor() const { return at<double>(field_offset(fields, "factor")); }
   std::uint8_t flags() const { return at<std::uint8_t>(field_offset(fields, "flags")); }
 };
 using passiveinf_t = passive_record_t;

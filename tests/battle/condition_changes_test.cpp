@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/logic/departure.h"
 #include "battle/logic/proximity_hiding.h"
 #include "battle/logic/records.h"
+#include "battle/services/interface.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
@@ -29,7 +31,8 @@ class ConditionChanges : public battle_test::battle_test_t {
     bt_text_reset();
     put("btText", vdlc::compile(R"(document {
       "1": { "16777728": "Slime" }
-      "2": { "46": "<unit> is no longer poisoned.", "92": "<unit> returns to its form." }
+      "2": { "46": "<unit> is no longer poisoned.", "92": "<unit> returns to its form.",
+             "199": "<unit> is let go." }
     })"));
     add_unit(data_test::unit(race, 2).set<float>(44, 50.0f));
     add_unit(data_test::unit(large_race, 2).set<float>(44, 50.0f).set<std::int32_t>(16, 2));
@@ -91,12 +94,10 @@ TEST_F(ConditionChanges, HpFollowsAGainOfMaximumButNotALoss) {
 TEST_F(ConditionChanges, EndLinesWithoutARecordChange) {
   const auto e = enemy(race);
   act::order_list list;
-  // The first change finds the unit off any guard: its standing state goes from unknown to off.
+  // Without a change of transformation, disguise or binding the standing state is not looked at.
   apply_stat_changes_play(list, *e, {}, {}, {}, nullptr);
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0]->describe().rfind("change_aura", 0), 0u);
-  EXPECT_EQ(log_of(*e).aura_state, -1);
-  list.clear();
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(log_of(*e).aura_state, 0);
   apply_stat_changes_play(list, *e, {changed_poison, 0x24000013}, {}, {}, nullptr);
   EXPECT_EQ(e->record_id(), race);
   ASSERT_EQ(list.size(), 1u);  // 0x24000013 has no end line
@@ -105,6 +106,51 @@ TEST_F(ConditionChanges, EndLinesWithoutARecordChange) {
   list.clear();
   apply_stat_changes_play(list, *e, {changed_poison}, {}, {changed_poison}, nullptr);
   EXPECT_TRUE(list.empty());
+}
+
+// A hug released on departure takes the condition off and presents the change without the hug's
+// own end line, in both flavours.
+TEST_F(ConditionChanges, AReleasedHugWritesNoEndLineOfItsOwn) {
+  for (const bool log : {false, true}) {
+    const auto e = enemy(race);
+    sorvane::data::condition_entry_t entry;
+    entry.passive_id = condition_hug;
+    e->passive_table().emplace(0, entry);
+    std::string said;
+    if (log) {
+      act::action_t action;
+      release_hug_log(action, *e);
+      for (const auto& so : action.suborders()) said += so->describe() + "\n";
+    } else {
+      act::order_list list;
+      release_hug_play(list, *e);
+      said = act::describe_orders(list);
+    }
+    EXPECT_FALSE(e->has_condition(condition_hug));
+    EXPECT_EQ(said.find("is let go."), std::string::npos) << said;
+    battle->units.erase(e->id());
+  }
+}
+
+// A hug that begins inside a use that warps its user takes the warp's destination away; one that
+// begins inside a use without a warp changes nothing else.
+TEST_F(ConditionChanges, AHugThatBeginsLeavesTheUsesWarpNoDestination) {
+  const auto holder = enemy(race);
+  const auto held = enemy(race);
+  auto link = std::make_shared<hug_t>();
+  link->first = holder->weak_unit();
+  link->second = held->weak_unit();
+  holder->hug = link;
+  held->hugged = link;
+  for (const std::int32_t warp : {0, 7}) {
+    const auto action =
+        act::action_t::make(act::user_t(*holder, 0, 0), warp, 0x3, sorvane::data::skill_record_t(), nullptr);
+    apply_stat_changes(*action, *holder, {}, {condition_hug}, {}, false, 0);
+    EXPECT_EQ(static_cast<bool>(action->warp), warp != 0);
+    if (action->warp) {
+      EXPECT_EQ(action->warp->destination, 0);
+    }
+  }
 }
 
 TEST_F(ConditionChanges, EndTextTimingsAndFlags) {

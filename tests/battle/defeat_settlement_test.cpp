@@ -12,6 +12,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
+#include "data/items/passive_index.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
@@ -94,9 +95,10 @@ class DefeatSettlement : public battle_test::battle_test_t {
       said_.push_back("item " + std::to_string(item->record_id()) + " at " + std::to_string(item->x) + "," +
                       std::to_string(item->z));
     }
+    // The condition ids before and after, as the count of each.
     void conditions(const unit::unit_t&, unit::unit_t&, const std::vector<const sorvane::data::conditioninf_t*>&,
-                    const std::vector<std::int32_t>&, const std::vector<std::int32_t>&) const override {
-      said_.push_back("conditions");
+                    const std::vector<std::int32_t>& before, const std::vector<std::int32_t>& after) const override {
+      said_.push_back("conditions " + std::to_string(before.size()) + " " + std::to_string(after.size()));
     }
 
    private:
@@ -143,6 +145,19 @@ TEST_F(DefeatSettlement, TheReasonDecidesWhatThePartyGets) {
     EXPECT_EQ(battle->reward_flag, c.rewarded) << c.reason;
     EXPECT_EQ(killed(), c.rewarded) << c.reason;
   }
+}
+
+// The player's passive 15 raises the experience by its factor, one double over bytes 32 to 39: a
+// factor of 1 doubles it.
+TEST_F(DefeatSettlement, ThePlayersPassive15AddsItsFactorToTheExperience) {
+  put_passives({data_test::passive(data_test::player_id, 1, 15).set<double>(32, 1.0)});
+  sorvane::data::reset_passive_index();
+  set_int_var(0, data_test::player_id);  // the player's passive index is of its race
+  place_hero();
+  auto goblin_unit = fallen();
+  settle_defeat(hero.get(), *goblin_unit, nullptr, 0, recorder());
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.front(), "exp " + std::to_string(hero->id()) + " 10");
 }
 
 TEST_F(DefeatSettlement, ABossRecordsWhereItFellButNoKill) {
@@ -342,7 +357,8 @@ TEST_F(DefeatSettlement, KinOfTheFallenReceiveTheConditionsOfPassive125) {
   auto goblin_unit = fallen();
   kin_conditions(*goblin_unit, recorder());
   for (const auto& u : kins) EXPECT_EQ(u->condition_ids(), std::vector<std::int32_t>{rage});
-  EXPECT_EQ(said, (std::vector<std::string>{"conditions", "conditions"}));
+  // Each is told its condition ids before (none) and after (the new one).
+  EXPECT_EQ(said, (std::vector<std::string>{"conditions 0 1", "conditions 0 1"}));
   // Kin that hold the condition already do not change and are not reported.
   said.clear();
   kin_conditions(*goblin_unit, recorder());

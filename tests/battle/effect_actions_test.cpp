@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "battle/act/action.h"
+#include "battle/act/unit_suborders.h"
 #include "battle/actions/effect_classes.h"
 #include "battle/actions/effect_values.h"
 #include "battle/logic/context.h"
 #include "battle/logic/stat_change.h"
 #include "battle/unit/enemy_unit.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
@@ -430,6 +432,57 @@ TEST_F(EffectActions, AReflectingTargetTurnsTheEffectBack) {
   bytes[80] = 0x20;
   const auto without_context = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});
   EXPECT_TRUE(without_context->reflected(mirrored));
+}
+
+// A level set by the effect is presented with the flag set and -1 for the level-up effect's count,
+// whatever the level change, so that no level-up effect plays; the line follows the direction.
+TEST_F(EffectActions, ALevelSetByTheEffectShowsNoLevelUpEffect) {
+  for (const std::int32_t change : {2, -1}) {
+    SCOPED_TRACE(change);
+    const auto e = enemy();
+    e->set_level(3);
+    auto user = target_t::make_for(e);
+    effect_row_t bytes = row_of(8);
+    for (const std::size_t at : {32u, 36u, 40u}) std::memcpy(bytes.data() + at, &change, 4);
+    const auto made = make_action(order, *user, nullptr, effect_record_t(bytes.data()), {});
+    act::subject_t& subject = made->subject_of(*e);
+    subject.hit = 2;
+    const std::size_t before = order.suborders().size();
+    ASSERT_TRUE(made->compute(subject, *user));
+    EXPECT_EQ(e->level(), 3 + change);
+    const act::show_levelup_t* shown = nullptr;
+    for (std::size_t i = before; i < order.suborders().size(); ++i)
+      if (const auto* s = dynamic_cast<const act::show_levelup_t*>(order.suborders()[i].get())) shown = s;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->level, 3 + change);
+    EXPECT_EQ(shown->effect_count, -1);
+    EXPECT_TRUE(shown->effect_flag);
+    battle->units.erase(e->id());
+  }
+}
+
+// An added zone misses while a floor object lies in the user's area, without remembering it: once the
+// object is gone the same target is hit.
+TEST_F(EffectActions, AnAddedZoneMissesWhileAnObjectLiesUnderTheUserWithoutRememberingIt) {
+  const auto user_unit = enemy();
+  const auto foe = enemy();
+  user_unit->x = 2;
+  user_unit->z = 2;
+  target_t user(user_unit);
+  target_t target(foe);
+  effect_row_t bytes = row_of(35);
+  auto made = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});
+  made->system = battle.get();
+  auto& hits = dynamic_cast<has_is_hit_t&>(*made);
+  const auto object = std::make_shared<unit::lower_t>(battle.get(), battle->next_object_id(),
+                                                      sorvane::data::find_unit_record(race), 2, 2);
+  battle->lowers.add(object);
+  EXPECT_FALSE(hits.is_hit(target));
+  EXPECT_FALSE(hits.remembers(*foe));
+  battle->lowers.remove(*object);
+  EXPECT_TRUE(hits.is_hit(target));
+  EXPECT_TRUE(hits.is_hit(target));
+  EXPECT_TRUE(hits.remembers(*foe));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "battle/actions/death_aftermath.h"
 #include "battle/actions/effect_action.h"
 #include "battle/actions/hit_reactions.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/context.h"
 #include "battle/logic/hp_change.h"
 #include "battle/logic/perform_action.h"
@@ -23,6 +24,7 @@
 #include "core/little_endian.h"
 #include "data/record_tables.h"
 #include "floor_fixture.h"
+#include "unit_grid_check.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -44,9 +46,10 @@ class HitAftermath : public battle_test::battle_test_t {
       "1": { "16777728": "Slime", "16777729": "Golem", "16777730": "Titan" }
       "2": { "142": "<unit> splits.", "205": "<unit> calls for help.", "214": "<unit> changes shape." }
     })"));
-    add_unit(data_test::unit(race, 2).set<float>(44, 50.0f));
-    add_unit(data_test::unit(aftermath_big, 2).set<std::int32_t>(16, 2).set<float>(44, 50.0f));
-    add_unit(data_test::unit(aftermath_huge, 2).set<std::int32_t>(16, 3).set<float>(44, 50.0f));
+    // Units of record kind 1: a new one is placed off the cells of the others.
+    add_unit(data_test::unit(race, 1).set<float>(44, 50.0f));
+    add_unit(data_test::unit(aftermath_big, 1).set<std::int32_t>(16, 2).set<float>(44, 50.0f));
+    add_unit(data_test::unit(aftermath_huge, 1).set<std::int32_t>(16, 3).set<float>(44, 50.0f));
     add_unit(data_test::unit(aftermath_trap, 4));
     add_unit(data_test::unit(aftermath_plain, 3));
     room();
@@ -117,6 +120,7 @@ TEST_F(HitAftermath, ATransformationWithoutAFreeCellMakesNoUnit) {
 }
 
 TEST_F(HitAftermath, ATransformationKeepsTheHpAndReplacesTheTarget) {
+  displaced_units().clear();
   const auto t = enemy(race, 4, 4);
   t->set_hp(20.0, false);
   t->dir = 2;
@@ -135,8 +139,31 @@ TEST_F(HitAftermath, ATransformationKeepsTheHpAndReplacesTheTarget) {
   EXPECT_EQ(subject_in(*order, *made).hit, 2);
   EXPECT_TRUE(has("erase_actors " + std::to_string(t->id())));
   EXPECT_TRUE(has("show_log<4> [ff8000]Slime[] changes shape."));
-  ASSERT_FALSE(reaction_placed_units().empty());
-  EXPECT_EQ(reaction_placed_units().back().lock(), made);
+  ASSERT_FALSE(displaced_units().empty());
+  EXPECT_EQ(displaced_units().back(), made) << "the new unit is presented as moved after the action";
+  displaced_units().clear();
+}
+
+// A target whose record asks for all three changes goes through all three, in the order
+// transformation, call, split; the transformation's unit replaces it.
+TEST_F(HitAftermath, EveryReactionTheTargetAsksForRuns) {
+  displaced_units().clear();
+  const auto t = enemy(race, 4, 4);
+  target_t target(t);
+  target.transform_record = sorvane::data::find_unit_record(aftermath_big);
+  target.call_spec = std::make_shared<spawn_spec_t>(spec_of({race}));
+  target.split_spec = std::make_shared<spawn_spec_t>(spec_of({race, race}));
+  act::subject_t& subject = subject_in(*order, *t);
+  const auto made = run_hit_reactions(*order, subject, target);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->record_id(), aftermath_big);
+  EXPECT_EQ(made_of(race, t.get()).size(), 3u);
+  EXPECT_EQ(displaced_units().size(), 4u);
+  EXPECT_TRUE(has("show_log<4> [ff8000]Slime[] changes shape."));
+  EXPECT_TRUE(has("show_log<4> [ff8000]Slime A[] calls for help."));
+  EXPECT_TRUE(has("show_log<4> [ff8000]Slime A[] splits."));
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
+  displaced_units().clear();
 }
 
 TEST_F(HitAftermath, CalledUnitsGetAboutHalfTheHp) {

@@ -2,6 +2,7 @@
 // pieces taken off and identified items forgotten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -125,6 +126,30 @@ TEST_F(ItemLossTest, DroppedItemsKeepTheirNamesAsEarlierOnesLeave) {
   EXPECT_EQ(dropped, (std::vector<std::int32_t>{item_loss_leaf, item_loss_scroll, item_loss_stone}));
   EXPECT_TRUE(items().items.empty());
   EXPECT_EQ(lines(), (std::vector<std::string>{"drop_items 3", "show_log<4> Dropped.", "discard_object<4>"}));
+}
+
+// Reaction cue 13 follows a drop only when the use runs with its log flag (and is not quiet, and the
+// subject's record enables cues).
+TEST_F(ItemLossTest, TheReactionCueNeedsTheLogFlag) {
+  data_test::record_t cued = data_test::unit(data_test::player_id, 2).set<std::uint8_t>(70, 0x20);
+  for (const std::uint8_t flags : {0x0, 0x1}) {
+    items().items = {item_of(item_loss_scroll)};
+    order.flags = flags;
+    target_t user(player);
+    auto made = effect(32, user, [](effect_row_t& row) {
+      set_param(row, 0, 0);
+      set_param(row, 2, 0);  // not quiet
+    });
+    target_t target(player);
+    act::subject_t& subject = made->subject_of(*player);
+    subject.hit = 2;
+    subject.record = sorvane::data::unit_record_t(cued.bytes().data());
+    subject.cues.clear();
+    EXPECT_TRUE(made->compute(subject, target));
+    // The use's subjects may have moved as others were added: the subject is looked up again.
+    const std::vector<std::int32_t>& cues = made->subject_of(*player).cues;
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), 13), static_cast<std::ptrdiff_t>(flags & 0x1)) << int{flags};
+  }
 }
 
 TEST_F(ItemLossTest, WornPiecesNeverDropAndACountStopsTheDrops) {

@@ -467,6 +467,22 @@ TEST_F(PerformAction, OnlyThePlayersUseUsesUpTheHeldBelonging) {
   EXPECT_EQ(sorvane::data::belongings().get().items.front().count(), 2);
 }
 
+// The report of a use by any NPC, a valet as well as an enemy, gives the user's AI the mark of the
+// unit it names; the player's own use takes none.
+TEST_F(PerformAction, TheReportGivesEveryNpcUserTheNamedMark) {
+  use_rows({row_t{}});
+  auto valet = add_valet();
+  sorvane::data::dung2().last_action.value = 7;
+  for (unit::unit_t* user : {static_cast<unit::unit_t*>(foe.get()), static_cast<unit::unit_t*>(valet.get())}) {
+    use_report_t report;
+    report.object = hero;
+    use_request_t request;
+    request.report = &report;
+    use(*user, request, hero);
+    EXPECT_EQ(ai_of(*user).seen_order_a, 7) << user->id();
+  }
+}
+
 TEST_F(PerformAction, AFallenTargetIsSettledWithItsDefeatKind) {
   use_rows({row_t{}});
   // The defeat kinds the handling is given; kind 4 reports the special result.
@@ -662,7 +678,8 @@ TEST_F(UseStatChanges, AValetThatFallsInAnActionIsLetGoOfAndLeaves) {
   }
   EXPECT_EQ(battle->find_unit(valet->id()), nullptr);
   EXPECT_FALSE(valet->has_condition(hold));
-  EXPECT_NE(made->describe().find("Kobold[] is let go."), std::string::npos);
+  // The release of the hold on departure writes no line of the hold's end.
+  EXPECT_EQ(made->describe().find("is let go."), std::string::npos);
 }
 
 class ThrowLanding : public PerformAction {

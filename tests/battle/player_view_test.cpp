@@ -5,9 +5,11 @@
 #include "ai_fixture.h"
 #include "app/settings/main_settings.h"
 #include "battle/act/action.h"
+#include "battle/act/bound_orders.h"
 #include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/view_state.h"
 #include "battle/system/system.h"
+#include "battle/turn/moved_units.h"
 #include "battle/unit/lower.h"
 #include "data/items_fixture.h"
 
@@ -437,6 +439,47 @@ TEST_F(PlayerView, AFlushSendsItsMarksOnceAndNothingWhenNothingChanged) {
   logic::flush_view(cleared, record, false, 1, false);
   EXPECT_EQ(cleared.describe(), "discard_objects<4> 1\nmarker\n");
   EXPECT_TRUE(shown.marked.empty());
+}
+
+// The movement presentation steps every other unit first and the player after them; when only others
+// moved, the player's view is looked at now (value 1) or left to the turn (-1).
+TEST_F(PlayerView, TheMovementPresentationStepsThePlayerLastAndLooksAtTheViewNowOrLater) {
+  struct case_t {
+    bool player_moved, log;
+    int value, result;
+    bool viewed;  // the corridor view made the player's scope token
+  };
+  const case_t cases[] = {
+      {false, false, 1, 0, true},  {false, false, 0, -1, false}, {false, true, 1, 0, true},
+      {false, true, 0, -1, false}, {true, false, 0, 1, true},    {true, true, 0, 1, true},
+  };
+  const auto guard = lower({2, 2}, guard_object);
+  for (const case_t& c : cases) {
+    const auto hero = put_player({5, 1});  // the older unit: first in id order
+    const auto foe = put_enemy({2, 2}, guard_race);
+    logic::moved_map_t moved;
+    moved.units.emplace(foe->id(), logic::moved_unit_t{foe, at(1, 1)});
+    if (c.player_moved) moved.units.emplace(hero->id(), logic::moved_unit_t{hero, at(4, 1)});
+    act::order_list orders;
+    act::action_t action;
+    const int result =
+        c.log ? logic::present_moves_log(action, moved, c.value) : logic::present_moves_play(orders, moved, c.value);
+    EXPECT_EQ(result, c.result) << c.player_moved << c.log << c.value;
+    EXPECT_EQ(logic::pc_of(*hero).actor != nullptr, c.viewed) << c.player_moved << c.log << c.value;
+    if (c.player_moved && !c.log) {
+      // The guard's standing aura comes before the player's scope.
+      const auto first = [&orders](auto is) {
+        const auto it = std::find_if(orders.begin(), orders.end(), [&is](const auto& o) { return is(o.get()); });
+        return it - orders.begin();
+      };
+      const auto aura = first([](const act::order_t* o) { return dynamic_cast<const act::change_aura_t*>(o); });
+      const auto scope = first([](const act::order_t* o) { return dynamic_cast<const act::scope_t*>(o); });
+      ASSERT_LT(scope, static_cast<std::ptrdiff_t>(orders.size()));
+      EXPECT_LT(aura, scope);
+    }
+    battle->units.erase(hero->id());
+    battle->units.erase(foe->id());
+  }
 }
 
 }  // namespace

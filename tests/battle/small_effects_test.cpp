@@ -12,6 +12,7 @@
 #include "battle/logic/context.h"
 #include "battle/logic/records.h"
 #include "battle/logic/stat_change.h"
+#include "battle/logic/turn_upkeep.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
@@ -216,9 +217,17 @@ TEST_F(SmallEffects, ThePlayersSacrificeMarksTheRun) {
   subject.hit = 2;
   EXPECT_TRUE(sacrifice.compute(subject, target));
   EXPECT_EQ(sorvane::data::get_variable(25), 1);
-  EXPECT_EQ(battle->general.extra, -1);
+  EXPECT_EQ(battle->general.mirror, -1) << "the sacrifice slot";
+  EXPECT_EQ(battle->general.extra, 0);
   ASSERT_EQ(lines().size(), 2u);
   EXPECT_EQ(lines()[1], "show_log<4> [80ffff]Ari[] gives everything.");
+  // The player's next upkeep finds the slot negative: it sets it to 1 and the TP meter restarts.
+  battle->general_b = 50;
+  act::order_list orders;
+  player_upkeep(*hero, orders, nullptr);
+  EXPECT_EQ(battle->general.mirror, 1);
+  EXPECT_EQ(battle->general_b, 0);
+  EXPECT_EQ(sorvane::data::get_variable(25), 1);
 }
 
 class SmallEffectsMessage : public SmallEffects {

@@ -220,13 +220,13 @@ TEST_F(UnitWalks, TouchedUnitsGoToTheirHandlers) {
       p = std::make_shared<player_unit_t>(m);
       battle->insert_unit(p);
     }
-    std::map<std::shared_ptr<unit_t>, std::int32_t> touched_units;
+    logic::touched_map_t touched_units;
     if (k.with_npcs) touched_units = {{e1, 10}, {e2, 20}};
     if (k.player_touched) touched_units[p] = 5;
     calls.clear();
     bool touched = false;
     EXPECT_EQ(logic::dispatch_touched_units(touched_units, list, touched, k.follow, handlers), k.result);
-    // The npcs go in map order (by handle); the player or follow handler comes after them.
+    // The npcs go in id order; the player or follow handler comes after them.
     if (!k.calls.empty() && k.calls.back().rfind("npc", 0) != 0) {
       ASSERT_FALSE(calls.empty());
       EXPECT_EQ(calls.back(), k.calls.back());

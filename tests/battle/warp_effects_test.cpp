@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battle/act/action.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/target.h"
 #include "battle/logic/unit_lift.h"
 #include "battle/unit/lower.h"
@@ -29,12 +30,12 @@ using battle_test::race;
 
 constexpr std::int32_t wfx_trap = 0x01000250;  // a trap of the counted kind 4
 
-effect_row_t wfx_row(std::int32_t destination) {
+effect_row_t wfx_row(std::int32_t destination, std::int32_t line = 0, bool quiet = false) {
   effect_row_t row{};
   make_builtin_record(row, 7, false);
-  const std::int32_t zero = 0;
-  std::memcpy(row.data() + 32, &zero, 4);
+  std::memcpy(row.data() + 32, &line, 4);
   std::memcpy(row.data() + 36, &destination, 4);
+  row[81] = quiet ? 0x02 : 0x00;
   return row;
 }
 
@@ -153,6 +154,79 @@ TEST_F(WarpEffects, LiftedUnitsFreeTheirCellsUntilTheSetEnds) {
   restore_unit_place(*foe, saved);
   EXPECT_EQ(foe->x, 4);
   EXPECT_EQ(foe->dir, 2);
+}
+
+TEST_F(WarpEffects, TheLineSaysWhoWarpedAndHow) {
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document {
+    "1": { "16777217": "Ari", "16777472": "Slime" }
+    "2": { "168": "168 <unit>", "169": "169 <unit>", "195": "195 <unit>", "268": "268 <unit>" }
+  })"));
+  struct case_t {
+    bool player, own;
+    std::int32_t line;
+    bool quiet;
+    const char* text;
+  };
+  const case_t cases[] = {
+      {true, true, 2, false, "195"},   {true, true, 3, false, "268"},  {true, true, 2, true, "169"},
+      {true, true, 0, false, "169"},   {false, true, 0, false, "168"}, {false, true, 3, true, "168"},
+      {false, false, 2, false, "169"},
+  };
+  const auto hero = add_player();
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::size_t before = order.suborders().size();
+    std::shared_ptr<unit::unit_t> warped;
+    if (c.player) {
+      warped = hero;
+    } else {
+      warped = enemy_at(2, 4);
+    }
+    warped->x = 2;
+    warped->z = 4;
+    const auto other = enemy_at(12, 7);
+    auto user = target_t::make_for(c.own ? warped : other);
+    auto target = target_t::make_for(warped);
+    target_list targets{c.own ? user.get() : target.get()};
+    warp(wfx_row(0, c.line, c.quiet), *user, targets);
+    std::vector<std::string> lines;
+    for (std::size_t i = before; i < order.suborders().size(); ++i)
+      if (const auto* line = dynamic_cast<const act::show_log_t<3>*>(order.suborders()[i].get()))
+        lines.push_back(line->text);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().substr(0, 3), c.text);
+    if (!c.player) battle->units.erase(warped->id());
+    battle->units.erase(other->id());
+  }
+  sorvane::battle::bt_text_reset();
+}
+
+// While the player's destination is fitted, the unit the player holds is off the grid, so its cell
+// counts as free; the unit that holds the player stays where it is.
+TEST_F(WarpEffects, ThePlayersWarpLiftsTheUnitItHolds) {
+  trap_at(10, 4);
+  for (const bool player_holds : {true, false}) {
+    SCOPED_TRACE(player_holds);
+    const auto hero = add_player();
+    hero->x = 2;
+    hero->z = 4;
+    const auto partner = enemy_at(10, 4);
+    auto link = std::make_shared<unit::hug_t>();
+    unit::unit_t& first = player_holds ? static_cast<unit::unit_t&>(*hero) : *partner;
+    unit::unit_t& second = player_holds ? static_cast<unit::unit_t&>(*partner) : *hero;
+    link->first = first.weak_unit();
+    link->second = second.weak_unit();
+    first.hug = link;
+    second.hugged = link;
+    auto user = target_t::make_for(hero);
+    target_list targets{user.get()};
+    warp(wfx_row(2), *user, targets);
+    EXPECT_EQ(hero->x == 10 && hero->z == 4, player_holds) << hero->x << "," << hero->z;
+    EXPECT_LE(wfx_distance(*hero, 10, 4), 1);
+    battle->units.erase(hero->id());
+    battle->units.erase(partner->id());
+  }
 }
 
 }  // namespace

@@ -162,9 +162,9 @@ show_valet_turn_t* action_t::push_show_valet_turn(std::int32_t valet, std::int32
 }
 
 show_levelup_t* action_t::push_show_levelup(const unit::unit_t& unit, std::int32_t level, double hp, double max_hp,
-                                            bool dying, bool first, const data::level_change_t& result) {
+                                            bool dying, bool first, std::int32_t gained) {
   return push(std::make_unique<show_levelup_t>(unit.type, unit.id(), unit.area(), level, hp, max_hp, dying ? 1 : 0,
-                                               result.kind, first));
+                                               gained, first));
 }
 
 show_hp_t* action_t::push_show_hp(const unit::unit_t& unit, double hp, double max_hp, std::int32_t footer_kind,

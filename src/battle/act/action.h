@@ -149,11 +149,12 @@ class action_t : public busiable_t {
   marker_blind_so* push_marker_blind(bool flag) { return push(std::make_unique<marker_blind_so>(flag)); }
   marker_so* push_marker(std::set<gameid::UNIT_ID>&& units, bool flag);
 
-  // Gauges. dying gives the footer kind 1; the level change's kind is the level-up effect's count.
+  // Gauges. dying gives the footer kind 1; gained is the level-up effect's count (a level change's
+  // kind; -1 for a level set by an effect, which shows no level-up effect).
   show_dp_t* push_show_dp(std::int32_t dp) { return push(std::make_unique<show_dp_t>(dp)); }
   show_valet_turn_t* push_show_valet_turn(std::int32_t valet, std::int32_t gauge, std::int32_t second);
   show_levelup_t* push_show_levelup(const unit::unit_t& unit, std::int32_t level, double hp, double max_hp, bool dying,
-                                    bool first, const data::level_change_t& result);
+                                    bool first, std::int32_t gained);
   show_hp_t* push_show_hp(const unit::unit_t& unit, double hp, double max_hp, std::int32_t footer_kind, bool at_start);
   // At kind 7.
   show_hp_t* push_show_hp2(const unit::unit_t& unit, double hp, double max_hp, std::int32_t footer_kind) {

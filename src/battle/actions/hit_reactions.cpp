@@ -12,6 +12,7 @@
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/target.h"
+#include "battle/system/cell_choice.h"
 #include "battle/system/system.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/text/bt_message.h"
@@ -57,11 +58,11 @@ class reaction_frame_t {
   stratum::cell_rect_t old_area() const { return {x0_, y0_, x0_ + t_.size, y0_ + t_.size}; }
   int behind() const { return behind_; }
 
-  // A free cell for a unit of the record from the centre, in the direction behind the target.
+  // A free cell for a unit of the record (placed by its own kind and size) from the centre, in the
+  // direction behind the target.
   free_cell_t cell_for(const data::unit_record_t& record, horizontal_t<int> centre) const {
-    const placement_t placement{false, 1, unit::size_of(record), record.id(), t_.owner()};
-    if (placement.system == nullptr) return {};
-    return free_cell_near(centre, behind_, placement, false, nullptr);
+    if (t_.owner() == nullptr) return {};
+    return free_cell_near(centre, behind_, record_placement(*t_.owner(), record, false), false, nullptr);
   }
 
   // A unit of the record placed from the centre, with the target's facing, level and enemy bits
@@ -84,12 +85,11 @@ class reaction_frame_t {
     return made;
   }
 
+  // The new unit's subject, with the target's hit state; the unit joins the units the turn presents
+  // as moved after the action.
   void add_subject(unit::unit_t& made) {
     subject_in(action_, made).hit = subject_.hit;
-    // Until the rules take the list up, units already gone leave it, so it does not grow for the run.
-    auto& placed = reaction_placed_units();
-    std::erase_if(placed, [](const std::weak_ptr<unit::unit_t>& u) { return u.expired(); });
-    placed.push_back(made.weak_unit());
+    displaced_units().push_back(made.shared_unit());
   }
   void show_conditions(unit::unit_t& made) {
     if (!made.conditions().empty())
@@ -151,11 +151,6 @@ horizontal_t<int> split_origin(const reaction_frame_t& frame, const data::unit_r
 }
 
 }  // namespace
-
-std::vector<std::weak_ptr<unit::unit_t>>& reaction_placed_units() {
-  static std::vector<std::weak_ptr<unit::unit_t>> units;
-  return units;
-}
 
 std::shared_ptr<unit::unit_t> apply_transform(target_t& target, act::action_t& action, act::subject_t& subject) {
   if (!target.transform_record) return nullptr;
@@ -254,9 +249,12 @@ std::shared_ptr<unit::unit_t> apply_split(act::subject_t& subject, act::action_t
 }
 
 std::shared_ptr<unit::unit_t> run_hit_reactions(act::action_t& action, act::subject_t& subject, target_t& target) {
-  if (auto made = apply_transform(target, action, subject)) return made;
-  if (auto made = apply_call(subject, action, target)) return made;
-  return apply_split(subject, action, target);
+  std::shared_ptr<unit::unit_t> first = apply_transform(target, action, subject);
+  std::shared_ptr<unit::unit_t> called = apply_call(subject, action, target);
+  std::shared_ptr<unit::unit_t> split = apply_split(subject, action, target);
+  if (!first) first = std::move(called);
+  if (!first) first = std::move(split);
+  return first;
 }
 
 }  // namespace sorvane::battle::logic

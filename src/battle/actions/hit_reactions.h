@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 namespace sorvane::battle::act {
 class action_t;
@@ -20,17 +19,13 @@ namespace sorvane::battle::logic {
 
 class target_t;
 
-// The units the reactions put on the floor during the current rules step, whose positions the
-// rules take up again afterwards.
-std::vector<std::weak_ptr<unit::unit_t>>& reaction_placed_units();
-
 // Each answers the first unit it made, or null when it made none (the target then stays).
 std::shared_ptr<unit::unit_t> apply_transform(target_t& target, act::action_t& action, act::subject_t& subject);
 std::shared_ptr<unit::unit_t> apply_call(act::subject_t& subject, act::action_t& action, target_t& target);
 std::shared_ptr<unit::unit_t> apply_split(act::subject_t& subject, act::action_t& action, target_t& target);
 
-// The reactions the target's record holds, in the order transformation, call, split; the first that
-// makes a unit replaces the target and ends the run.
+// Every reaction the target's record holds, in the order transformation, call, split; the first unit
+// made replaces the target.
 std::shared_ptr<unit::unit_t> run_hit_reactions(act::action_t& action, act::subject_t& subject, target_t& target);
 
 }  // namespace sorvane::battle::logic

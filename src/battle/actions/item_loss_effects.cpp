@@ -81,9 +81,11 @@ std::int32_t drawn_count(const effect_record_t& record) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(low) + random_between(0, span));
 }
 
-// Reaction cue 13 of a use that is not quiet, for a subject whose record enables cues.
-void add_reaction_cue(act::subject_t& subject, const effect_record_t& record) {
-  if (record.param(2) == 0 && (record_byte(subject.record, 70) & 0x20) != 0) subject.cues.push_back(reaction_cue);
+// Reaction cue 13 of a use that is not quiet and runs with its log flag, for a subject whose record
+// enables cues.
+void add_reaction_cue(act::subject_t& subject, const effect_record_t& record, const act::action_t& order) {
+  if (record.param(2) == 0 && (record_byte(subject.record, 70) & 0x20) != 0 && (order.flags & 0x1u) != 0)
+    subject.cues.push_back(reaction_cue);
 }
 
 // Where a belonging would lie on the floor: the object rule of its record kind and size.
@@ -172,7 +174,7 @@ bool drop_items_t::compute(act::subject_t& subject, target_t& target) {
     for (std::size_t& later : order_of)
       if (later > index) --later;
   }
-  add_reaction_cue(subject, record);
+  add_reaction_cue(subject, record, *order);
   const bool any_dropped = !dropped.empty();
   if (any_dropped) order->push_drop_items(std::move(dropped), std::shared_ptr<void>(handle));
   if (!any_dropped) return false;
@@ -287,7 +289,7 @@ bool forget_item_t::compute(act::subject_t& subject, target_t& target) {
     for (data::item_t& item : belongings.items)
       if (!item.empty()) item.set_identified(!forgettable(item));
   }
-  add_reaction_cue(subject, record);
+  add_reaction_cue(subject, record, *order);
   unit.invalidate();
   order->push_show_log4_copy(bt_message_t(forgot_message).to_string().str());
   return true;

@@ -116,7 +116,7 @@ bool level_t::compute(act::subject_t& subject, target_t& target) {
   if (result.kind != 0) {
     const double gain = std::floor(unit.base_max_hp()) - std::floor(base_before);
     if (gain >= 1.0) unit.set_hp(hp_before + gain, false);
-    order->push_show_levelup(unit, unit.level(), unit.hp(), unit.max_hp(), unit.is_dying(), true, result);
+    order->push_show_levelup(unit, unit.level(), unit.hp(), unit.max_hp(), unit.is_dying(), true, -1);
     const std::string text = unit_line(result.kind >= 1 ? text_level_up : text_level_down, unit);
     if (!text.empty()) order->push_show_log8_copy(text);
   }

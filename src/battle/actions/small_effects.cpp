@@ -112,11 +112,10 @@ bool sacrifice_t::compute(act::subject_t& subject, target_t& target) {
     subject.cues.push_back(attack_cue);
 
   if (is_player(system, unit)) {
-    if (system != nullptr) {
-      system->general.extra = -1;  // the sacrifice slot
-      system->general.mirror = 1;
-    }
-    data::set_int_var(data::var::sacrifice, 1);
+    // The sacrifice slot: the player's next upkeep finds it negative, spends no food that turn and
+    // sets it to 1.
+    if (system != nullptr) system->general.mirror = -1;
+    if (data::get_variable(data::var::sacrifice) != 1) data::set_int_var(data::var::sacrifice, 1);
     order->push_show_log4(bt_message_t(player_sacrifice_message).fill_unit(unit).to_string().str());
   }
   return true;

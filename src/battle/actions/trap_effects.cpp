@@ -233,12 +233,15 @@ bool add_trap_ex_t::global_before_compute(target_list& /*targets*/) {
   return true;
 }
 
+// A floor object in the user's area makes a miss, which is not remembered; otherwise the hit is.
 bool add_zone_t::is_hit(target_t& target) {
   return hit_memo(
-             target.unit(), [] { return std::optional<std::int32_t>(); },
-             [this]() -> std::int32_t {
-               return system != nullptr && system->lowers.any_in(user->unit().area()) ? 0 : 1;
-             }) != 0;
+             target.unit(),
+             [this]() -> std::optional<std::int32_t> {
+               if (system != nullptr && system->lowers.any_in(user->unit().area())) return 1;
+               return std::nullopt;
+             },
+             [] { return 0; }) == 0;
 }
 
 bool add_zone_t::compute(act::subject_t& subject, target_t& target) {

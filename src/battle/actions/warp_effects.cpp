@@ -232,9 +232,7 @@ bool warp_t::compute(act::subject_t& subject, target_t& target) {
       for (const auto& [place, member] : system->party) {
         if (const auto valet = member.lock()) lift_off_grid(lifted, *valet);
       }
-      if (const auto link = unit.hugged.lock()) {
-        if (const auto held = link->first.lock()) lift_off_grid(lifted, *held);
-      }
+      if (const auto held = hug_second_unit(unit)) lift_off_grid(lifted, *held);
     }
     const auto fits = [&](horizontal_t<int> c) { return same_cell(c, own) || can_place_at(placement, *system, c); };
     const auto fitting = std::stable_partition(cells.begin(), cells.end(), fits);
@@ -276,20 +274,16 @@ bool warp_t::compute(act::subject_t& subject, target_t& target) {
   // 9. The line.
   const bool own_use = &unit == &user->unit();
   const bool quiet = (record.flags81() & 0x02) != 0;
-  int text = 0;
+  int text = text_unit_warped;
   if (own_use && !quiet && record.param(0) == 2) {
     text = text_warped_away;
   } else if (own_use && !quiet && record.param(0) == 3) {
     text = text_warped_on;
   } else if (own_use && enemy_flags(unit) != 0) {
     text = text_enemy_warps;
-  } else if (!own_use) {
-    text = text_unit_warped;
   }
-  if (text != 0) {
-    std::string line = bt_message_t(text).fill_unit(unit).to_string().str();
-    if (!line.empty()) order->push_show_log3(std::move(line));
-  }
+  std::string line = bt_message_t(text).fill_unit(unit).to_string().str();
+  if (!line.empty()) order->push_show_log3(std::move(line));
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "battle/act/unit_orders.h"
 #include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/records.h"
+#include "battle/services/interface.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
@@ -144,7 +145,12 @@ class action_changes_t final : public condition_listeners_t {
   void view(bool) const override { displaced_units().push_back(unit_.shared_unit()); }
   void hug(unit::unit_t& partner, bool ended) const override {
     displaced_units().push_back(partner.shared_unit());
-    if (ended) action_.push_end_hug(partner.id(), {partner.x, partner.z}, partner.dir);
+    if (ended) {
+      action_.push_end_hug(partner.id(), {partner.x, partner.z}, partner.dir);
+    } else if (action_.warp) {
+      // A hug that begins holds the unit where it is: the use's warp has no destination left.
+      action_.warp->destination = 0;
+    }
   }
   void standing(bool on) const override {
     action_.push_change_aura(unit_.id(), {aura_standing, unit_.passive119_rate()}, on);
@@ -218,15 +224,16 @@ void apply_condition_changes(unit::unit_t& unit, const std::vector<std::int32_t>
   const bool d2 = contains(after, condition_disguise);
   const bool b1 = is_bound_in(unit, before);
   const bool b2 = is_bound_in(unit, after);
+  // The record, the look and the standing aura follow only a change of the transformation, the
+  // disguise or the binding.
   if (t1 != t2 || d1 != d2 || b1 != b2) {
     change_record(unit, d2, b1, b2, d1 != d2 && b1 == b2, listeners, t2);
-  }
-
-  const std::int32_t standing = stands_on_guard(unit) ? 1 : -1;
-  log_t& record = log_of(unit);
-  if (standing != record.aura_state) {
-    record.aura_state = standing;
-    listeners.standing(standing > 0);
+    const std::int32_t standing = stands_on_guard(unit) ? 1 : -1;
+    log_t& record = log_of(unit);
+    if (standing != record.aura_state) {
+      record.aura_state = standing;
+      listeners.standing(standing > 0);
+    }
   }
 
   const bool view_before = contains(before, condition_view);

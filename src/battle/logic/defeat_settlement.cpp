@@ -240,11 +240,10 @@ void kin_conditions(unit::unit_t& defeated, const settlement_listeners_t& listen
     const std::int32_t kin = entry.at<std::int32_t>(16);
     for (const auto& [id, unit] : battle.units) {
       if (!unit || unit->base_record_id() != kin) continue;
-      const std::vector<std::int32_t> before = unit->sorted_ids();
+      const std::vector<std::int32_t> before = unit->condition_ids();
       // The condition with a length drawn from its row for the unit's side.
-      const std::vector<std::int32_t> conditions_before = unit->condition_ids();
       apply_condition(*unit, condition_view_t{condition}, 0, drawn_length, 0, nullptr);
-      if (unit->condition_ids() == conditions_before) continue;
+      if (unit->condition_ids() == before) continue;
       auto [it, made] = changed.try_emplace(id);
       if (made) it->second.before = before;
       it->second.records.push_back(condition);
@@ -259,7 +258,7 @@ void kin_conditions(unit::unit_t& defeated, const settlement_listeners_t& listen
     records.erase(std::unique(records.begin(), records.end()), records.end());
     std::vector<const data::conditioninf_t*> pointers;
     for (const data::conditioninf_t& record : records) pointers.push_back(&record);
-    listeners.conditions(defeated, *unit, pointers, change.before, unit->sorted_ids());
+    listeners.conditions(defeated, *unit, pointers, change.before, unit->condition_ids());
   }
 }
 
@@ -292,7 +291,7 @@ void settle_defeat(unit::unit_t* killer, unit::unit_t& defeated, const data::ski
       if (e > 0) {
         double factor = 1.0;
         if (const auto hero = player(battle)) {
-          for (const data::passive_record_t& entry : hero->find_passives(15)) factor += entry.add();
+          for (const data::passive_record_t& entry : hero->find_passives(15)) factor += entry.factor();
         }
         e *= factor;
       }

@@ -9,7 +9,8 @@
 namespace sorvane::battle::logic {
 namespace {
 
-// Takes the hug condition off; the ids before and after, or nothing when the unit had none.
+// Takes the hug condition off; the ids before and after, or nothing when the unit had none. The
+// release writes no end line of the hug itself: the change step gets it in its skip set.
 bool take_hug_condition(unit::unit_t& unit, std::vector<std::int32_t>& before, std::vector<std::int32_t>& after) {
   before = unit.condition_ids();
   if (!unit.has_condition(condition_hug)) return false;
@@ -23,13 +24,15 @@ bool take_hug_condition(unit::unit_t& unit, std::vector<std::int32_t>& before, s
 void release_hug_play(act::order_list& list, unit::unit_t& unit) {
   std::vector<std::int32_t> before;
   std::vector<std::int32_t> after;
-  if (take_hug_condition(unit, before, after)) apply_stat_changes_play(list, unit, before, after, {}, nullptr);
+  if (take_hug_condition(unit, before, after))
+    apply_stat_changes_play(list, unit, before, after, {condition_hug}, nullptr);
 }
 
 void release_hug_log(act::action_t& action, unit::unit_t& unit, std::int32_t timing) {
   std::vector<std::int32_t> before;
   std::vector<std::int32_t> after;
-  if (take_hug_condition(unit, before, after)) apply_stat_changes(action, unit, before, after, {}, false, timing);
+  if (take_hug_condition(unit, before, after))
+    apply_stat_changes(action, unit, before, after, {condition_hug}, false, timing);
 }
 
 void depart_play(act::order_list& list, unit::unit_t& unit) {

@@ -139,7 +139,7 @@ std::vector<std::string> level_lines(const unit::unit_t& unit, const data::level
 void level_suborders(act::action_t& action, const unit::unit_t& unit, const data::level_change_t& result,
                      std::int32_t level_before, bool first, const horizontal_t<int>* position) {
   if (result.kind == 0) return;
-  action.push_show_levelup(unit, unit.level(), unit.hp(), unit.max_hp(), unit.is_dying(), first, result);
+  action.push_show_levelup(unit, unit.level(), unit.hp(), unit.max_hp(), unit.is_dying(), first, result.kind);
   learned_map learned;
   for (std::string& line : level_lines(unit, result, level_before, learned, position)) {
     if (!line.empty()) action.push_show_log8(std::move(line));

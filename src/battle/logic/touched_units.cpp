@@ -11,8 +11,8 @@ std::int32_t grid_of(const unit::unit_t& unit) { return stratum::to_grid_no({uni
 
 }  // namespace
 
-int dispatch_touched_units(const std::map<std::shared_ptr<unit::unit_t>, std::int32_t>& units, act::order_list& list,
-                           bool& touched, bool follow, const touched_handlers_t& handlers) {
+int dispatch_touched_units(const touched_map_t& units, act::order_list& list, bool& touched, bool follow,
+                           const touched_handlers_t& handlers) {
   unit::player_unit_t* player = nullptr;
   std::int32_t player_value = 0;
   system_t* battle = nullptr;

@@ -16,6 +16,16 @@ class player_unit_t;
 
 namespace sorvane::battle::logic {
 
+// The touched units in the order of their ids, so that the handlers run in the same order on every
+// run (handle addresses differ from run to run), each with the value its handler gets.
+struct by_unit_id {
+  bool operator()(const std::shared_ptr<unit::unit_t>& a, const std::shared_ptr<unit::unit_t>& b) const {
+    if (!a || !b) return !a && b;
+    return a->id() < b->id();
+  }
+};
+using touched_map_t = std::map<std::shared_ptr<unit::unit_t>, std::int32_t, by_unit_id>;
+
 class touched_handlers_t {
  public:
   virtual ~touched_handlers_t() = default;
@@ -27,7 +37,7 @@ class touched_handlers_t {
 
 // 1 when the player was among the units; else 0, or -1 when npcs were handled, a player exists and
 // following was not asked for.
-int dispatch_touched_units(const std::map<std::shared_ptr<unit::unit_t>, std::int32_t>& units, act::order_list& list,
-                           bool& touched, bool follow, const touched_handlers_t& handlers);
+int dispatch_touched_units(const touched_map_t& units, act::order_list& list, bool& touched, bool follow,
+                           const touched_handlers_t& handlers);
 
 }  // namespace sorvane::battle::logic

@@ -239,7 +239,8 @@ void use_up(act::action_t& action, const context_t& context, const use_state_t& 
 
 // 10. An NPC's AI remembers whose mark the report named.
 void report_marks(const use_request_t& request, const use_state_t& use) {
-  if (request.report == nullptr || !request.report->object || use.is_player || use.is_valet) return;
+  if (request.report == nullptr || !request.report->object || use.user == nullptr) return;
+  if (dynamic_cast<const unit::npc_unit_t*>(use.user) == nullptr) return;
   const unit::unit_t& named = *request.report->object;
   const data::dung2_t& marks = data::dung2();
   if ((named.type & 0x1u) != 0) {

@@ -2,7 +2,9 @@
 
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/movement_bookkeeping.h"
+#include "battle/logic/touched_units.h"
 #include "battle/system/system.h"
+#include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
 #include "stratum/grid.h"
 
@@ -11,25 +13,52 @@ namespace {
 
 bool is_player(const unit::unit_t& unit) { return (unit.type & 0x1u) != 0; }
 
-// The moves in id order: the player's step through `player`, any other unit's through `npc`; the
-// result as the movement presentation reports it.
-template <class Player, class Npc>
-int present_moves(const moved_map_t& moved, bool views_now, Player player, Npc npc) {
-  bool player_moved = false;
-  bool view_due = false;
-  for (const auto& [id, entry] : moved.units) {
-    unit::unit_t& unit = *entry.unit;
-    if (is_player(unit)) {
-      player(unit, entry.from);
-      player_moved = true;
-    } else {
-      npc(unit, entry.from);
-      view_due = view_due || !views_now;
-    }
-  }
-  if (player_moved) return 1;
-  return view_due ? -1 : 0;
+// The moved units as the dispatcher takes them: each with the cell it came from.
+touched_map_t touched_of(const moved_map_t& moved) {
+  touched_map_t units;
+  for (const auto& [id, entry] : moved.units)
+    if (entry.unit) units.emplace(entry.unit, entry.from);
+  return units;
 }
+
+sight_t sight_at(const unit::move_rate_t& rate) { return {rate.rate, rate.immobile}; }
+
+// The play flavour: each other unit's move step, then the player's own; when only others moved and
+// the view is to be looked at now, the player's view is refreshed (forced once any unit was touched).
+class play_handlers_t final : public touched_handlers_t {
+ public:
+  void npc(act::order_list& list, unit::unit_t& unit, std::int32_t from) const override {
+    npc_moved_play(list, unit, from, false);
+  }
+  void player(unit::player_unit_t& player, std::int32_t grid, std::int32_t from) const override {
+    player_moved_play(*list_, player, grid, from, false, false);
+  }
+  void follow(unit::player_unit_t& player, std::int32_t grid, unit::move_rate_t rate, bool touched) const override {
+    refresh_view_play(*list_, player, grid, sight_at(rate), false, touched);
+  }
+  explicit play_handlers_t(act::order_list& list) : list_(&list) {}
+
+ private:
+  act::order_list* list_;
+};
+
+// The log flavour: the same steps as sub-orders of the action.
+class log_handlers_t final : public touched_handlers_t {
+ public:
+  explicit log_handlers_t(act::action_t& action) : action_(&action) {}
+  void npc(act::order_list&, unit::unit_t& unit, std::int32_t from) const override {
+    npc_moved_log(*action_, unit, from);
+  }
+  void player(unit::player_unit_t& player, std::int32_t grid, std::int32_t from) const override {
+    player_moved_log(*action_, player, grid, from);
+  }
+  void follow(unit::player_unit_t& player, std::int32_t grid, unit::move_rate_t rate, bool touched) const override {
+    refresh_view_log(*action_, player, grid, sight_at(rate), false, touched);
+  }
+
+ private:
+  act::action_t* action_;
+};
 
 }  // namespace
 
@@ -71,21 +100,14 @@ moved_map_t build_moved_map(const turn_snapshot_t& snapshot) {
 }
 
 int present_moves_play(act::order_list& orders, const moved_map_t& moved, int value) {
-  const bool views_now = value != 0;
-  return present_moves(
-      moved, views_now,
-      [&orders](unit::unit_t& player, std::int32_t from) {
-        player_moved_play(orders, player, unit_cell(player), from, false, false);
-      },
-      [&orders, views_now](unit::unit_t& unit, std::int32_t from) { npc_moved_play(orders, unit, from, views_now); });
+  bool touched = moved.displaced;
+  return dispatch_touched_units(touched_of(moved), orders, touched, value != 0, play_handlers_t(orders));
 }
 
-int present_moves_log(act::action_t& action, const moved_map_t& moved, int /*value*/) {
-  // The log flavour of another unit's step never looks at the player's view.
-  return present_moves(
-      moved, false,
-      [&action](unit::unit_t& player, std::int32_t from) { player_moved_log(action, player, unit_cell(player), from); },
-      [&action](unit::unit_t& unit, std::int32_t from) { npc_moved_log(action, unit, from); });
+int present_moves_log(act::action_t& action, const moved_map_t& moved, int value) {
+  act::order_list unused;
+  bool touched = moved.displaced;
+  return dispatch_touched_units(touched_of(moved), unused, touched, value != 0, log_handlers_t(action));
 }
 
 }  // namespace sorvane::battle::logic
