@@ -153,19 +153,24 @@ void status_viewer_t::draw_stat_row(int i, const io_t::status_view_t& status, bo
   const float y = static_cast<float>(round_half_even(24.0f * 3 + 10 + 24 * 0.5f) + 24 * i);
   const auto index = static_cast<std::size_t>(i);
   status_text_aligned(write_text_id(*this, body_texts_, 0, y, 331 + i), -1);
+  const std::size_t first = body_texts_.size() - 1;
   if (!known) {
     write_text_id_aligned(*this, body_texts_, 110, y, 31);
-    return;
+  } else {
+    write_format_aligned(*this, body_texts_, 110, y, {shown_stat(status.current[index])}, "%d");
+    const std::int32_t difference = status.difference[index];
+    if (difference != 0) {
+      const D3DCOLOR colour = difference > 0 ? kUpColour : kDownColour;
+      const std::uint32_t tag = colour;
+      write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(140.0f)), y,
+                           {tag, text_id(20).view()}, "[%06x]%s");
+      write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(200.0f)), y,
+                           {tag, shown_stat(std::int64_t{status.current[index]} + difference)}, "[%06x]%d");
+    }
   }
-  write_format_aligned(*this, body_texts_, 110, y, {shown_stat(status.current[index])}, "%d");
-  const std::int32_t difference = status.difference[index];
-  if (difference == 0) return;
-  const D3DCOLOR colour = difference > 0 ? kUpColour : kDownColour;
-  const std::uint32_t tag = colour;
-  write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(140.0f)), y, {tag, text_id(20).view()},
-                       "[%06x]%s");
-  write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(200.0f)), y,
-                       {tag, shown_stat(std::int64_t{status.current[index]} + difference)}, "[%06x]%d");
+  // A long label (or a long number) pushes what follows it in the row to the right rather than
+  // being drawn over.
+  for (std::size_t k = first + 1; k < body_texts_.size(); ++k) body_texts_[k]->keep_clear_of(body_texts_[k - 1]);
 }
 
 std::shared_ptr<status_viewer_t::equipment_t> status_viewer_t::preview(const data::item_t* trial, bool flag, int sign) {

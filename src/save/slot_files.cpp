@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -105,19 +106,40 @@ bool DeleteSaveSlot(int slot) {
 }
 
 int RemoveStaleSaveWorkFiles() {
-  const std::filesystem::path folder = std::filesystem::path(SlotFilePath(0)).parent_path();
-  const std::string work_prefix = std::filesystem::path(WorkFile("")).filename().string();
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(SlotFilePath(0)).parent_path();
+  const std::string work_prefix = fs::path(WorkFile("")).filename().string();
   std::error_code ec;
-  std::vector<std::filesystem::path> stale;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    const bool work = name.rfind(work_prefix, 0) == 0 && name.size() > 4 && name.ends_with(".wrk");
-    if ((work || sorvane::files::IsAtomicWriteTemporary(name)) && entry.is_regular_file(ec))
-      stale.push_back(entry.path());
+  fs::directory_iterator entries(folder, ec);
+  if (ec) {
+    // No save folder yet is the first start; anything else is said, and the saves stay as they are.
+    if (ec != std::errc::no_such_file_or_directory)
+      DebugPrintf("Saves: the folder %s cannot be read for work files left by an interrupted save: %s.", folder.c_str(),
+                  ec.message().c_str());
+    return 0;
   }
+  std::vector<fs::path> stale;
+  for (; entries != fs::directory_iterator(); entries.increment(ec)) {
+    const std::string name = entries->path().filename().string();
+    const bool work = name.rfind(work_prefix, 0) == 0 && name.size() > 4 && name.ends_with(".wrk");
+    // Only regular files of the game's own work names: a folder or a link of such a name is not
+    // one the game made.
+    std::error_code status_ec;
+    if ((work || sorvane::files::IsAtomicWriteTemporary(name)) &&
+        entries->symlink_status(status_ec).type() == fs::file_type::regular)
+      stale.push_back(entries->path());
+  }
+  if (ec)
+    DebugPrintf("Saves: the folder %s could not be read whole for work files left by an interrupted save: %s.",
+                folder.c_str(), ec.message().c_str());
   int removed = 0;
   for (const auto& path : stale) {
-    if (std::filesystem::remove(path, ec)) ++removed;
+    std::error_code remove_ec;
+    if (fs::remove(path, remove_ec))
+      ++removed;
+    else if (remove_ec)
+      DebugPrintf("Saves: the work file %s left by an interrupted save cannot be removed: %s.", path.c_str(),
+                  remove_ec.message().c_str());
   }
   if (removed > 0) DebugPrintf("Saves: %d work files left by an interrupted save were removed.", removed);
   return removed;

@@ -17,6 +17,8 @@ bool DeleteSaveSlot(int slot);
 // backup becomes the suspend save again, its stale thumbnail goes, and the slot table refreshes.
 void RestoreInterruptSave();
 // At start-up: removes the work files a save or slot command killed midway left in the save folder
-// (the temporary files of whole-file writes and the slot commands' ".wrk" files; their ".bak"
-// backups stay, as they may be the only copy). Returns how many were removed (logged).
+// (regular files under the game's own work names only: the temporary files of whole-file writes
+// and the slot commands' ".wrk" files; their ".bak" backups stay, as they may be the only copy, and
+// so does every file of the player's, whatever it is called). Returns how many were removed
+// (logged); a folder that cannot be read is logged and nothing is removed.
 int RemoveStaleSaveWorkFiles();

@@ -6,7 +6,12 @@
 // them. Each is compared with a stored picture within a tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/files/path_table.h"
@@ -23,6 +28,7 @@
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/shortcuts_menu.h"
+#include "camp/status_viewer.h"
 #include "camp/storage_menus.h"
 #include "camp/system.h"
 #include "data/query/data_io.h"
@@ -61,6 +67,19 @@ class sample_io_t : public sorvane::data::io_t {
 
  private:
   bool battle_;
+};
+
+// The sample's answers with stat values far past what a column of the status panel holds, each
+// with a preview: the largest attack, the smallest defence, and a preview that passes the 32 bits.
+class huge_stats_io_t : public sorvane::data::io_t {
+ public:
+  status_view_t& status(status_view_t& out, const sorvane::data::item_t* trial, bool in_hand,
+                        std::int32_t colour) override {
+    sorvane::data::io_t::status(out, trial, in_hand, colour);
+    out.current = {2000000000, INT32_MAX, INT32_MIN, -123456};
+    out.difference = {2000000000, -1, 1, -5};
+    return out;
+  }
 };
 
 // A shop's panels: the status panel, the money panel and the balloon.
@@ -216,6 +235,35 @@ class CampViewersRender : public ::testing::Test {
   std::shared_ptr<system_t> system_;
   std::vector<std::shared_ptr<void>> held_;
 };
+
+// A huge stat keeps its number right of its label, and its preview right of the arrow: on the
+// screen as drawn, no text of a row reaches into the one before it.
+TEST_F(CampViewersRender, HugeStatsStayRightOfTheirLabels) {
+  system_ = sorvane::camp::make_system({std::make_shared<huge_stats_io_t>(), std::make_shared<shop_facility_t>()});
+  auto* panel = dynamic_cast<sorvane::camp::status_viewer_t*>(system_->status_viewer.get());
+  ASSERT_NE(panel, nullptr);
+  for (int i = 0; i < 2; ++i) step();
+  sorvane::draw::context_t context = half_scale();
+  system_->draws().prepare_all(context);
+
+  // Each row's texts left to right, as {left, right} on the half-size screen.
+  std::map<float, std::vector<std::pair<float, float>>> rows;
+  for (const sorvane::camp::text_ptr_t& text : panel->body()) {
+    ASSERT_TRUE(text->font());
+    const float left = text->position.x * 0.5f + text->offset_x();
+    rows[text->position.y].emplace_back(left, left + text->font()->MeasureString(text->text().str()).x);
+  }
+  int stat_rows = 0;
+  for (auto& [y, row] : rows) {
+    std::sort(row.begin(), row.end());
+    if (row.size() > 1) ++stat_rows;
+    for (std::size_t i = 1; i < row.size(); ++i)
+      EXPECT_LE(row[i - 1].second, row[i].first) << "row at " << y << ", text " << i;
+  }
+  EXPECT_EQ(stat_rows, 4);
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw()},
+                                     "render/golden/camp_viewers_huge_stats.png", golden::kSmallIcons));
+}
 
 TEST_F(CampViewersRender, AShopsPanelsWithAPriceHeldAndAnItemsHelpMatchTheStoredPicture) {
   make_camp(false, std::make_shared<shop_facility_t>());

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "app/files/atomic_file.h"
 #include "save/slot_files.h"
 #include "save/thumbnail_file.h"
 #include "save_test_support.h"
@@ -178,26 +182,110 @@ TEST_F(SlotFiles, TheSuspendBackupComesBackAtStartUp) {
   EXPECT_EQ(TitleOf(InterruptBackupNumber(kSuspendSlot)), "older");
 }
 
-// A save killed midway leaves its temporary file and a slot command's work files; the next start
-// removes them and keeps the saves, the thumbnails and a backup that may be the only copy.
-TEST_F(SlotFiles, WorkFilesOfAnInterruptedSaveGoAtStartUp) {
+// The name of the temporary file the game's whole-file write of `target` works under, left behind
+// as a write killed midway leaves it.
+std::string LeaveTemporaryOfAKilledWrite(const std::filesystem::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::string name;
+  sorvane::files::WriteFileAtomic(
+      target,
+      [&](sorvane::files::FileSink&) {
+        for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+          if (entry.path().filename().string().starts_with(prefix)) name = entry.path().filename().string();
+        return false;
+      },
+      false);
+  EXPECT_FALSE(name.empty());
+  std::ofstream(target.parent_path() / name) << "half a save";
+  return name;
+}
+
+struct sweep_case_t {
+  const char* name;
+  // Prepares the save folder; fills `gone` with the paths the sweep removes, `kept` with the ones
+  // that stay.
+  std::function<void(const std::filesystem::path& folder, std::vector<std::string>& gone,
+                     std::vector<std::string>& kept)>
+      prepare;
+  const char* logged;  // a line the sweep logs, or nullptr
+};
+
+void LeaveTheGamesWorkFiles(const std::filesystem::path& folder, std::vector<std::string>& gone,
+                            std::vector<std::string>& kept) {
+  gone = {(folder / LeaveTemporaryOfAKilledWrite(SlotFilePath(4))).string(),
+          (folder / LeaveTemporaryOfAKilledWrite(SystemSaveFilePath())).string(),
+          SlotSideFilePath(kWorkFileNumber, ".snap.wrk"), SlotSideFilePath(kWorkFileNumber, ".a.snap.wrk")};
+  kept = {SlotSideFilePath(kWorkFileNumber, ".body.bak")};
+}
+
+// A player's files named as other programs name their temporary files are theirs.
+void LeavePlayersLookAlikes(const std::filesystem::path& folder, std::vector<std::string>&,
+                            std::vector<std::string>& kept) {
+  for (const char* name : {".notes.txt.tmp123456", ".save004.dat.tmpA1b2C3", "notes.tmpABCDEF", ".hidden"})
+    kept.push_back((folder / name).string());
+  // The game's work name with a player's ending.
+  const std::filesystem::path temporary = folder / LeaveTemporaryOfAKilledWrite(SlotFilePath(4));
+  std::filesystem::remove(temporary);
+  kept.push_back(temporary.string() + "~");
+}
+
+// A folder or a link under a work name is not a file the game made: it stays, and so does what it
+// holds or leads to.
+void TakeWorkNamesByAFolderAndALink(const std::filesystem::path& folder, std::vector<std::string>&,
+                                    std::vector<std::string>& kept) {
+  const std::filesystem::path temporary = folder / LeaveTemporaryOfAKilledWrite(SlotFilePath(4));
+  std::filesystem::remove(temporary);
+  std::filesystem::create_directory(temporary);
+  kept = {(temporary / "inside").string(), (folder / "diary.txt").string()};
+  std::filesystem::create_symlink("diary.txt", SlotSideFilePath(kWorkFileNumber, ".snap.wrk"));
+}
+
+// A save "folder" that cannot be read (a loop of links): said in the log, nothing thrown.
+void LoopTheFolder(const std::filesystem::path& folder, std::vector<std::string>&, std::vector<std::string>&) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_symlink(folder.filename(), folder);
+}
+
+const sweep_case_t kSweepCases[] = {
+    {"TheGamesWorkFilesOfAKilledSave", LeaveTheGamesWorkFiles, "Saves: 4 work files left by an interrupted save"},
+    {"PlayersLookAlikes", LeavePlayersLookAlikes, nullptr},
+    {"WorkNamesTakenByAFolderAndALink", TakeWorkNamesByAFolderAndALink, nullptr},
+    {"FolderThatCannotBeRead", LoopTheFolder, "cannot be read for work files left by an interrupted save"},
+};
+
+class StaleWorkFileSweep : public SlotFiles, public ::testing::WithParamInterface<sweep_case_t> {};
+
+// At start-up the work files a killed save left go; the saves, their thumbnails, a backup that may
+// be the only copy and every file of the player's stay.
+TEST_P(StaleWorkFileSweep, RemovesOnlyTheGamesOwnWorkFiles) {
   Fill(3, "kept");
-  const std::string folder = std::filesystem::path(SlotFilePath(3)).parent_path().string();
-  const std::string stale[] = {folder + "/.save004.dat.tmpA1b2C3", folder + "/.save980.dat.tmpzzzzzz",
-                               SlotSideFilePath(kWorkFileNumber, ".snap.wrk"),
-                               SlotSideFilePath(kWorkFileNumber, ".a.snap.wrk")};
-  const std::string kept[] = {SlotFilePath(3), SlotSideFilePath(3, ".bmp"),
-                              SlotSideFilePath(kWorkFileNumber, ".body.bak"), folder + "/.hidden",
-                              folder + "/notes.tmpABCDEF"};
-  for (const std::string& path : stale) std::ofstream(path) << "x";
-  for (const std::string& path : kept)
-    if (!Exists(path)) std::ofstream(path) << "x";
-  EXPECT_EQ(RemoveStaleSaveWorkFiles(), 4);
-  for (const std::string& path : stale) EXPECT_FALSE(Exists(path)) << path;
+  const std::filesystem::path folder = std::filesystem::path(SlotFilePath(3)).parent_path();
+  std::vector<std::string> gone, kept;
+  GetParam().prepare(folder, gone, kept);
+  for (const std::vector<std::string>* paths : {&gone, &kept})
+    for (const std::string& path : *paths)
+      if (!std::filesystem::exists(std::filesystem::symlink_status(path))) WriteBytes(path, "x");
+  std::error_code ec;
+  const bool readable = std::filesystem::is_directory(folder, ec);
+  if (readable) kept.insert(kept.end(), {SlotFilePath(3), SlotSideFilePath(3, ".bmp")});
+  apptest::LogRecorder log;
+
+  EXPECT_EQ(RemoveStaleSaveWorkFiles(), static_cast<int>(gone.size()));
+  for (const std::string& path : gone) EXPECT_FALSE(Exists(path)) << path;
   for (const std::string& path : kept) EXPECT_TRUE(Exists(path)) << path;
-  EXPECT_EQ(TitleOf(3), "kept");
+  if (GetParam().logged) {
+    EXPECT_TRUE(log.Contains(GetParam().logged)) << log.text();
+  } else {
+    EXPECT_EQ(log.text(), "");
+  }
+  if (readable) {
+    EXPECT_EQ(TitleOf(3), "kept");
+  }
   EXPECT_EQ(RemoveStaleSaveWorkFiles(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveFolders, StaleWorkFileSweep, ::testing::ValuesIn(kSweepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SlotFiles, MirrorFileCopiesOrRemoves) {
   const std::string a = SlotFilePath(20), b = SlotFilePath(21);

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "app/files/file_roots.h"
 #include "core/log.h"
 
 namespace sorvane::files {
@@ -49,15 +52,29 @@ bool FileSink::Write(const void* data, std::size_t count) {
 
 namespace {
 
-constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::size_t kTemporarySuffix = 6;  // mkstemp's XXXXXX
+
+// What goes between the target's name and mkstemp's six characters: it carries the product's name,
+// so a temporary file is one no other program or player makes, and a sweep of stale ones never
+// takes a player's file that merely looks like a temporary file (".notes.txt.tmp123456").
+const std::string& TemporaryMark() {
+  static const std::string mark = "." + std::string(kProductName) + "-work-";
+  return mark;
+}
+
+bool IsTemporarySuffixCharacter(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 }  // namespace
 
 bool IsAtomicWriteTemporary(const std::string& file_name) {
-  if (file_name.size() < 2 + kTemporaryMark.size() + kTemporarySuffix || file_name.front() != '.') return false;
-  return file_name.compare(file_name.size() - kTemporarySuffix - kTemporaryMark.size(), kTemporaryMark.size(),
-                           kTemporaryMark) == 0;
+  const std::string& mark = TemporaryMark();
+  if (file_name.size() < 2 + mark.size() + kTemporarySuffix || file_name.front() != '.') return false;
+  const std::size_t suffix = file_name.size() - kTemporarySuffix;
+  if (file_name.compare(suffix - mark.size(), mark.size(), mark) != 0) return false;
+  return std::all_of(file_name.begin() + static_cast<std::ptrdiff_t>(suffix), file_name.end(),
+                     IsTemporarySuffixCharacter);
 }
 
 PendingFile::PendingFile(const std::filesystem::path& target, const FileWriter& writer, bool durable,
@@ -66,8 +83,7 @@ PendingFile::PendingFile(const std::filesystem::path& target, const FileWriter& 
   int fd = -1;
   std::string path;
   if (work.empty()) {
-    path =
-        (target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
+    path = (target.parent_path() / ("." + target.filename().string() + TemporaryMark() + "XXXXXX")).string();
     fd = ::mkstemp(path.data());
   } else {
     path = work.string();

@@ -29,7 +29,7 @@ using FileWriter = std::function<bool(FileSink&)>;
 class PendingFile {
  public:
   // Runs the writer on a new work file beside `target` (mode: the old file's with the owner's
-  // reading and writing, or 0644): under a fresh name ".<target name>.tmpXXXXXX", or with `work`
+  // reading and writing, or 0644): under a fresh name ".<target name>.<product>-work-XXXXXX", or with `work`
   // given under that name, made only when nothing has it (error() is then EEXIST). error() is 0
   // when every byte was written and flushed as asked, else the error number (the work file is
   // gone). An exception from the writer is passed on after the work file is removed.
@@ -72,7 +72,9 @@ int CreateFileAtomic(const std::filesystem::path& target, const FileWriter& writ
 // leave them to the background writer, and its tests check that it does.
 std::uint64_t DiskFlushesOnThisThread();
 
-// Whether a file name is one of the temporary files WriteFileAtomic makes (".<name>.tmpXXXXXX").
+// Whether a file name is one of the temporary files WriteFileAtomic makes
+// (".<name>.<product>-work-XXXXXX", the product's name as in file_roots.h): a name only the game
+// makes, so a sweep of those a killed write left never meets a player's file.
 bool IsAtomicWriteTemporary(const std::string& file_name);
 
 }  // namespace sorvane::files

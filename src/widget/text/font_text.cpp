@@ -98,13 +98,28 @@ void font_text_t::prepare(draw::context_t& context) {
   }
   const bool layout_moved = layout_.take(layout_revision);
   const bool content_moved = content_.take(content_revision);
-  if (!(layout_moved || content_moved || force) || !font_) return;
+  if ((layout_moved || content_moved || force) && font_) measure();
+  offset_x_ = aligned_offset_x_;
+  keep_clear(context);
+}
+
+void font_text_t::keep_clear(draw::context_t& context) {
+  const std::shared_ptr<const font_text_t> other = clear_of_.lock();
+  if (!other || !other->font_ || !font_) return;
+  const float other_right = transform_point(context, other->position).x + other->offset_x_ + other->width_;
+  const float gap = round_half_even(static_cast<float>(pixel_size_) * 0.25f);
+  const float left = transform_point(context, position).x + offset_x_;
+  if (left < other_right + gap) offset_x_ = std::ceil(offset_x_ + other_right + gap - left);
+}
+
+void font_text_t::measure() {
   font_->flags = static_cast<DWORD>(draw_flags) & ~DWORD{7};
   const std::shared_ptr<D3DFont_UserIcon> previous_icons = font_->user_icon;
   font_->user_icon = icons;
   const D3DXVECTOR2 size = font_->MeasureString(text_.str());
   font_->user_icon = previous_icons;
   const float w = std::ceil(size.x), h = std::ceil(size.y);
+  width_ = w;
   const float m = font_->Shared() ? static_cast<float>(font_->Shared()->CellHeight()) : 0.0f;
   offset_x_ = horizontal == -1 ? 0.0f : horizontal == 0 ? -w * 0.5f : -w;
   if (vertical == -1)
@@ -115,7 +130,7 @@ void font_text_t::prepare(draw::context_t& context) {
     offset_y_ = -(m * 0.25f + h * 0.625f * 0.8f);
   else
     offset_y_ = -(m * 0.25f + h * 0.625f);
-  offset_x_ = round_half_even(offset_x_);
+  aligned_offset_x_ = round_half_even(offset_x_);
   offset_y_ = round_half_even(offset_y_);
 }
 

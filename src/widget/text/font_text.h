@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/basic_string.h"
 #include "core/scene/draw.h"
@@ -47,6 +48,12 @@ class font_text_t : public draw::node_t,
   void prepare(draw::context_t& context) override;
   void draw(draw::context_t& context) override;
 
+  // Keeps this text's left edge clear of `other`'s right edge (a text beside it in the same panel,
+  // prepared before it): when its alignment would put it into `other`, it starts a quarter of its
+  // font's size right of `other` instead. A number right-aligned beside its label stays readable
+  // however long either is.
+  void keep_clear_of(std::weak_ptr<const font_text_t> other) { clear_of_ = std::move(other); }
+
   const basic_string_t<char>& text() const { return text_; }
   const std::shared_ptr<D3DFont>& font() const { return font_; }
   std::uint32_t font_pixel_size() const { return pixel_size_; }
@@ -61,12 +68,20 @@ class font_text_t : public draw::node_t,
   std::shared_ptr<D3DFont_UserIcon> icons;
 
  private:
+  // Measures the text and sets its offsets from its alignment.
+  void measure();
+  // Moves the text right of the one it keeps clear of, when it reaches into it.
+  void keep_clear(draw::context_t& context);
+
   std::shared_ptr<data_t> data_;
   bool transform_changed_ = true;
   revision_cache_t layout_{layout_revision};
   revision_cache_t content_{content_revision};
   basic_string_t<char> text_;
   float offset_x_ = 0.0f, offset_y_ = 0.0f;
+  float aligned_offset_x_ = 0.0f;  // offset_x_ before keep_clear_of moved it
+  float width_ = 0.0f;             // of the text as measured, in pixels
+  std::weak_ptr<const font_text_t> clear_of_;
   std::shared_ptr<D3DFont> font_;
   std::uint32_t pixel_size_ = 0;
 };
