@@ -9,6 +9,7 @@
 
 #include "app/shell/messages.h"
 #include "core/log.h"
+#include "disguise/status_notifier_menu.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr const char* kIntrospectableInterface = "org.freedesktop.DBus.Introspec
 constexpr int kRegisterTimeoutMs = 2000;
 constexpr int kTitleCharacters = 127;
 constexpr LPARAM kLeftButtonUp = 0x0202;
+constexpr LPARAM kRightButtonUp = 0x0205;
 
 constexpr const char* kIntrospection =
     "<node><interface name=\"org.kde.StatusNotifierItem\">"
@@ -32,6 +34,7 @@ constexpr const char* kIntrospection =
     "<property name=\"IconPixmap\" type=\"a(iiay)\" access=\"read\"/>"
     "<property name=\"ToolTip\" type=\"(sa(iiay)ss)\" access=\"read\"/>"
     "<property name=\"ItemIsMenu\" type=\"b\" access=\"read\"/>"
+    "<property name=\"Menu\" type=\"o\" access=\"read\"/>"
     "<method name=\"Activate\"><arg name=\"x\" type=\"i\" direction=\"in\"/>"
     "<arg name=\"y\" type=\"i\" direction=\"in\"/></method>"
     "</interface></node>";
@@ -85,8 +88,8 @@ struct item_view_t {
   int size;
 };
 
-constexpr const char* kProperties[] = {"Category", "Id",         "Title",   "Status",    "WindowId",
-                                       "IconName", "IconPixmap", "ToolTip", "ItemIsMenu"};
+constexpr const char* kProperties[] = {"Category", "Id",         "Title",   "Status",     "WindowId",
+                                       "IconName", "IconPixmap", "ToolTip", "ItemIsMenu", "Menu"};
 
 // Appends the named property as a variant; false for a name the item does not have.
 bool append_property(DBusMessageIter* iter, const char* name, const item_view_t& item) {
@@ -114,6 +117,11 @@ bool append_property(DBusMessageIter* iter, const char* name, const item_view_t&
     const dbus_bool_t no = FALSE;
     dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "b", &v);
     dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &no);
+    dbus_message_iter_close_container(iter, &v);
+  } else if (std::strcmp(name, "Menu") == 0) {
+    const char* path = disguise::status_notifier_menu_t::kPath;
+    dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "o", &v);
+    dbus_message_iter_append_basic(&v, DBUS_TYPE_OBJECT_PATH, &path);
     dbus_message_iter_close_container(iter, &v);
   } else if (std::strcmp(name, "IconPixmap") == 0) {
     dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "a(iiay)", &v);
@@ -251,7 +259,7 @@ void status_notifier_area_t::Drop() {
   service_.clear();
 }
 
-int status_notifier_area_t::Menu() { return 0; }
+int status_notifier_area_t::Menu() { return std::exchange(menu_command_, 0); }
 
 void status_notifier_area_t::Poll(int timeout_ms) {
   if (!connection_) return;
@@ -280,7 +288,21 @@ bool status_notifier_area_t::Handle(DBusMessage* message) {
       GiveBack("the watcher left");
     return false;
   }
-  if (type != DBUS_MESSAGE_TYPE_METHOD_CALL || !dbus_message_has_path(message, kObjectPath)) return false;
+  if (type != DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
+  if (dbus_message_has_path(message, disguise::status_notifier_menu_t::kPath)) {
+    int chosen = 0;
+    DBusMessage* reply = disguise::status_notifier_menu_t::Answer(message, &chosen);
+    if (!reply) return false;
+    send(connection_, reply);
+    if (chosen != 0) {
+      DebugPrintf("Notification area: menu entry %d chosen", chosen);
+      // The choice as the icon's right button let go on it, whose handling asks for the command.
+      menu_command_ = chosen;
+      PostMessage(MainWindow(), kMsgTrayIcon, 1, kRightButtonUp);
+    }
+    return true;
+  }
+  if (!dbus_message_has_path(message, kObjectPath)) return false;
   const item_view_t item{title_, icon_, size_};
   DBusMessage* reply = nullptr;
   if (dbus_message_is_method_call(message, kItemInterface, "Activate")) {

@@ -1,8 +1,9 @@
 // The desktop's notification area for the task-tray disguise: the icon is a StatusNotifierItem on the
 // session bus ("org.kde.StatusNotifierItem-<pid>-1", object "/StatusNotifierItem"), registered with
 // the session's StatusNotifierWatcher, which the panel of the desktop shows. The item offers its
-// title, status and picture (IconPixmap, ARGB32 in network byte order) and the tooltip; a click on it
-// (Activate) reaches the game as the icon's left-button message. Without a session bus or without a
+// title, status and picture (IconPixmap, ARGB32 in network byte order), the tooltip and its menu; a
+// click on it (Activate) reaches the game as the icon's left-button message, an entry chosen in its
+// menu as the right-button message. Without a session bus or without a
 // watcher the icon is not added and the log says which; the disguise then shows the black screen.
 //
 // The bus is read only when Poll is called (the game's event pump does, every pass). Should the bus
@@ -30,7 +31,8 @@ class status_notifier_area_t final : public NotificationArea {
 
   bool AddIcon() override;
   void RemoveIcon() override;
-  // The desktop's panel draws the item's menu, and this item offers none: no command is chosen.
+  // The command of the entry last chosen in the icon's menu (status_notifier_menu.h), which the
+  // panel draws; 0 when none was. Asking takes it.
   int Menu() override;
 
   // Answers what waits on the bus (the panel's reads of the item, a click), waiting up to
@@ -56,4 +58,5 @@ class status_notifier_area_t final : public NotificationArea {
   DBusConnection* connection_ = nullptr;
   std::string service_;
   bool given_back_ = false;
+  int menu_command_ = 0;
 };

@@ -531,13 +531,51 @@ TEST_F(TrayIconTest, ThePanelShowsTheIconAndAClickOnItGivesTheGameBack) {
   ExpectSoundGivenBack();
 }
 
+// The icon's menu, drawn by the panel: "元に戻す(R)" gives the game back and "終了(X)" quits, neither
+// asking while the window is hidden; the icon leaves the bus either way.
+TEST_F(TrayIconTest, TheIconsMenuGivesTheGameBackOrQuitsWithoutAQuestion) {
+  struct row_t {
+    const char* label;
+    bool quits;
+  };
+  const row_t rows[] = {{"元に戻す(_R)", false}, {"終了(_X)", true}};
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.label);
+    session_bus::private_bus_t bus;
+    if (bus.address().empty()) GTEST_SKIP() << bus.error();
+    session_address_t address(bus.address());
+    ResetQuitState();
+    session_bus::watcher_t panel(bus.address(), session_bus::watcher_t::action_t::kMenu, r.label);
+    ASSERT_TRUE(panel.ready());
+    ASSERT_TRUE(ToggleDisguise());
+    ASSERT_EQ(Kind(), disguise_kind_t::kHide);
+    for (int i = 0; i < 500 && !panel.done(); ++i) {
+      area.Poll(20);
+      DispatchPendingMessages();
+    }
+    ASSERT_TRUE(panel.done());
+    DispatchPendingMessages();
+    const session_bus::seen_item_t seen = panel.seen();
+    EXPECT_EQ(seen.error, "");
+    EXPECT_EQ(seen.menu_labels, (std::vector<std::string>{"元に戻す(_R)", "終了(_X)"}));
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
+    EXPECT_EQ(QuitRequested(), r.quits);
+    if (!r.quits) {
+      EXPECT_EQ(CurrentDisguise(), nullptr);
+    }
+    EXPECT_FALSE(area.shown());
+    if (CurrentDisguise()) CurrentDisguise()->ReleaseCurrent();
+  }
+}
+
 // A panel that goes away takes the icon with it: the hidden game comes back rather than stay out of
 // reach.
 TEST_F(TrayIconTest, ThePanelLeavingGivesTheGameBack) {
   session_bus::private_bus_t bus;
   if (bus.address().empty()) GTEST_SKIP() << bus.error();
   session_address_t address(bus.address());
-  session_bus::watcher_t watcher(bus.address(), false);
+  session_bus::watcher_t watcher(bus.address(), session_bus::watcher_t::action_t::kNothing);
   ASSERT_TRUE(watcher.ready());
   vlib_test::log_capture_t log;
   ASSERT_TRUE(ToggleDisguise());

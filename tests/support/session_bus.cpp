@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 extern char** environ;
 
@@ -122,9 +123,62 @@ void read_pixmap(DBusMessageIter* array, seen_item_t* seen) {
   seen->pixmap.assign(data, data + n);
 }
 
+// The entries of the menu at `path` (its layout, the whole depth), with their ids.
+void read_menu(DBusConnection* c, const std::string& service, const std::string& path, seen_item_t* seen,
+               std::vector<dbus_int32_t>* ids) {
+  if (path.empty()) return;
+  DBusMessage* call =
+      dbus_message_new_method_call(service.c_str(), path.c_str(), "com.canonical.dbusmenu", "GetLayout");
+  const dbus_int32_t parent = 0, depth = -1;
+  DBusMessageIter iter, names;
+  dbus_message_iter_init_append(call, &iter);
+  dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &parent);
+  dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &depth);
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "s", &names);
+  dbus_message_iter_close_container(&iter, &names);
+  DBusError e;
+  dbus_error_init(&e);
+  DBusMessage* reply = dbus_connection_send_with_reply_and_block(c, call, 5000, &e);
+  dbus_message_unref(call);
+  if (!reply) {
+    seen->error += std::string("GetLayout: ") + (e.message ? e.message : "no reply") + "; ";
+    dbus_error_free(&e);
+    return;
+  }
+  // (u revision, (i id, a{sv} properties, av children)); each child (ia{sv}av) with a "label".
+  DBusMessageIter root, children, child, node, properties, entry, value;
+  dbus_message_iter_init(reply, &iter);
+  dbus_message_iter_next(&iter);
+  dbus_message_iter_recurse(&iter, &root);
+  dbus_message_iter_next(&root);
+  dbus_message_iter_next(&root);
+  for (dbus_message_iter_recurse(&root, &children); dbus_message_iter_get_arg_type(&children) == DBUS_TYPE_VARIANT;
+       dbus_message_iter_next(&children)) {
+    dbus_message_iter_recurse(&children, &child);
+    dbus_message_iter_recurse(&child, &node);
+    dbus_int32_t id = 0;
+    dbus_message_iter_get_basic(&node, &id);
+    dbus_message_iter_next(&node);
+    std::string label;
+    for (dbus_message_iter_recurse(&node, &properties);
+         dbus_message_iter_get_arg_type(&properties) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&properties)) {
+      dbus_message_iter_recurse(&properties, &entry);
+      const char* name = nullptr;
+      dbus_message_iter_get_basic(&entry, &name);
+      dbus_message_iter_next(&entry);
+      value = entry;
+      if (std::strcmp(name, "label") == 0) label = variant_string(&value);
+    }
+    seen->menu_labels.push_back(label);
+    ids->push_back(id);
+  }
+  dbus_message_unref(reply);
+}
+
 }  // namespace
 
-watcher_t::watcher_t(const std::string& address, bool click) : click_(click) {
+watcher_t::watcher_t(const std::string& address, action_t action, std::string menu_label)
+    : action_(action), menu_label_(std::move(menu_label)) {
   dbus_threads_init_default();
   DBusError e;
   dbus_error_init(&e);
@@ -201,6 +255,7 @@ void watcher_t::run() {
     // Registered: the panel reads the item and the player clicks it.
     seen_item_t seen;
     seen.service = service;
+    std::string menu_path;
     seen.title = string_property(c, service, "Title", &seen.error);
     seen.status = string_property(c, service, "Status", &seen.error);
     if (DBusMessage* reply = get_property(c, service, "IconPixmap", &seen.error)) {
@@ -224,23 +279,53 @@ void watcher_t::run() {
       }
       dbus_message_unref(reply);
     }
-    if (!click_) {
+    std::vector<dbus_int32_t> menu_ids;
+    if (DBusMessage* reply = get_property(c, service, "Menu", &seen.error)) {
+      DBusMessageIter iter, v;
+      const char* path = nullptr;
+      dbus_message_iter_init(reply, &iter);
+      dbus_message_iter_recurse(&iter, &v);
+      if (dbus_message_iter_get_arg_type(&v) == DBUS_TYPE_OBJECT_PATH) dbus_message_iter_get_basic(&v, &path);
+      if (path) menu_path = path;
+      dbus_message_unref(reply);
+    }
+    read_menu(c, service, menu_path, &seen, &menu_ids);
+    if (action_ == action_t::kNothing) {
       std::lock_guard<std::mutex> lock(mutex_);
       seen_ = seen;
       done_ = true;
       return;
     }
-    DBusMessage* click =
-        dbus_message_new_method_call(service.c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate");
-    dbus_int32_t x = 0, y = 0;
-    dbus_message_append_args(click, DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INVALID);
+    DBusMessage* click = nullptr;
+    if (action_ == action_t::kClick) {
+      click = dbus_message_new_method_call(service.c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem",
+                                           "Activate");
+      dbus_int32_t x = 0, y = 0;
+      dbus_message_append_args(click, DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INVALID);
+    } else {
+      dbus_int32_t id = -1;
+      for (std::size_t i = 0; i < seen.menu_labels.size(); ++i)
+        if (seen.menu_labels[i] == menu_label_) id = menu_ids[i];
+      click = dbus_message_new_method_call(service.c_str(), menu_path.c_str(), "com.canonical.dbusmenu", "Event");
+      DBusMessageIter iter, v;
+      const char* event = "clicked";
+      const dbus_int32_t none = 0;
+      const dbus_uint32_t time = 0;
+      dbus_message_iter_init_append(click, &iter);
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &id);
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &event);
+      dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "i", &v);
+      dbus_message_iter_append_basic(&v, DBUS_TYPE_INT32, &none);
+      dbus_message_iter_close_container(&iter, &v);
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_UINT32, &time);
+    }
     DBusError e;
     dbus_error_init(&e);
     if (DBusMessage* reply = dbus_connection_send_with_reply_and_block(c, click, 5000, &e)) {
       seen.clicked = true;
       dbus_message_unref(reply);
     } else {
-      seen.error += std::string("Activate: ") + (e.message ? e.message : "no reply");
+      seen.error += std::string("click: ") + (e.message ? e.message : "no reply");
       dbus_error_free(&e);
     }
     dbus_message_unref(click);

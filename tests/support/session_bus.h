@@ -39,16 +39,19 @@ struct seen_item_t {
   std::string service;  // the name given to RegisterStatusNotifierItem
   std::string title, status, tooltip_title;
   int width = 0, height = 0;
-  std::vector<std::uint8_t> pixmap;  // the first picture's bytes
-  bool clicked = false;              // Activate was answered
-  std::string error;                 // a read or call that failed
+  std::vector<std::uint8_t> pixmap;      // the first picture's bytes
+  std::vector<std::string> menu_labels;  // the entries of the icon's menu
+  bool clicked = false;                  // the click (or the menu's event) was answered
+  std::string error;                     // a read or call that failed
 };
 
 class watcher_t {
  public:
+  // What the panel does once it has read the item: click the icon, nothing, or choose the entry of
+  // the icon's menu labelled `menu_label`.
+  enum class action_t { kClick, kNothing, kMenu };
   // Connects to the bus at `address` and owns the watcher's name; ready() tells whether it does.
-  // Without `click` the item is read and not clicked.
-  explicit watcher_t(const std::string& address, bool click = true);
+  explicit watcher_t(const std::string& address, action_t action = action_t::kClick, std::string menu_label = {});
   ~watcher_t();
   watcher_t(const watcher_t&) = delete;
   watcher_t& operator=(const watcher_t&) = delete;
@@ -61,7 +64,8 @@ class watcher_t {
 
  private:
   void run();
-  bool click_ = true;
+  action_t action_ = action_t::kClick;
+  std::string menu_label_;
   bool ready_ = false;
   bool stop_ = false;
   bool done_ = false;
