@@ -289,20 +289,26 @@ bool status_notifier_area_t::Handle(DBusMessage* message) {
     return false;
   }
   if (type != DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
+  DBusMessage* reply = Answer(message);
+  if (!reply) return false;  // the bus answers an unknown method itself
+  send(connection_, reply);
+  return true;
+}
+
+DBusMessage* status_notifier_area_t::Answer(DBusMessage* message) {
+  if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return nullptr;
   if (dbus_message_has_path(message, disguise::status_notifier_menu_t::kPath)) {
     int chosen = 0;
     DBusMessage* reply = disguise::status_notifier_menu_t::Answer(message, &chosen);
-    if (!reply) return false;
-    send(connection_, reply);
-    if (chosen != 0) {
+    if (reply && chosen != 0) {
       DebugPrintf("Notification area: menu entry %d chosen", chosen);
       // The choice as the icon's right button let go on it, whose handling asks for the command.
       menu_command_ = chosen;
       PostMessage(MainWindow(), kMsgTrayIcon, 1, kRightButtonUp);
     }
-    return true;
+    return reply;
   }
-  if (!dbus_message_has_path(message, kObjectPath)) return false;
+  if (!dbus_message_has_path(message, kObjectPath)) return nullptr;
   const item_view_t item{title_, icon_, size_};
   DBusMessage* reply = nullptr;
   if (dbus_message_is_method_call(message, kItemInterface, "Activate")) {
@@ -346,9 +352,6 @@ bool status_notifier_area_t::Handle(DBusMessage* message) {
   } else if (dbus_message_is_method_call(message, kIntrospectableInterface, "Introspect")) {
     reply = dbus_message_new_method_return(message);
     dbus_message_append_args(reply, DBUS_TYPE_STRING, &kIntrospection, DBUS_TYPE_INVALID);
-  } else {
-    return false;  // the bus answers an unknown method itself
   }
-  send(connection_, reply);
-  return true;
+  return reply;
 }

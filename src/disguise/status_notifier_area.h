@@ -45,6 +45,9 @@ class status_notifier_area_t final : public NotificationArea {
   // One message the bus hands the item (the filter of its connection calls this): a call to the
   // item's object is answered, a signal of the bus watched; false leaves it to the bus.
   bool Handle(DBusMessage* message);
+  // The reply to a call to the item's or its menu's object (a click and a menu entry chosen are
+  // handed to the window as they come), or null for a call that is not theirs.
+  DBusMessage* Answer(DBusMessage* call);
 
  private:
   static constexpr const char* kObjectPath = "/StatusNotifierItem";
