@@ -13,6 +13,8 @@ sorvane_pkg(vorbisfile vorbisfile)
 sorvane_pkg(freetype freetype2)
 sorvane_pkg(fontconfig fontconfig)
 sorvane_pkg(tinyxml2 tinyxml2)
+# The session bus, for the task-tray disguise's icon in the desktop's notification area.
+sorvane_pkg(dbus dbus-1)
 # libcurl and FFmpeg are opened while the program runs, when a request or a movie first needs them
 # (core/shared_library.h): the build takes their headers only, and links none of their libraries.
 function(sorvane_pkg_headers name module)

@@ -67,6 +67,7 @@
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
 #include "disguise/disguise_start.h"
+#include "disguise/status_notifier_area.h"
 #include "effect/effect_services.h"
 #include "field/effect_test.h"
 #include "game/event_pump.h"
@@ -74,6 +75,7 @@
 #include "game/start_checks.h"
 #include "game/start_questions.h"
 #include "game/system_screens.h"
+#include "game/window_icons.h"
 #include "live2d/app/live2d_manager.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
@@ -182,6 +184,9 @@ struct game_t {
   event_cursor_output_t event_cursor_output;
   PictureCursorOutput picture_cursor_output;
   sdl_disguise_window_t disguise_window;
+  // The task-tray disguise's icon: the disguise's own picture, the program's description for a title.
+  status_notifier_area_t notification_area{window_icons::IconPixels(kDisguiseIcon), window_icons::kIconSize,
+                                           GetVersionFileDescription()};
   bool previous_run_crashed = false;  // asked about among the start questions
 
   void pull_sound(double dt) {
@@ -371,12 +376,14 @@ struct game_t {
   bool start_disguise() {
     DisguiseWindowSlot().Use(&disguise_window);
     disguise_window.SetIcon(kGameIcon);  // the game's own, which a disguise's icon stands in for
+    NotificationAreaSlot().Use(&notification_area);
     StartDisguiseScreens();
     return true;
   }
 
   void stop_disguise() {
     StopDisguiseScreens();
+    NotificationAreaSlot().Use(nullptr);
     DisguiseWindowSlot().Use(nullptr);
   }
 
@@ -579,6 +586,8 @@ int RunGame(int argc, char** argv) {
       explicit game_loop_host_t(game_t& g) : game(g) {}
       bool pump_events(bool block) override {
         const bool input = game.pump->pump(block, game.frames_run + 1, game.game_time);
+        // A click on the notification area's icon arrives as a message of the window.
+        game.notification_area.Poll();
         // The frame's work (its messages, then the frame) starts here: the scripts' time with it.
         sorvane::script::StartScriptFrame();
         return input;

@@ -8,9 +8,8 @@ class sdl_disguise_window_t final : public DisguiseWindow {
  public:
   std::string Title() override;
   void SetTitle(const std::string& title) override;
-  // SDL offers no notification-area icon, so the notification area's slot keeps its null object:
-  // the task-tray kind is never made and the black screen stands in for it. The window is hidden
-  // and shown as that kind asks, should a notification area be added.
+  // The task-tray kind hides the window while its icon stands in the desktop's notification area
+  // (disguise/status_notifier_area.h).
   void Hide(bool hidden) override;
   void Show(int command) override;
   // The icon's picture is drawn by the program (window_icons.h); the game's own is put on the window

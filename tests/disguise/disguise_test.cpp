@@ -3,7 +3,11 @@
 // back or the program quits, and the shell's commands while a disguise exists.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -21,6 +25,9 @@
 #include "disguise/disguise_shell.h"
 #include "disguise/disguise_window.h"
 #include "disguise/memo.h"
+#include "disguise/status_notifier_area.h"
+#include "support/session_bus.h"
+#include "vlib/test_support.h"
 
 namespace {
 
@@ -405,6 +412,184 @@ TEST_F(DisguiseTest, AFailedWriteIsWrittenAtExitEvenWithoutADisguise) {
   std::filesystem::remove(user_ / "memo.txt");
   EndDisguises();
   EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "x");
+}
+
+// The session bus the notification area reaches: the environment's address for one test.
+class session_address_t {
+ public:
+  explicit session_address_t(const std::string& address) {
+    if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) old_ = old;
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  }
+  ~session_address_t() {
+    if (old_)
+      setenv("DBUS_SESSION_BUS_ADDRESS", old_->c_str(), 1);
+    else
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// The desktop's notification area over the session bus, with a picture of 2 × 2 pixels.
+class TrayIconTest : public DisguiseTest {
+ protected:
+  void SetUp() override {
+    DisguiseTest::SetUp();
+    NotificationAreaSlot().Use(&area);
+    Types(3, 3);
+  }
+  void TearDown() override {
+    NotificationAreaSlot().Use(nullptr);
+    DisguiseTest::TearDown();
+  }
+  // Answers the bus and handles the window's messages until the disguise is gone (a bounded wait).
+  static void PollUntilGivenBack(status_notifier_area_t& a) {
+    for (int i = 0; i < 500 && CurrentDisguise(); ++i) {
+      a.Poll(20);
+      DispatchPendingMessages();
+    }
+  }
+  static std::string LongTitle() {
+    std::string t;
+    for (int i = 0; i < 130; ++i) t += "\xE3\x81\x82";  // "あ"
+    return t;
+  }
+  status_notifier_area_t area{{0x80FF2010, 0xFF000000, 0x00000000, 0x12345678}, 2, LongTitle()};
+};
+
+TEST_F(TrayIconTest, WithoutASessionBusOrAWatcherTheBlackScreenStandsInAndTheLogSaysWhy) {
+  session_bus::private_bus_t bus;
+  struct row_t {
+    const char* name;
+    std::string address;
+    const char* reason;
+  };
+  const row_t rows[] = {
+      {"no bus", "unix:path=/nonexistent/session-bus", "Notification area: no session bus ("},
+      {"no watcher", bus.address(), "Notification area: the session bus has no watcher ("},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.address.empty()) {
+      std::cout << "skipped: " << r.name << ": " << bus.error() << "\n";
+      continue;
+    }
+    session_address_t address(r.address);
+    vlib_test::log_capture_t log;
+    window.hidden.clear();
+    Command(kCmdDisguise);
+    EXPECT_EQ(Kind(), disguise_kind_t::kBlack);
+    EXPECT_NE(log.text().find(r.reason), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("Disguise: no notification area; the black screen is shown instead."), std::string::npos);
+    EXPECT_FALSE(area.shown());
+    // The window hidden for the try is shown again at once.
+    EXPECT_EQ(window.hidden, (std::vector<bool>{true, false}));
+    CurrentDisguise()->ReleaseCurrent();
+  }
+}
+
+// The panel of the desktop sees the item register, reads its title, status, tooltip and picture,
+// and a click on it gives the game back without a question; the icon leaves the bus with it.
+TEST_F(TrayIconTest, ThePanelShowsTheIconAndAClickOnItGivesTheGameBack) {
+  session_bus::private_bus_t bus;
+  if (bus.address().empty()) GTEST_SKIP() << bus.error();
+  session_address_t address(bus.address());
+  session_bus::watcher_t watcher(bus.address());
+  ASSERT_TRUE(watcher.ready());
+  vlib_test::log_capture_t log;
+  ASSERT_TRUE(ToggleDisguise());
+  ASSERT_EQ(Kind(), disguise_kind_t::kHide);
+  EXPECT_EQ(window.hidden, std::vector<bool>{true});
+  PollUntilGivenBack(area);
+  ASSERT_TRUE(watcher.done());
+  const session_bus::seen_item_t seen = watcher.seen();
+  EXPECT_EQ(seen.error, "");
+  EXPECT_EQ(seen.service, "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1");
+  // The title and tooltip: the first 127 characters of the description.
+  EXPECT_EQ(seen.title, LongTitle().substr(0, 127 * 3));
+  EXPECT_EQ(seen.tooltip_title, seen.title);
+  EXPECT_EQ(seen.status, "Active");
+  // ARGB32 in network byte order, top row first.
+  EXPECT_EQ(seen.width, 2);
+  EXPECT_EQ(seen.height, 2);
+  EXPECT_EQ(seen.pixmap,
+            (std::vector<std::uint8_t>{0x80, 0xFF, 0x20, 0x10, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0x78}));
+  EXPECT_TRUE(seen.clicked);
+  EXPECT_EQ(CurrentDisguise(), nullptr);
+  EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
+  EXPECT_EQ(window.hidden, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(area.shown());
+  std::size_t at = 0;
+  for (const char* line :
+       {"Notification area: icon shown as org.kde.StatusNotifierItem-", "Notification area: icon clicked",
+        "Disguise: task tray ends", "Notification area: icon removed"}) {
+    at = log.text().find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log.text();
+  }
+  ExpectSoundGivenBack();
+}
+
+// The icon's menu, drawn by the panel: "元に戻す(R)" gives the game back and "終了(X)" quits, neither
+// asking while the window is hidden; the icon leaves the bus either way.
+TEST_F(TrayIconTest, TheIconsMenuGivesTheGameBackOrQuitsWithoutAQuestion) {
+  struct row_t {
+    const char* label;
+    bool quits;
+  };
+  const row_t rows[] = {{"元に戻す(_R)", false}, {"終了(_X)", true}};
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.label);
+    session_bus::private_bus_t bus;
+    if (bus.address().empty()) GTEST_SKIP() << bus.error();
+    session_address_t address(bus.address());
+    ResetQuitState();
+    session_bus::watcher_t panel(bus.address(), session_bus::watcher_t::action_t::kMenu, r.label);
+    ASSERT_TRUE(panel.ready());
+    ASSERT_TRUE(ToggleDisguise());
+    ASSERT_EQ(Kind(), disguise_kind_t::kHide);
+    for (int i = 0; i < 500 && !panel.done(); ++i) {
+      area.Poll(20);
+      DispatchPendingMessages();
+    }
+    ASSERT_TRUE(panel.done());
+    DispatchPendingMessages();
+    const session_bus::seen_item_t seen = panel.seen();
+    EXPECT_EQ(seen.error, "");
+    EXPECT_EQ(seen.menu_labels, (std::vector<std::string>{"元に戻す(_R)", "終了(_X)"}));
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
+    EXPECT_EQ(QuitRequested(), r.quits);
+    if (!r.quits) {
+      EXPECT_EQ(CurrentDisguise(), nullptr);
+    }
+    EXPECT_FALSE(area.shown());
+    if (CurrentDisguise()) CurrentDisguise()->ReleaseCurrent();
+  }
+}
+
+// A panel that goes away takes the icon with it: the hidden game comes back rather than stay out of
+// reach.
+TEST_F(TrayIconTest, ThePanelLeavingGivesTheGameBack) {
+  session_bus::private_bus_t bus;
+  if (bus.address().empty()) GTEST_SKIP() << bus.error();
+  session_address_t address(bus.address());
+  session_bus::watcher_t watcher(bus.address(), session_bus::watcher_t::action_t::kNothing);
+  ASSERT_TRUE(watcher.ready());
+  vlib_test::log_capture_t log;
+  ASSERT_TRUE(ToggleDisguise());
+  ASSERT_EQ(Kind(), disguise_kind_t::kHide);
+  for (int i = 0; i < 500 && !watcher.done(); ++i) area.Poll(20);
+  ASSERT_TRUE(watcher.done());
+  EXPECT_EQ(watcher.seen().error, "");
+  EXPECT_NE(CurrentDisguise(), nullptr);  // read, not clicked: still hidden
+  watcher.leave();
+  PollUntilGivenBack(area);
+  EXPECT_EQ(CurrentDisguise(), nullptr);
+  EXPECT_EQ(window.hidden, (std::vector<bool>{true, false}));
+  EXPECT_NE(log.text().find("Notification area: the watcher left; the game comes back"), std::string::npos)
+      << log.text();
 }
 
 }  // namespace

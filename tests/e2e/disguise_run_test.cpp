@@ -1,6 +1,8 @@
 // The disguise in the sample game: F1 over the page shows the notepad (compared with its golden
 // picture) and what is typed goes into the memo; F1 again asks "戻しますか？", Yes gives the page
-// back as it was, and the memo file holds the typed text.
+// back as it was, and the memo file holds the typed text. The task tray hides the window behind an
+// icon the desktop's panel shows (a panel of the test's own on a bus of its own), whose click brings
+// the game back; without a bus the black screen stands in.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,15 +11,19 @@
 
 #include "e2e/game_run.h"
 #include "support/golden.h"
+#include "support/session_bus.h"
 
 namespace {
 
-// `settings`: lines of the settings file's section "main" (none: the defaults).
+// `settings`: lines of the settings file's section "main" (none: the defaults); `bus`: the session
+// bus's address (none: no bus).
 e2e::game_run_t PlayDisguise(const std::string& name, int frames, const std::string& input,
-                             const std::string& settings = "") {
-  return e2e::play_sample(
-      "disguise_" + name, frames, input,
-      {.fixed_step = "0.05", .screenshot = "shot.png", .settings = settings.empty() ? "" : "[main]\n" + settings});
+                             const std::string& settings = "", const std::string& bus = "") {
+  return e2e::play_sample("disguise_" + name, frames, input,
+                          {.fixed_step = "0.05",
+                           .screenshot = "shot.png",
+                           .settings = settings.empty() ? "" : "[main]\n" + settings,
+                           .setup = {.session_bus_address = bus}});
 }
 
 // Pixels where a channel differs by more than 8.
@@ -30,6 +36,14 @@ int DifferingPixels(const golden::image_t& a, const golden::image_t& b) {
         ++n;
         break;
       }
+  return n;
+}
+
+// Pixels brighter than near-black.
+int Lit(const golden::image_t& p) {
+  int n = 0;
+  for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+    if (p.rgba[i] > 32 || p.rgba[i + 1] > 32 || p.rgba[i + 2] > 32) ++n;
   return n;
 }
 
@@ -110,21 +124,53 @@ TEST(DisguiseRun, TheSettingChoosesTheBlackScreenOrNothing) {
   const std::string input = "100 key press 0x3B\n";  // F1
   const e2e::game_run_t black = PlayDisguise("black", 110, input, "WindowDisguiseType=dword:1\n");
   const e2e::game_run_t none = PlayDisguise("none", 110, input, "WindowDisguiseType=dword:0\n");
+  // The task tray without a session bus: the black screen, and the log says why.
+  const e2e::game_run_t tray = PlayDisguise("tray_no_bus", 110, input, "WindowDisguiseType=dword:3\n");
   ASSERT_EQ(black.exit_code, 0) << black.output << black.log;
   ASSERT_EQ(none.exit_code, 0) << none.output << none.log;
+  ASSERT_EQ(tray.exit_code, 0) << tray.output << tray.log;
   EXPECT_NE(black.log.find("Disguise: black screen shown"), std::string::npos) << black.log;
   EXPECT_EQ(none.log.find("Disguise:"), std::string::npos) << none.log;
-  golden::image_t hidden, page;
+  EXPECT_TRUE(e2e::logged_in_order(tray.log, {"Notification area: no session bus (",
+                                              "Disguise: no notification area; the black screen is shown instead.",
+                                              "Disguise: black screen shown", "Frames: 110"}));
+  golden::image_t hidden, page, tray_hidden;
   ASSERT_TRUE(golden::read_png(black.home / "shot.png", &hidden));
   ASSERT_TRUE(golden::read_png(none.home / "shot.png", &page));
-  auto lit = [](const golden::image_t& p) {
-    int n = 0;
-    for (std::size_t i = 0; i < p.rgba.size(); i += 4)
-      if (p.rgba[i] > 32 || p.rgba[i + 1] > 32 || p.rgba[i + 2] > 32) ++n;
-    return n;
-  };
-  EXPECT_EQ(lit(hidden), 0);
-  EXPECT_GT(lit(page), 10000);  // the page with its message window
+  ASSERT_TRUE(golden::read_png(tray.home / "shot.png", &tray_hidden));
+  EXPECT_EQ(Lit(hidden), 0);
+  EXPECT_EQ(Lit(tray_hidden), 0);
+  EXPECT_GT(Lit(page), 10000);  // the page with its message window
+}
+
+// The task tray on a session bus with a panel: the window hides behind the icon the panel reads (its
+// title and picture), and the panel's click brings the game back without a question; the story
+// goes on to the run's end.
+TEST(DisguiseRun, TheTaskTrayHidesTheGameBehindItsIconAndAClickOnItBringsItBack) {
+  session_bus::private_bus_t bus;
+  if (bus.address().empty()) GTEST_SKIP() << bus.error();
+  session_bus::watcher_t panel(bus.address());
+  ASSERT_TRUE(panel.ready());
+  const e2e::game_run_t run =
+      PlayDisguise("tray", 130, "100 key press 0x3B\n", "WindowDisguiseType=dword:3\n", bus.address());
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(
+      e2e::logged_in_order(run.log, {"Notification area: icon shown as org.kde.StatusNotifierItem-",
+                                     "Disguise: task tray shown", "Notification area: icon clicked",
+                                     "Disguise: task tray ends", "Notification area: icon removed", "Frames: 130"}));
+  ASSERT_TRUE(panel.done());
+  const session_bus::seen_item_t seen = panel.seen();
+  EXPECT_EQ(seen.error, "");
+  EXPECT_TRUE(seen.clicked);
+  EXPECT_FALSE(seen.title.empty());
+  EXPECT_EQ(seen.tooltip_title, seen.title);
+  EXPECT_EQ(seen.status, "Active");
+  EXPECT_EQ(seen.width, 32);
+  EXPECT_EQ(seen.height, 32);
+  EXPECT_EQ(seen.pixmap.size(), 32u * 32u * 4u);
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture));
+  EXPECT_GT(Lit(picture), 10000);  // the page again
 }
 
 }  // namespace

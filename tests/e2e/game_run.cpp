@@ -300,6 +300,9 @@ started_game_t start_game(const std::vector<std::string>& args, const std::files
       "XDG_DATA_HOME=" + (home / "data").string(),
       "XDG_CONFIG_HOME=" + (home / "config").string(),
       "HOME=" + home.string(),
+      "DBUS_SESSION_BUS_ADDRESS=" + (setup.session_bus_address.empty()
+                                         ? "unix:path=" + (home / "no-session-bus").string()
+                                         : setup.session_bus_address),
   };
   if (setup.offscreen_drivers) {
     env_strings.push_back("SDL_VIDEODRIVER=offscreen");
@@ -307,7 +310,9 @@ started_game_t start_game(const std::vector<std::string>& args, const std::files
   }
   for (char** e = environ; *e; ++e) {
     std::string s = *e;
-    if (s.rfind("XDG_", 0) == 0 || s.rfind("HOME=", 0) == 0 || s.rfind("SDL_", 0) == 0) continue;
+    if (s.rfind("XDG_", 0) == 0 || s.rfind("HOME=", 0) == 0 || s.rfind("SDL_", 0) == 0 ||
+        s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
+      continue;
     if (!setup.offscreen_drivers && (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
     env_strings.push_back(s);
   }

@@ -62,6 +62,9 @@ struct run_setup_t {
   bool start_at_title = false;
   // Seconds after which run_game kills the run (see kRunDeadlineSeconds).
   double deadline_seconds = kRunDeadlineSeconds;
+  // The session bus the run reaches (DBUS_SESSION_BUS_ADDRESS); empty: an address where no bus
+  // listens, so that no run reaches the desktop session of the machine it runs on.
+  std::string session_bus_address = {};
 };
 
 // A game folder under home ("game") whose script logs "trial: spinning" and then loops for ever
