@@ -160,8 +160,8 @@ TEST_F(HitAftermath, EveryReactionTheTargetAsksForRuns) {
   EXPECT_EQ(made_of(race, t.get()).size(), 3u);
   EXPECT_EQ(displaced_units().size(), 4u);
   EXPECT_TRUE(has("show_log<4> [ff8000]Slime[] changes shape."));
-  EXPECT_TRUE(has("show_log<4> [ff8000]Slime A[] calls for help."));
-  EXPECT_TRUE(has("show_log<4> [ff8000]Slime A[] splits."));
+  EXPECT_TRUE(has("show_log<4> [ff8000]Slime[] calls for help."));
+  EXPECT_TRUE(has("show_log<4> [ff8000]Slime[] splits."));
   EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
   displaced_units().clear();
 }
