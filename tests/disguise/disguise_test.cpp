@@ -5,10 +5,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/file_test_support.h"
@@ -445,11 +448,21 @@ class TrayIconTest : public DisguiseTest {
     DisguiseTest::TearDown();
   }
   // Answers the bus and handles the window's messages until the disguise is gone (a bounded wait).
-  static void PollUntilGivenBack(status_notifier_area_t& a) {
-    for (int i = 0; i < 500 && CurrentDisguise(); ++i) {
-      a.Poll(20);
+  // Serves the bus and the posted messages until `done` holds, for at most ten seconds. The panel
+  // runs on a thread of its own and may still be finishing its call after the icon has gone, so
+  // the wait is on the clock, not on a count of polls (which return at once without an icon).
+  static void PollUntil(status_notifier_area_t& a, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      if (a.shown())
+        a.Poll(20);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       DispatchPendingMessages();
     }
+  }
+  static void PollUntilGivenBack(status_notifier_area_t& a) {
+    PollUntil(a, [] { return CurrentDisguise() == nullptr; });
   }
   static std::string LongTitle() {
     std::string t;
@@ -502,7 +515,7 @@ TEST_F(TrayIconTest, ThePanelShowsTheIconAndAClickOnItGivesTheGameBack) {
   ASSERT_TRUE(ToggleDisguise());
   ASSERT_EQ(Kind(), disguise_kind_t::kHide);
   EXPECT_EQ(window.hidden, std::vector<bool>{true});
-  PollUntilGivenBack(area);
+  PollUntil(area, [&] { return CurrentDisguise() == nullptr && watcher.done(); });
   ASSERT_TRUE(watcher.done());
   const session_bus::seen_item_t seen = watcher.seen();
   EXPECT_EQ(seen.error, "");
@@ -549,10 +562,7 @@ TEST_F(TrayIconTest, TheIconsMenuGivesTheGameBackOrQuitsWithoutAQuestion) {
     ASSERT_TRUE(panel.ready());
     ASSERT_TRUE(ToggleDisguise());
     ASSERT_EQ(Kind(), disguise_kind_t::kHide);
-    for (int i = 0; i < 500 && !panel.done(); ++i) {
-      area.Poll(20);
-      DispatchPendingMessages();
-    }
+    PollUntil(area, [&] { return panel.done(); });
     ASSERT_TRUE(panel.done());
     DispatchPendingMessages();
     const session_bus::seen_item_t seen = panel.seen();
@@ -580,7 +590,7 @@ TEST_F(TrayIconTest, ThePanelLeavingGivesTheGameBack) {
   vlib_test::log_capture_t log;
   ASSERT_TRUE(ToggleDisguise());
   ASSERT_EQ(Kind(), disguise_kind_t::kHide);
-  for (int i = 0; i < 500 && !watcher.done(); ++i) area.Poll(20);
+  PollUntil(area, [&] { return watcher.done(); });
   ASSERT_TRUE(watcher.done());
   EXPECT_EQ(watcher.seen().error, "");
   EXPECT_NE(CurrentDisguise(), nullptr);  // read, not clicked: still hidden
