@@ -9,6 +9,7 @@
 
 #include "app/shell/messages.h"
 #include "core/log.h"
+#include "disguise/bus_variant.h"
 #include "disguise/status_notifier_menu.h"
 
 namespace {
@@ -93,36 +94,26 @@ constexpr const char* kProperties[] = {"Category", "Id",         "Title",   "Sta
 
 // Appends the named property as a variant; false for a name the item does not have.
 bool append_property(DBusMessageIter* iter, const char* name, const item_view_t& item) {
-  const auto string_value = [iter](const char* text) {
-    DBusMessageIter v;
-    dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "s", &v);
-    dbus_message_iter_append_basic(&v, DBUS_TYPE_STRING, &text);
-    dbus_message_iter_close_container(iter, &v);
-  };
+  using disguise::append_string_variant;
+  using disguise::append_variant;
   DBusMessageIter v;
   if (std::strcmp(name, "Category") == 0) {
-    string_value("ApplicationStatus");
+    append_string_variant(iter, "ApplicationStatus");
   } else if (std::strcmp(name, "Id") == 0 || std::strcmp(name, "Title") == 0) {
-    string_value(item.title.c_str());
+    append_string_variant(iter, item.title.c_str());
   } else if (std::strcmp(name, "Status") == 0) {
-    string_value("Active");
+    append_string_variant(iter, "Active");
   } else if (std::strcmp(name, "IconName") == 0) {
-    string_value("");
+    append_string_variant(iter, "");
   } else if (std::strcmp(name, "WindowId") == 0) {
     const dbus_int32_t none = 0;
-    dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "i", &v);
-    dbus_message_iter_append_basic(&v, DBUS_TYPE_INT32, &none);
-    dbus_message_iter_close_container(iter, &v);
+    append_variant(iter, DBUS_TYPE_INT32, &none);
   } else if (std::strcmp(name, "ItemIsMenu") == 0) {
     const dbus_bool_t no = FALSE;
-    dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "b", &v);
-    dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &no);
-    dbus_message_iter_close_container(iter, &v);
+    append_variant(iter, DBUS_TYPE_BOOLEAN, &no);
   } else if (std::strcmp(name, "Menu") == 0) {
     const char* path = disguise::status_notifier_menu_t::kPath;
-    dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "o", &v);
-    dbus_message_iter_append_basic(&v, DBUS_TYPE_OBJECT_PATH, &path);
-    dbus_message_iter_close_container(iter, &v);
+    append_variant(iter, DBUS_TYPE_OBJECT_PATH, &path);
   } else if (std::strcmp(name, "IconPixmap") == 0) {
     dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "a(iiay)", &v);
     append_pixmaps(&v, item.icon, item.size);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "disguise/bus_variant.h"
 #include "disguise/disguise.h"
 
 namespace disguise {
@@ -29,13 +30,6 @@ const entry_t* entry_of(dbus_int32_t id) {
   for (const entry_t& e : kEntries)
     if (e.id == id) return &e;
   return nullptr;
-}
-
-void append_string_variant(DBusMessageIter* iter, const char* text) {
-  DBusMessageIter v;
-  dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, "s", &v);
-  dbus_message_iter_append_basic(&v, DBUS_TYPE_STRING, &text);
-  dbus_message_iter_close_container(iter, &v);
 }
 
 // a{sv}: the menu shows its entries as a submenu; an entry has its label.
@@ -83,9 +77,7 @@ DBusMessage* answer_property(DBusMessage* call, const char* name) {
   dbus_message_iter_init_append(reply, &iter);
   if (std::strcmp(name, "Version") == 0) {
     const dbus_uint32_t version = 3;
-    dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "u", &v);
-    dbus_message_iter_append_basic(&v, DBUS_TYPE_UINT32, &version);
-    dbus_message_iter_close_container(&iter, &v);
+    append_variant(&iter, DBUS_TYPE_UINT32, &version);
   } else if (std::strcmp(name, "TextDirection") == 0) {
     append_string_variant(&iter, "ltr");
   } else if (std::strcmp(name, "Status") == 0) {
