@@ -134,12 +134,12 @@ int CGameProc::Draw() {
     CProcess* first_script = nullptr;
     CProcess* next = nullptr;
     for (CProcess* p : ProcessStack()) {
-      if (p == this || !p->draw_enabled) continue;
+      // The walk passes over the system menu wherever it stands.
+      if (p == this || !p->draw_enabled || p->name() == "SystemMenu") continue;
       if (remembered) {
         next = p;
         break;
       }
-      if (p->name() == "SystemMenu") continue;
       if (p->name() != "Script") {
         remembered = p;
       } else if (!first_script) {
@@ -336,7 +336,11 @@ bool CEffTest::MouseCamera(double dt) {
       tracked_ = p;
     }
   }
-  if (in.wheelMove != 0) pending_zoom_ += in.wheelMove < 0 ? 5.0 : -5.0;
+  // Each notch towards the user zooms out by 5, each away in by 5; a poll may hold several notches.
+  if (in.wheelMove != 0) {
+    const long notches = std::max(1L, std::abs(static_cast<long>(in.wheelMove)) / 120L);
+    pending_zoom_ += (in.wheelMove < 0 ? 5.0 : -5.0) * static_cast<double>(notches);
+  }
   const double step = std::clamp(pending_zoom_, -100.0 * dt, 100.0 * dt);
   values[5] += static_cast<float>(step);
   pending_zoom_ -= step;
@@ -449,7 +453,7 @@ void CEffTest::HandleInput(double dt) {
         action_timer_ = character_->GetMotionLength(name);
         g_action = 0;
       }
-    } else if (!g_action_loop) {
+    } else {
       if (moving) {
         character_->SetMotion(IsSprite() ? "RUN_%d" : "RUN", true, 0.0);
       } else {

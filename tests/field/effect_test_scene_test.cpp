@@ -231,6 +231,64 @@ TEST_F(EffTestScene, AnActionWithZLoopsUntilTheCharacterMoves) {
   EXPECT_EQ(hero->motion_name().rfind("STAND", 0), 0u) << hero->motion_name();
 }
 
+TEST_F(EffTestScene, AStillCharacterStandsWhileShiftAndZAreHeldWithNoActionChosen) {
+  ASSERT_TRUE(StartEffectTest("yard", "hero"));
+  BringProcessToTop("EffTest");
+  auto hero = std::dynamic_pointer_cast<CSpriteObj>(FindObjectById(kEffTestPlayerId));
+  ASSERT_NE(hero, nullptr);
+  Feed(InputEventKind::KeyDown, DIK_RIGHT);
+  Frame();
+  ASSERT_EQ(hero->motion_name().rfind("RUN", 0), 0u) << hero->motion_name();
+  // Shift turns the arrows over to the camera: the character stops, and stands.
+  Feed(InputEventKind::KeyDown, DIK_LSHIFT);
+  Feed(InputEventKind::KeyDown, DIK_Z);
+  Frame();
+  EXPECT_EQ(hero->motion_name().rfind("STAND", 0), 0u) << hero->motion_name();
+}
+
+TEST_F(EffTestScene, EachWheelNotchOfAPollZoomsByFive) {
+  ASSERT_TRUE(EnterWithPointerAt100());
+  // The zoom moves at most 100 a second, so two seconds see it all through.
+  const auto zoom_after = [](int wheel) {
+    const float before = FieldDefine().camera.values[5];
+    InputEvent e{InputEventKind::MouseWheel};
+    e.value = wheel;
+    DIApplication::Instance().FeedEvent(e);
+    for (int i = 0; i < 120; ++i) Frame();
+    return FieldDefine().camera.values[5] - before;
+  };
+  EXPECT_NEAR(zoom_after(-120), 5.0f, 1e-3);
+  EXPECT_NEAR(zoom_after(-360), 15.0f, 1e-3);
+  EXPECT_NEAR(zoom_after(240), -10.0f, 1e-3);
+}
+
+// Notes the order in which processes draw.
+class DrawRecorder final : public CProcess {
+ public:
+  DrawRecorder(const char* name, std::vector<std::string>* drawn) : CProcess(name), drawn_(drawn) {}
+  int Draw() override {
+    drawn_->push_back(name());
+    return 0;
+  }
+
+ private:
+  std::vector<std::string>* drawn_;
+};
+
+TEST_F(EffTestScene, TheScreensBelowAreDrawnFirstPassingOverTheSystemMenu) {
+  ASSERT_TRUE(StartEffectTest("yard", "hero"));
+  std::vector<std::string> drawn;
+  // From the bottom: the fixture's Script, then these, then the test on top.
+  auto* camp = new DrawRecorder("Camp", &drawn);
+  auto* menu = new DrawRecorder("SystemMenu", &drawn);
+  auto* board = new DrawRecorder("Board", &drawn);
+  BringProcessToTop("EffTest");
+  CurrentEffectTest()->Draw();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"Board", "Camp"}));
+  for (CProcess* p : {static_cast<CProcess*>(camp), static_cast<CProcess*>(menu), static_cast<CProcess*>(board)})
+    p->Release();
+}
+
 TEST_F(EffTestScene, TheScriptFunctionsStartSteerAndReleaseTheTest) {
   FillEffectTestOperations();
   using sorvane::script::ArgValue;
