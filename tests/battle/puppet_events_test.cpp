@@ -77,4 +77,20 @@ TEST_F(PuppetEvents, CallbacksAreReadAndFireToNoEffect) {
   EXPECT_TRUE(effects.calls.empty());
 }
 
+TEST_F(PuppetEvents, ASetEventHookHearsEachCallbackWithItsIdAndValue) {
+  document(R"(document { S: { F: { wave: { xA: [[8, "A"]], xE: [[1, 0, 7, 2.5], [1, 0.5]] } } } })");
+  auto puppet = make("F");
+  std::vector<std::string> heard;
+  puppet->body().event_hook = [&](sorvane::puppet::puppet_t* owner, std::int32_t id, double value) {
+    heard.push_back((owner == puppet.get() ? "owner " : "other ") + std::to_string(id) + " " +
+                    std::to_string(value).substr(0, 3));
+  };
+  auto wave = puppet->play(text("WAVE"), 10, true);
+  ASSERT_TRUE(wave);
+  EXPECT_EQ(heard, std::vector<std::string>({"owner 7 2.5"}));
+  // The second one takes the defaults of what it leaves out.
+  step(*puppet, 0.6);
+  EXPECT_EQ(heard, std::vector<std::string>({"owner 7 2.5", "owner 0 0.0"}));
+}
+
 }  // namespace

@@ -34,7 +34,9 @@ void play_cue(const std::string& cue, float volume) {
 
 void sound_t::fire(puppet_t*, implement_t&) const { play_cue(cue.str(), volume); }
 
-void callback_t::fire(puppet_t*, implement_t&) const {}
+void callback_t::fire(puppet_t* owner, implement_t& implement) const {
+  if (owner && implement.event_hook) implement.event_hook(owner, id, value);
+}
 
 void smoke_t::fire(puppet_t*, implement_t& implement) const {
   std::unique_ptr<locater_t> at = implement.locater_by_index(locater);

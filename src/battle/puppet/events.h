@@ -30,8 +30,8 @@ class sound_t final : public event_t {
   float volume = 1.0f;
 };
 
-// Type 1: a call back with an id and a value. Nothing in the game listens for one, so it is read
-// and fires to no effect.
+// Type 1: a call back with an id and a value, heard by the puppet's event hook when one is set (the
+// game sets none, so in the game it fires to no effect).
 class callback_t final : public event_t {
  public:
   callback_t(std::int32_t id, double value) : id(id), value(value) {}

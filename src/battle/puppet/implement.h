@@ -131,6 +131,9 @@ class implement_t final : public advancer::node_t,
   float scale_x = 1.0f;
   float scale_y = 1.0f;
   float angle = std::numeric_limits<float>::quiet_NaN();
+  // Hears the callback events of the puppet's motions: (owner, id, value). Nothing in the game sets
+  // it; a figure's owner may.
+  std::function<void(puppet_t*, std::int32_t, double)> event_hook;
 
  private:
   friend class anime_run_t;
