@@ -22,6 +22,7 @@
 #include "save/save_image_support.h"
 #include "save/save_test_support.h"
 #include "script/lua_state.h"
+#include "script/script_watchdog.h"
 #include "system/display_menu.h"
 #include "system/message_box.h"
 #include "system/system_flows.h"
@@ -108,6 +109,21 @@ TEST_F(FlowsTest, SystemVoiceAnswersByTheTruthOfTheLastValueReturned) {
     EXPECT_EQ(sounds, r.handled ? std::vector<std::string>{} : std::vector<std::string>{"se001"}) << r.hook;
     EXPECT_EQ(lua_gettop(lua_.state), top) << r.hook;
   }
+}
+
+TEST_F(FlowsTest, ASystemVoiceHookThatRunsOnIsEndedByTheScriptWatchdog) {
+  Run("system_voice = { post_save = function() for i = 1, 1000000 do end end }");
+  // A test clock that moves one second per look, and a limit of three seconds.
+  double seconds = 0.0;
+  sorvane::script::SetScriptClock([&seconds] { return seconds += 1.0; });
+  sorvane::script::SetScriptTimeLimit(3);
+  sounds.clear();
+  const int top = lua_gettop(lua_.state);
+  EXPECT_FALSE(CallSystemVoice("post_save", "se001"));
+  EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+  EXPECT_EQ(lua_gettop(lua_.state), top);
+  sorvane::script::SetScriptTimeLimit(0);
+  sorvane::script::SetScriptClock(nullptr);
 }
 
 TEST_F(FlowsTest, QuickSaveNeverAsksAndShowsNoNotice) {

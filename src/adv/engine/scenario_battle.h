@@ -11,7 +11,7 @@
 class ScenarioBattle {
  public:
   virtual ~ScenarioBattle() = default;
-  // Binds the battle's Lua functions into the state (called once per state).
+  // Binds the battle's Lua functions into the state, once per state (a second call does nothing).
   virtual void BindLua(lua_State* state) = 0;
   // A battle exists that is not both drawn and running.
   virtual bool Busy() = 0;

@@ -15,7 +15,6 @@
 #include "app/shell/process.h"
 #include "core/log.h"
 #include "core/stop_request.h"
-#include "script/bind_once.h"
 #include "script/fpu_precision.h"
 #include "script/script_watchdog.h"
 
@@ -174,10 +173,9 @@ bool RegisterScriptEngineFunctions() {
   };
   for (const auto& [name, function] : functions)
     if (function) lua_register(L, name, function);
-  // The battle's functions only once it is built: the mark would keep them out of this state.
-  if (ScenarioBattleSlot().built())
-    sorvane::lua::bind_once(L, "_sorvane::bind_to_global_for_lua",
-                            [](lua_State* state) { ScenarioBattleSlot()->BindLua(state); });
+  // The battle's functions only once it is built: its bind-once mark would keep them out of this
+  // state.
+  if (ScenarioBattleSlot().built()) ScenarioBattleSlot()->BindLua(L);
   return true;
 }
 

@@ -269,7 +269,7 @@ int add_initial_stop_sp(lua_State* state) {
 
 class battle_for_scenario_t final : public ScenarioBattle {
  public:
-  void BindLua(lua_State* state) override { register_battle_lua(state); }
+  void BindLua(lua_State* state) override { bind_battle_lua(state); }
   bool Busy() override {
     const auto* body = process::BattleProcess();
     return body != nullptr && !(body->draw_enabled != 0 && body->active_state == 1);
