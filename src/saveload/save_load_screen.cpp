@@ -215,6 +215,8 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
 
   // The panel behind everything: its frame, the title, the prompt and the bin.
   panel_ = MakeMenuWidget(l.panel_x, l.panel_y, l.panel_width, l.panel_height, panel_owner_.get());
+  panel_->frameLook = MakeFrameAppearance(kind_, page_count_, l);
+  panel_->flags |= menu2::kDirtyFrame;
   panel_->SetFont(l.font_sizes[1], NAN);
   panel_->Items().push_back(Label("ページ", kLit, 0, kPanelItem));
   panel_->showCursor = false;

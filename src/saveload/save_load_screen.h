@@ -77,6 +77,9 @@ class save_load_menu2_t : public save_load_menu_t {
 
   // The cursor bar of the tab bar and the page menus.
   static std::shared_ptr<menu2::CCursorAppearance> MakeCursorAppearance();
+  // The panel's frame of a screen of that kind and layout.
+  static std::shared_ptr<menu2::CFrameAppearance> MakeFrameAppearance(int kind, int page_count,
+                                                                      const saveload::save_load_layout_t& layout);
 
   // Reading the state (the tests and the drawing do).
   int kind() const { return kind_; }
@@ -142,6 +145,9 @@ class save_load_menu2_t : public save_load_menu_t {
   // The cursor bar of the tab bar and the page menus: the standard bar, its quad starting at the
   // cell's corner.
   class cursor_appearance_t;
+  // The panel's frame: the standard frame, then the screen's lines between the slot cells and
+  // between the tabs.
+  class frame_appearance_t;
 
   // The owners of the screen's other menus: each hands the hooks its menu has to the screen.
   class panel_owner_t;
@@ -186,7 +192,6 @@ class save_load_menu2_t : public save_load_menu_t {
   void DrawPageTab(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) const;
   void DrawCommandItem(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) const;
   void DrawCaptionOverlay(const menu2::CMenu2& m);
-  void DrawFrameLines() const;
   void DrawDraggedSlot(const menu2::CMenu2& m) const;
 
   int kind_;
