@@ -77,6 +77,10 @@ class save_load_menu2_t : public save_load_menu_t {
 
   // The cursor bar of the tab bar and the page menus.
   static std::shared_ptr<menu2::CCursorAppearance> MakeCursorAppearance();
+  // The item's colour, shown at once: its revision is raised so that every drawer sees the change.
+  static void SetItemColourNow(menu2::CMenu2Item& item, D3DCOLOR colour);
+  // Drops the menu's help tip and has the toolkit forget where the pointer was.
+  static void ClearMenuHover(menu2::CMenu2& menu);
   // The panel's frame of a screen of that kind and layout.
   static std::shared_ptr<menu2::CFrameAppearance> MakeFrameAppearance(int kind, int page_count,
                                                                       const saveload::save_load_layout_t& layout);
