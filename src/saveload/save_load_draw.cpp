@@ -161,32 +161,48 @@ void save_load_menu2_t::DrawCommandItem(const menu2::CMenu2& m, const menu2::CMe
   menu2::DefaultItemDraw(m, q);
 }
 
-void save_load_menu2_t::DrawFrameLines() const {
-  IDirect3DDevice9* d = current_device();
-  if (!d) return;
-  const save_load_layout_t& l = layout_;
-  const D3DCOLOR c = kind_ == kSaveScreen ? 0xff72869e : 0xff9b7979;
-  std::vector<menu2::SColorVertex> v;
-  auto line = [&](float x0, float y0, float x1, float y1) {
-    v.push_back({x0, y0, 0, 1, c});
-    v.push_back({x1, y1, 0, 1, c});
-  };
-  const float mid = std::trunc(l.area_width * 0.5f + l.area_x + 0.5f);
-  line(mid, std::trunc(l.area_y + 0.5f), mid, std::trunc(l.area_y + l.area_height + 0.5f));
-  for (int r = 0; r < 5; ++r) {
-    const float y = std::trunc(static_cast<float>(r) * l.cell_height + l.area_y + 0.5f);
-    line(std::trunc(l.area_x) + 1, y, std::trunc(l.area_x + l.area_width), y);
+class save_load_menu2_t::frame_appearance_t final : public menu2::CStandardFrameAppearance {
+ public:
+  // The lines are laid out once: the one between the two slot columns, one above each row of
+  // cells and one at the left of each tab, in the screen's colour.
+  frame_appearance_t(int kind, int page_count, const save_load_layout_t& l)
+      : CStandardFrameAppearance(l.panel_width, l.panel_height) {
+    const D3DCOLOR c = kind == kSaveScreen ? 0xff72869e : 0xff9b7979;
+    auto line = [&](float x0, float y0, float x1, float y1) {
+      lines_.push_back({x0, y0, 0, 1, c});
+      lines_.push_back({x1, y1, 0, 1, c});
+    };
+    const float mid = std::trunc(l.area_width * 0.5f + l.area_x + 0.5f);
+    line(mid, std::trunc(l.area_y + 0.5f), mid, std::trunc(l.area_y + l.area_height + 0.5f));
+    for (int r = 0; r < 5; ++r) {
+      const float y = std::trunc(static_cast<float>(r) * l.cell_height + l.area_y + 0.5f);
+      line(std::trunc(l.area_x) + 1, y, std::trunc(l.area_x + l.area_width), y);
+    }
+    for (int t = 0; t < page_count; ++t) {
+      const float x = std::trunc(static_cast<float>(t * l.tab_width) + l.tab_bar_x + 0.5f);
+      line(x, std::trunc(l.tab_bar_y) + 1, x, std::trunc(l.tab_bar_y + static_cast<float>(l.tab_height)));
+    }
   }
-  for (int t = 0; t < page_count_; ++t) {
-    const float x = std::trunc(static_cast<float>(t * l.tab_width) + l.tab_bar_x + 0.5f);
-    line(x, std::trunc(l.tab_bar_y) + 1, x, std::trunc(l.tab_bar_y + static_cast<float>(l.tab_height)));
+
+  void Draw(const menu2::SDrawParam& param) override {
+    CStandardFrameAppearance::Draw(param);
+    IDirect3DDevice9* d = current_device();
+    if (!d || lines_.empty()) return;
+    render_state_scope_t blend(D3DRS_ALPHABLENDENABLE, TRUE), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
+        dest(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    menu2::fvf_scope_t fvf(menu2::kColorFvf);
+    menu2::texture_scope_t none(nullptr);
+    d->DrawPrimitiveUP(D3DPT_LINELIST, static_cast<UINT>(lines_.size() / 2), lines_.data(),
+                       sizeof(menu2::SColorVertex));
   }
-  render_state_scope_t z_write(D3DRS_ZWRITEENABLE, FALSE), z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS),
-      blend(D3DRS_ALPHABLENDENABLE, TRUE), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
-      dest(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  menu2::fvf_scope_t fvf(menu2::kColorFvf);
-  menu2::texture_scope_t none(nullptr);
-  d->DrawPrimitiveUP(D3DPT_LINELIST, static_cast<UINT>(v.size() / 2), v.data(), sizeof(menu2::SColorVertex));
+
+ private:
+  std::vector<menu2::SColorVertex> lines_;
+};
+
+std::shared_ptr<menu2::CFrameAppearance> save_load_menu2_t::MakeFrameAppearance(int kind, int page_count,
+                                                                                const save_load_layout_t& layout) {
+  return std::make_shared<frame_appearance_t>(kind, page_count, layout);
 }
 
 class save_load_menu2_t::cursor_appearance_t final : public menu2::CStandardCursorAppearance {
@@ -203,7 +219,6 @@ std::shared_ptr<menu2::CCursorAppearance> save_load_menu2_t::MakeCursorAppearanc
 }
 
 void save_load_menu2_t::DrawCaptionOverlay(const menu2::CMenu2& m) {
-  DrawFrameLines();
   {
     render_state_scope_t z(D3DRS_ZENABLE, FALSE), z_write(D3DRS_ZWRITEENABLE, FALSE),
         alpha_test(D3DRS_ALPHATESTENABLE, TRUE), alpha_func(D3DRS_ALPHAFUNC, D3DCMP_GREATER),

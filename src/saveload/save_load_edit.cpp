@@ -41,8 +41,7 @@ void save_load_menu2_t::RecolourCommands() {
   if (!command_menu_) return;
   for (menu2::CMenu2Item& item : command_menu_->Items()) {
     const std::int64_t* v = item.value.get_int64();
-    item.SetColor(v && CommandLit(static_cast<int>(*v), mode_) ? kLit : kWhite);
-    item.Touch();
+    SetItemColourNow(item, v && CommandLit(static_cast<int>(*v), mode_) ? kLit : kWhite);
   }
 }
 
@@ -253,8 +252,7 @@ void save_load_menu2_t::Drag() {
       drag_.grab[0] = r->rect[0] - static_cast<float>(drag_.press.x);
       drag_.grab[1] = r->rect[1] - static_cast<float>(drag_.press.y);
       const int slot = r->slot;
-      page->hover.Reset();
-      menu2::CWidgets::Root().lastPointer = POINT{menu2::CWidgets::kNoPointer, menu2::CWidgets::kNoPointer};
+      ClearMenuHover(*page);
       SetMode(drag_.kind, false, slot);
       source_slot_ = slot;
       drag_.slot = slot;

@@ -261,7 +261,9 @@ void save_load_menu2_t::PageKeys() {
     const bool down = in.KeyDown(kPageKeys[i]);
     const bool fresh = down && !previous_keys_[static_cast<std::size_t>(i)];
     previous_keys_[static_cast<std::size_t>(i)] = down;
-    if (!fresh || !tabs.visible || !tabs.enabled || i >= page_count_) continue;
+    // Only while the screen's menus are the front group (whichever of them has the focus): under a
+    // question or a notice the keys leave the pages alone.
+    if (!fresh || !tabs.visible || !tabs.enabled || !tabs.inFront || i >= page_count_) continue;
     if (i != current_page_) {
       const menu2::CMenu2* old = page_menu();
       const menu2::Cell cursor = old ? old->cursor : menu2::Cell{0, 0};

@@ -36,10 +36,7 @@ constexpr int kMenuFontKind = 2;
 // The tab of a page in a colour, shown at once.
 void SetTabColour(menu2::CMenu2& tabs, int page, D3DCOLOR colour) {
   if (!tabs.SelectColumn(page)) return;
-  for (menu2::CMenu2Item& item : tabs.Items()) {
-    item.SetColor(colour);
-    item.Touch();
-  }
+  for (menu2::CMenu2Item& item : tabs.Items()) save_load_menu2_t::SetItemColourNow(item, colour);
 }
 
 // The tab bar and the page menus draw the standard frame with a border of 18 by 18 (the margins
@@ -57,6 +54,16 @@ menu2::CMenu2Item Label(const char* utf8, D3DCOLOR colour, int value, int flags 
 }
 
 }  // namespace
+
+void save_load_menu2_t::SetItemColourNow(menu2::CMenu2Item& item, D3DCOLOR colour) {
+  item.SetColor(colour);
+  item.Touch();
+}
+
+void save_load_menu2_t::ClearMenuHover(menu2::CMenu2& menu) {
+  menu.hover.Reset();
+  menu2::CWidgets::Root().lastPointer = POINT{menu2::CWidgets::kNoPointer, menu2::CWidgets::kNoPointer};
+}
 
 // The panel behind everything: its frame, then the title, the prompt and the bin over it.
 class save_load_menu2_t::panel_owner_t final : public menu2::grid_menu_owner_t {
@@ -215,6 +222,8 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
 
   // The panel behind everything: its frame, the title, the prompt and the bin.
   panel_ = MakeMenuWidget(l.panel_x, l.panel_y, l.panel_width, l.panel_height, panel_owner_.get());
+  panel_->frameLook = MakeFrameAppearance(kind_, page_count_, l);
+  panel_->flags |= menu2::kDirtyFrame;
   panel_->SetFont(l.font_sizes[1], NAN);
   panel_->Items().push_back(Label("ページ", kLit, 0, kPanelItem));
   panel_->showCursor = false;

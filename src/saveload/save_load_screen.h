@@ -77,6 +77,13 @@ class save_load_menu2_t : public save_load_menu_t {
 
   // The cursor bar of the tab bar and the page menus.
   static std::shared_ptr<menu2::CCursorAppearance> MakeCursorAppearance();
+  // The item's colour, shown at once: its revision is raised so that every drawer sees the change.
+  static void SetItemColourNow(menu2::CMenu2Item& item, D3DCOLOR colour);
+  // Drops the menu's help tip and has the toolkit forget where the pointer was.
+  static void ClearMenuHover(menu2::CMenu2& menu);
+  // The panel's frame of a screen of that kind and layout.
+  static std::shared_ptr<menu2::CFrameAppearance> MakeFrameAppearance(int kind, int page_count,
+                                                                      const saveload::save_load_layout_t& layout);
 
   // Reading the state (the tests and the drawing do).
   int kind() const { return kind_; }
@@ -142,6 +149,9 @@ class save_load_menu2_t : public save_load_menu_t {
   // The cursor bar of the tab bar and the page menus: the standard bar, its quad starting at the
   // cell's corner.
   class cursor_appearance_t;
+  // The panel's frame: the standard frame, then the screen's lines between the slot cells and
+  // between the tabs.
+  class frame_appearance_t;
 
   // The owners of the screen's other menus: each hands the hooks its menu has to the screen.
   class panel_owner_t;
@@ -186,7 +196,6 @@ class save_load_menu2_t : public save_load_menu_t {
   void DrawPageTab(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) const;
   void DrawCommandItem(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) const;
   void DrawCaptionOverlay(const menu2::CMenu2& m);
-  void DrawFrameLines() const;
   void DrawDraggedSlot(const menu2::CMenu2& m) const;
 
   int kind_;

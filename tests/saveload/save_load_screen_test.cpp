@@ -245,6 +245,26 @@ TEST_F(SaveLoadScreen, PageKeysWrapOnlyOnAFreshPress) {
   EXPECT_EQ(s->page_menu()->cursor, (menu2::Cell{1, 2}));
 }
 
+TEST_F(SaveLoadScreen, PageKeysTurnThePagesOnlyWhileNoBoxLiesOverTheScreen) {
+  auto s = Open(MakeSaveMenuAt(true, false, 0, 0, std::nullopt));
+  s->page_menu()->Focus();  // the keys work whichever of the screen's menus has the focus
+  Frame();
+  KeyPress(4);  // the key 3
+  EXPECT_EQ(s->current_page(), 2);
+  auto box = std::make_shared<messagebox_t>(true, "notice", "caption", kMessageBoxOk, nullptr);
+  PushToplevelMenu(box);
+  Frame();
+  sounds.clear();
+  KeyPress(6);  // the key 5, under the box
+  EXPECT_EQ(s->current_page(), 2);
+  EXPECT_TRUE(sounds.empty());
+  box->Finish(kAnswerOk);
+  box.reset();
+  Frame();
+  KeyPress(6);
+  EXPECT_EQ(s->current_page(), 4);
+}
+
 TEST_F(SaveLoadScreen, TheFocusMovesBetweenThePageTheTabsAndTheMenus) {
   auto s = Open(MakeSaveMenuAt(true, false, 0, 0, std::nullopt));
   menu2::CWidgets& root = menu2::CWidgets::Root();
