@@ -233,18 +233,21 @@ camp::io_t::result_id io_t::finish_equip(const std::shared_ptr<void>& chain, std
   if (!at) at = ui.secondary_driver();
   if (equip_result >= 1) at = driver::push(at, ui.change_pc_hp(std::min(pc->hp(), pc->max_hp()), pc->max_hp(), 0));
   if (equip_result == 2) {
-    at = driver::push(at, ui.motion(pc->id(), curse_motion, {}, nullptr));
+    // The curse motion plays while its hold lives; the hold is let go 0.75 s later on the primary
+    // driver.
+    auto hold = std::make_shared<int>(0);
+    at = driver::push(at, ui.motion(pc->id(), curse_motion, hold, nullptr));
     at = driver::push(at, ui.range_effect(curse_effect, pc->area(), {pc->id()}, {pc->area()}));
     bt_message_t message(cursed_message);
     message.fill_unit(*pc);
     at = driver::push(at, ui.log(message.to_string().str()));
-    driver::push(ui.primary_driver(), ui.wait_time(curse_release_delay));
-    driver::push(ui.primary_driver(), ui.discard_objects({}));
+    auto waited = driver::push(ui.primary_driver(), ui.wait_time(curse_release_delay));
+    driver::push(waited, ui.discard_objects({std::move(hold)}));
   }
   if (const auto main = scene()) {
     pc->owner()->input_state = -1;
     inputter::state_t none;
-    main->on_still(*pc, logic::turn_log_flag(*pc), input != nullptr ? *input : none, 0);
+    main->run_equip_turn(*pc, logic::turn_log_flag(*pc), input != nullptr ? *input : none);
   }
   return done_turn_taken;
 }
