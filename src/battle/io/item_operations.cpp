@@ -13,6 +13,7 @@
 #include "battle/logic/unit_operations.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
+#include "battle/services/item_checks.h"
 #include "battle/services/log_batch.h"
 #include "battle/system/item_show.h"
 #include "battle/system/system.h"
@@ -94,18 +95,8 @@ void io_t::refresh_player_gauge() {
 std::int32_t io_t::set_bonus_message() {
   const auto pc = player();
   if (!pc) return 0;
-  const std::array<std::int32_t, 3> worn = data::equipment_of(data::belongings().peek(), pc->record_id());
   for (const std::int32_t kind : {58, 59}) {
-    for (const data::passive_record_t& entry : pc->find_passives(kind)) {
-      const std::int32_t message = entry.at<std::int32_t>(40);
-      if (message == 0) continue;
-      bool matches = true;
-      for (std::size_t slot = 0; slot < 3; ++slot) {
-        const std::int32_t wanted = entry.at<std::int32_t>(16 + 4 * slot);
-        if ((wanted > 0 && worn[slot] != wanted) || (wanted < 0 && worn[slot] == -wanted)) matches = false;
-      }
-      if (matches) return message;
-    }
+    if (const std::int32_t message = set_bonus_test(*pc, kind); message != 0) return message;
   }
   return 0;
 }
