@@ -378,6 +378,26 @@ TEST_F(ItemCommands, TestStatusWritesAShareOfTheMaximum) {
   EXPECT_EQ(valets().at(racer).level.level, 2);
 }
 
+// Both test commands set the levels by the plain level rule: a level that does not change keeps the
+// experience made inside it (levels start at 0, 10, 30 and 60).
+TEST_F(ItemCommands, TestStatusKeepsTheExperienceOfAnUnchangedLevel) {
+  put_levels();
+  add_unit(unit(0x01000009, 0).set<float>(44, 10.0f));
+  add_unit(unit(0x01000006, 1).set<std::int16_t>(34, 50));
+  set_player(0x01000009);
+  const std::string racer = hex(0x01000006);
+  Run("BTL_AddValet(" + racer + ") BTL_PartyInValet(" + racer + ")");
+  const char* const calls[] = {"_BTL_TestStatus(3, 1, 0, 0, 0, 0, 0, 2, 1)",
+                               "_BTL_TestStatus2(3, 1, 0, 0, 0, 1, 1, 1, 0)"};
+  for (const char* call : calls) {
+    Run("BTL_SetPlayerExp(35) BTL_SetValetExp(" + racer + ", 15)");
+    Run(call);
+    EXPECT_EQ(Eval("BTL_GetPlayerLevel()"), "3") << call;
+    EXPECT_EQ(Eval("BTL_GetPlayerExp()"), "35") << call;
+    EXPECT_EQ(Eval("BTL_GetValetExp(" + racer + ")"), "15") << call;
+  }
+}
+
 TEST_F(ItemCommands, NamesComeFromTheBattleTextTable) {
   set_battle_text_lookup([](int group, int entry, int element) -> std::optional<std::string> {
     if (group == 1 && entry == 0x0100002A && element == 0) return "Vine";

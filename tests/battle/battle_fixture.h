@@ -60,6 +60,10 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return std::make_shared<push_recorder_t>("behind_join_primary", calls);
   }
   node_ptr log(const std::string& text) override { return note("log " + text); }
+  // A motion plays only while its watched object lives.
+  node_ptr motion(std::int32_t, int number, std::weak_ptr<void> watched, std::shared_ptr<void>) override {
+    return note("motion " + std::to_string(number) + (watched.expired() ? " unwatched" : " watched"));
+  }
   // The script event is recorded and its start kept, to be run by the test as the script would.
   node_ptr post_record(const std::string& label, std::function<void()> start) override {
     posted.push_back(std::move(start));

@@ -523,7 +523,7 @@ TEST_F(BattleIo, TheDeviltryLabelFillsOnlyTheRequirement) {
   sorvane::battle::bt_text_reset();
 }
 
-TEST_F(BattleIo, EquippingACursedArmourWithoutTheWardLogsTheCurseAfterTheEquipLine) {
+TEST_F(BattleIo, EquippingACursedArmourWithoutTheWardPlaysTheCurseAndLogsItAfterTheEquipLine) {
   sorvane::battle::bt_text_reset();
   put("btText", vdlc::compile(R"(document { "2": { "155": "Put on <item>.", "160": "<unit> is cursed!" } })"));
   ASSERT_TRUE(enter(open_room, {2, 2}));
@@ -538,10 +538,29 @@ TEST_F(BattleIo, EquippingACursedArmourWithoutTheWardLogsTheCurseAfterTheEquipLi
       std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("log Put on", 0) == 0; });
   const auto curse_line = std::find_if(calls.begin(), calls.end(),
                                        [](const std::string& c) { return c.find("is cursed!") != std::string::npos; });
+  const auto curse_motion = std::find(calls.begin(), calls.end(), "motion 7 watched");
   ASSERT_NE(equip_line, calls.end());
   ASSERT_NE(curse_line, calls.end());
+  ASSERT_NE(curse_motion, calls.end()) << "the player's figure plays the curse motion";
   EXPECT_LT(equip_line - calls.begin(), curse_line - calls.begin());
   sorvane::battle::bt_text_reset();
+}
+
+// Putting armour on takes the player's turn with no action of its own: the player neither turns nor
+// steps, so the step machine goes straight to the end of the turn.
+TEST_F(BattleIo, ChangingEquipmentTakesATurnThatGoesStraightToItsEnd) {
+  const auto pc = enter(open_room, {2, 2});
+  ASSERT_TRUE(pc);
+  pc->dir = 2;
+  belongings() = list_of({data_test::items_test_t::make(data_test::armour)});
+  io_t io(battle, scene);
+  const std::int32_t steps = battle->step;
+  EXPECT_EQ(io.equip(0, nullptr), io_t::done_turn_taken);
+  EXPECT_EQ(belongings().items[0].wearer(), data_test::player_id);
+  EXPECT_EQ(battle->step, steps + 1);
+  EXPECT_EQ(scene->step_phase, 2);
+  EXPECT_EQ(scene->last_action, sorvane::battle::command_use);
+  EXPECT_EQ(pc->dir, 2);
 }
 
 // An appraisal (use class 1) leaves the appraised piece itself identified in the belongings, and the

@@ -13,6 +13,7 @@
 #include "battle/logic/unit_operations.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
+#include "battle/services/item_checks.h"
 #include "battle/services/log_batch.h"
 #include "battle/system/item_show.h"
 #include "battle/system/system.h"
@@ -94,18 +95,8 @@ void io_t::refresh_player_gauge() {
 std::int32_t io_t::set_bonus_message() {
   const auto pc = player();
   if (!pc) return 0;
-  const std::array<std::int32_t, 3> worn = data::equipment_of(data::belongings().peek(), pc->record_id());
   for (const std::int32_t kind : {58, 59}) {
-    for (const data::passive_record_t& entry : pc->find_passives(kind)) {
-      const std::int32_t message = entry.at<std::int32_t>(40);
-      if (message == 0) continue;
-      bool matches = true;
-      for (std::size_t slot = 0; slot < 3; ++slot) {
-        const std::int32_t wanted = entry.at<std::int32_t>(16 + 4 * slot);
-        if ((wanted > 0 && worn[slot] != wanted) || (wanted < 0 && worn[slot] == -wanted)) matches = false;
-      }
-      if (matches) return message;
-    }
+    if (const std::int32_t message = set_bonus_test(*pc, kind); message != 0) return message;
   }
   return 0;
 }
@@ -233,18 +224,21 @@ camp::io_t::result_id io_t::finish_equip(const std::shared_ptr<void>& chain, std
   if (!at) at = ui.secondary_driver();
   if (equip_result >= 1) at = driver::push(at, ui.change_pc_hp(std::min(pc->hp(), pc->max_hp()), pc->max_hp(), 0));
   if (equip_result == 2) {
-    at = driver::push(at, ui.motion(pc->id(), curse_motion, {}, nullptr));
+    // The curse motion plays while its hold lives; the hold is let go 0.75 s later on the primary
+    // driver.
+    auto hold = std::make_shared<int>(0);
+    at = driver::push(at, ui.motion(pc->id(), curse_motion, hold, nullptr));
     at = driver::push(at, ui.range_effect(curse_effect, pc->area(), {pc->id()}, {pc->area()}));
     bt_message_t message(cursed_message);
     message.fill_unit(*pc);
     at = driver::push(at, ui.log(message.to_string().str()));
-    driver::push(ui.primary_driver(), ui.wait_time(curse_release_delay));
-    driver::push(ui.primary_driver(), ui.discard_objects({}));
+    auto waited = driver::push(ui.primary_driver(), ui.wait_time(curse_release_delay));
+    driver::push(waited, ui.discard_objects({std::move(hold)}));
   }
   if (const auto main = scene()) {
     pc->owner()->input_state = -1;
     inputter::state_t none;
-    main->on_still(*pc, logic::turn_log_flag(*pc), input != nullptr ? *input : none, 0);
+    main->run_equip_turn(*pc, logic::turn_log_flag(*pc), input != nullptr ? *input : none);
   }
   return done_turn_taken;
 }

@@ -6,6 +6,7 @@
 #include "battle/logic/placement.h"
 #include "battle/logic/restrictions.h"
 #include "battle/logic/targets.h"
+#include "battle/services/item_checks.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
@@ -207,14 +208,7 @@ bool io_t::item_check_57(std::size_t index) {
 }
 
 bool io_t::check_58(const data::item_t* item) {
-  if (item == nullptr || item->id() == 0) return false;
-  if (const data::unit_record_t record = item->record()) {
-    if (record.id() != item->id()) return false;
-    const std::int32_t kind = record.kind();
-    const bool fits = item->is_equipment() ? kind >= 7 && kind <= 9 : kind == 6 || kind == 10 || kind == 11;
-    if (!fits) return false;
-  }
-  return !data::belongings().peek().items.empty() && player() != nullptr;
+  return item != nullptr && item_is_valid(*item) && !data::belongings().peek().items.empty() && player() != nullptr;
 }
 
 bool io_t::has_trap(data::unit_record_t trap) { return player() && find_trap(trap); }

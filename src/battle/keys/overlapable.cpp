@@ -50,13 +50,15 @@ void overlapable_t::take_down_entries() {
 }
 
 bool overlapable_t::pressed(battle::key_latch_t latch) {
-  if ((latch.keyboard && battle::key_pressed(key)) || (latch.pad && battle::pad_pressed(pad_button))) return true;
+  if ((latch.keyboard && battle::binding_pressed(*this, device_keyboard)) ||
+      (latch.pad && battle::binding_pressed(*this, device_pad)))
+    return true;
   take_down_entries();
   return false;
 }
 
 bool overlapable_t::held(battle::key_latch_t latch, bool force) {
-  if (force || (latch.keyboard && battle::key_held(device_keyboard, key)) ||
+  if (force || (latch.keyboard && battle::binding_key_held(*this)) ||
       (latch.pad && battle::key_held(device_pad, pad_button)))
     return true;
   take_down_entries();
@@ -82,7 +84,7 @@ void overlapable_t::set_states(int device, std::int16_t value) {
 
 bool overlapable_t::test(int device) const {
   const overlaps_t& list = device == device_keyboard ? keyboard_overlaps : pad_overlaps;
-  if (list.empty()) return device == device_keyboard ? battle::key_pressed(key) : battle::pad_pressed(pad_button);
+  if (list.empty()) return battle::binding_pressed(*this, device);
   bool released = false;
   for (const auto& entry : list) {
     if (entry->state != armed) continue;

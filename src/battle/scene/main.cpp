@@ -5,6 +5,7 @@
 #include "battle/act/order_run.h"
 #include "battle/interface/msgbox.h"
 #include "battle/logic/action_use.h"
+#include "battle/logic/context.h"
 #include "battle/logic/proximity_hiding.h"
 #include "battle/logic/proximity_walks.h"
 #include "battle/scene/scene_state.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr std::int32_t monster_floor_type = 1;
 constexpr std::int32_t monster_floor_message = 6;
+constexpr std::int32_t finish_phase = 2;  // the step machine's end of the turn
 
 }  // namespace
 
@@ -91,7 +93,8 @@ bool system_t::main_idle() const {
   return turn_extra_a == step && turn_extra_b == turn && !node->busy() && GetClockSeconds() > node->input_deadline;
 }
 
-void main_t::handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn) {
+void main_t::handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn,
+                    std::int32_t phase) {
   {
     const std::shared_ptr<unit::player_unit_t> pc = player(*system);
     logic::begin_step(pc.get());
@@ -102,7 +105,7 @@ void main_t::handle(std::int32_t kind, inputter::state_t& input, const std::func
   if (interface != nullptr) act::run_orders(*interface, orders);
   last_action = kind;
   action_streak = 0;
-  step_phase = 0;
+  step_phase = phase;
   command_frame = frame_serial;
   // A pass only makes the core's next advance count no time; the other commands consume the input
   // and run the after-action step.
@@ -137,6 +140,16 @@ void main_t::on_action(unit::unit_t& unit, bool turn_flag, inputter::state_t& in
 void main_t::on_pass(unit::unit_t& unit, bool turn_flag, inputter::state_t& input, std::uint8_t catch_up) {
   handle(command_pass, input,
          [&](act::order_list& orders) { logic::run_turn_pass(orders, unit, turn_flag, catch_up != 0); });
+}
+
+void main_t::run_equip_turn(unit::unit_t& unit, bool turn_flag, inputter::state_t& input) {
+  handle(
+      command_use, input,
+      [&](act::order_list& orders) {
+        logic::context_t no_action(nullptr, nullptr, nullptr, {}, false);
+        logic::run_turn_action(orders, unit, turn_flag, no_action);
+      },
+      finish_phase);
 }
 
 void main_t::proximity_pass(act::order_list& orders, unit::unit_t& player) {

@@ -140,6 +140,10 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   void on_action(unit::unit_t& unit, bool turn_flag, inputter::state_t& input, logic::context_t& context);
   // catch_up: one of the scene's automatic passes that bring `turn` level with `step`.
   void on_pass(unit::unit_t& unit, bool turn_flag, inputter::state_t& input, std::uint8_t catch_up);
+  // A change of equipment made in the camp takes the player's turn: the rules engine's turn with no
+  // action of the player's own (the others act), then the step machine goes straight to the end of
+  // the turn, since the player stayed where it stood.
+  void run_equip_turn(unit::unit_t& unit, bool turn_flag, inputter::state_t& input);
 
   // Hides the watched units near the player and shows again those the player left, into the orders.
   void proximity_pass(act::order_list& orders, unit::unit_t& player);
@@ -270,7 +274,8 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   std::vector<std::shared_ptr<void>> overlay_lines;
 
  private:
-  void handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn);
+  void handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn,
+              std::int32_t phase = 0);
   void step_collect();
   void step_lowers();
   void latch_presses(inputter::state_t& state);

@@ -24,6 +24,7 @@
 #include "battle/unit/valet_unit.h"
 #include "core/log.h"
 #include "core/scene/driver.h"
+#include "data/state/containers.h"
 #include "data/state/element_routines.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
@@ -111,13 +112,9 @@ void load_general(system_t& battle, const vdl::node_t& document) {
 }
 
 void load_streams(system_t& battle, const vdl::node_t& document) {
-  const vdl::byte_range_t seeds = data::find_blob_member(document, "seeds");
-  if (seeds.begin != nullptr && seeds.size() == 16) {
-    for (std::size_t i = 0; i < 4; ++i) {
-      std::uint32_t word = 0;
-      for (int b = 3; b >= 0; --b) word = (word << 8) | seeds.begin[i * 4 + static_cast<std::size_t>(b)];
-      battle.seeds[i] = word;
-    }
+  // The four seed words, saved as two little-endian 64-bit values: low word first.
+  if (std::uint64_t seeds[2]; data::read_seed_list(seeds, document)) {
+    for (std::size_t i = 0; i < 4; ++i) battle.seeds[i] = static_cast<std::uint32_t>(seeds[i / 2] >> (32 * (i % 2)));
   }
   const std::pair<const char*, Xorshift::xorshift_t<64>*> streams[] = {
       {"reloc", &battle.reloc}, {"rlocate", &battle.rlocate}, {"ritem", &battle.ritem},

@@ -286,7 +286,9 @@ stats4_t apply_passive_bonus(const stats4_t& base, const unit_record_t& unit, co
 }
 
 double unit_hp_with_passives(double base, const unit_record_t& unit, const std::vector<std::int32_t>& skills) {
-  return apply_passive_bonus({base, 0.0, 0.0, 0.0}, unit, skills)[0];
+  if (!unit) return base;
+  passive_index_ptr holder;
+  return hp_with_passives(base, unit_passive_map_cached(holder, unit, skills));
 }
 
 double valet_hp_with_passives(double base, std::int32_t valet_id) {

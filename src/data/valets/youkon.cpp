@@ -47,15 +47,17 @@ int set_map_value(lazy_int_map_t& map, int value, std::int32_t id, int current, 
   return v - current;
 }
 
-// The setter and the adder of a valet's youriki value or rank (nothing for id 0 or a zero amount).
-int set_stored(lazy_int_map_t& map, std::int32_t id, int value, int limit) {
+// A valet's youriki value or rank set through its setter (value, id, current): to the value, or to
+// the current one plus the amount (nothing for id 0 or a zero amount).
+using youriki_setter_t = int (*)(int, std::int32_t, int);
+int set_stored(lazy_int_map_t& map, youriki_setter_t set, std::int32_t id, int value) {
   if (id == 0) return 0;
-  return set_map_value(map, value, id, map_value(map, id), limit);
+  return set(value, id, map_value(map, id));
 }
-int add_stored(lazy_int_map_t& map, std::int32_t id, int amount, int limit) {
+int add_stored(lazy_int_map_t& map, youriki_setter_t set, std::int32_t id, int amount) {
   if (id == 0 || amount == 0) return 0;
   const int current = map_value(map, id);
-  return set_map_value(map, clamp64(static_cast<std::int64_t>(current) + amount, INT_MIN, INT_MAX), id, current, limit);
+  return set(clamp64(static_cast<std::int64_t>(current) + amount, INT_MIN, INT_MAX), id, current);
 }
 
 int rank_threshold(const skill_entry_t& e) { return e.first == rank_entry ? e.last : rank_entry; }
@@ -145,9 +147,11 @@ int set_youriki_value(int value, std::int32_t id, int current) {
 
 int valet_youriki(std::int32_t id) { return id == 0 ? 0 : map_value(youriki_values(), id); }
 
-int set_valet_youriki(std::int32_t id, int value) { return set_stored(youriki_values(), id, value, youriki_limit()); }
+int set_valet_youriki(std::int32_t id, int value) { return set_stored(youriki_values(), set_youriki_value, id, value); }
 
-int add_valet_youriki(std::int32_t id, int amount) { return add_stored(youriki_values(), id, amount, youriki_limit()); }
+int add_valet_youriki(std::int32_t id, int amount) {
+  return add_stored(youriki_values(), set_youriki_value, id, amount);
+}
 
 bool valet_at_base_cap(std::int32_t id) {
   const valet_entry_t* valet = find_valet(id);
@@ -181,11 +185,11 @@ int set_youriki_rank_value(int rank, std::int32_t id, int current) {
 int valet_youriki_rank(std::int32_t id) { return id == 0 ? 0 : map_value(youriki_ranks(), id); }
 
 int set_valet_youriki_rank(std::int32_t id, int rank) {
-  return set_stored(youriki_ranks(), id, rank, youriki_rank_limit(id));
+  return set_stored(youriki_ranks(), set_youriki_rank_value, id, rank);
 }
 
 int add_valet_youriki_rank(std::int32_t id, int delta) {
-  return add_stored(youriki_ranks(), id, delta, youriki_rank_limit(id));
+  return add_stored(youriki_ranks(), set_youriki_rank_value, id, delta);
 }
 
 std::int32_t get_valet_youriki_rank_skill(std::int32_t kind, int rank) {
