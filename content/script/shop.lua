@@ -1,9 +1,10 @@
 -- shop: the peddler at the station. The camp's shop (kind 2) offers the goods of btShop row 1, herbs,
 -- stones, a short sword and a whetstone (an id below 0x1000000 names btShop rows, a larger one an
--- item itself); the script waits while it is open, then reads "Result": 2 when the player bought,
--- plus 1 when the player sold, 0 when the player only looked. After the shop the story opens the
--- full camp (kind 1): the player looks over the belongings, wears what was bought and may hone a
--- sword with the whetstone; the script waits until the camp is left and names what the player wears.
+-- item itself); the script waits while it is open, then reads "Result": 1 when the peddler sold
+-- (the player bought), plus 2 when he bought (the player sold), 0 when the player only looked.
+-- After the shop the story opens the full camp (kind 1): the player looks over the belongings,
+-- wears what was bought and may hone a sword with the whetstone; the script waits until the camp
+-- is left and names what the player wears.
 -- The camp's Save and Load close it and hand the choice back in "Result" (1 save, 2 load): the
 -- script opens the save or load screen, and the camp again once that screen is closed.
 local peddlers_goods = 1  -- the btShop row
@@ -33,9 +34,9 @@ scenario("shop", {
   farewell = function()
     local result = GetVar("Result")
     print(("shop: farewell after result %d, money %d"):format(result, DAT_GetSigned(3)))
-    if result >= 2 then
+    if result % 2 == 1 then
       say("Peddler", "A fine choice. Mind how you use it.")
-    elseif result == 1 then
+    elseif result >= 2 then
       say("Peddler", "I will find a buyer for that.")
     else
       say("Peddler", "Come back when you need something.")

@@ -103,7 +103,9 @@ void item_data_t::focus(focus_list_t& focus, int mode) const {
     // The stats with the item worn.
     const std::shared_ptr<status_viewer_t> status = status_of(sys);
     if (status && kind >= 7 && kind <= 9) {
-      const data::item_t* held = element_at(held_list(), held_index());
+      // Only an element of the belongings is asked about by its index (the io's wearing checks
+      // count in the belongings); a row of the storage or the delivery box is asked about as an item.
+      const data::item_t* held = held_list() == &data::belongings() ? element_at(held_list(), held_index()) : nullptr;
       const std::int32_t player = io->active_player();
       if (mode == 3) mode = held && held->is_equipment() && held->wearer() == player ? 2 : 1;
       if (mode < 0) {

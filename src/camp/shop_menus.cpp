@@ -225,7 +225,7 @@ void sell_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter
   if (left != before) {
     money->set_amount(static_cast<int>(left));
     money->refresh();
-    if (auto* shop = dynamic_cast<shop_t*>(system->facilitator_raw)) shop->bought = 1;
+    if (auto* shop = dynamic_cast<shop_t*>(system->facilitator_raw)) shop->sold = 1;
   }
   play_cue(result == -1 ? "se003" : "se087");
   std::shared_ptr<node_t> hold = node_t::shared_from_this();
@@ -294,7 +294,7 @@ void buy_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter:
     play_cue("se003");
     return;
   }
-  if (auto* shop = dynamic_cast<shop_t*>(system->facilitator_raw)) shop->sold = 1;
+  if (auto* shop = dynamic_cast<shop_t*>(system->facilitator_raw)) shop->bought = 1;
   // A worn piece sold leaves its wearer: the status panel shows the equipment and stats as they are now.
   if (system->status_viewer) system->status_viewer->refresh();
   play_cue("se087");

@@ -35,9 +35,11 @@ valet_payment_menu_t::valet_payment_menu_t(system_t& system, const chain_t& chai
 
 void valet_payment_menu_t::open_steps(const std::vector<int>& raises, int format_id, int message_id) {
   if (raises.empty()) {
+    // The line only tells why there is nothing to buy: the menu shows no cursor, and deciding the
+    // line (its value 0) closes the menu without a sound.
     open_submenu(20, screen_point_t{}, 1, [&](widget::menu::menu_t& m) {
-      m.add_item(text_id(message_id).view(), any::CAny(), kGrey, 2);
-      m.grid().decideAnywhere = true;
+      m.add_item(text_id(message_id).view(), any::CAny(std::int64_t{0}), kGrey, 2);
+      m.grid().showCursor = false;
     });
     return;
   }

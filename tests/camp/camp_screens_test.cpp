@@ -223,7 +223,7 @@ TEST_F(CampScreensOwn, ANumberKeyRegistersTheRowMovesItBetweenSlotsAndItsOwnSlot
   EXPECT_EQ(cues.back(), "se002");
 }
 
-TEST_F(CampScreensOwn, BuyingOffersWhatMoneyAndRoomAllowAndTellsTheScriptResult2) {
+TEST_F(CampScreensOwn, BuyingOffersWhatMoneyAndRoomAllowAndTellsTheScriptResult1) {
   sorvane::data::belongings().get_mutable().limit = 1;  // room for one stack of five herbs
   sorvane::data::set_int_var(3, 300);                   // three herbs at 100
   open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kShopHerb, kShopCharm}));
@@ -255,10 +255,10 @@ TEST_F(CampScreensOwn, BuyingOffersWhatMoneyAndRoomAllowAndTellsTheScriptResult2
   EXPECT_EQ(rows(*owned), (std::vector<std::string>{"text:No room"}));
   owned->suicide();
   system_.reset();
-  EXPECT_EQ(GetVar("Result"), 2);
+  EXPECT_EQ(GetVar("Result"), 1);  // the shop sold
 }
 
-TEST_F(CampScreensOwn, SellingStopsAtTheMoneyCapAndTellsTheScriptResult1) {
+TEST_F(CampScreensOwn, SellingStopsAtTheMoneyCapAndTellsTheScriptResult2) {
   carry(kShopStone, 12);                    // sold at 40 a piece
   sorvane::data::set_int_var(3, 99999900);  // room for two under the cap
   open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{}));
@@ -276,7 +276,7 @@ TEST_F(CampScreensOwn, SellingStopsAtTheMoneyCapAndTellsTheScriptResult1) {
   EXPECT_EQ(sorvane::data::get_variable(3), 99999980);
   EXPECT_EQ(sorvane::data::belongings().peek().items[0].count(), 10);
   system_.reset();
-  EXPECT_EQ(GetVar("Result"), 1);
+  EXPECT_EQ(GetVar("Result"), 2);  // the shop bought
 }
 
 TEST_F(CampScreensOwn, WornCursedEquipmentIsRefusedOnTheSaleListAndStaysWorn) {

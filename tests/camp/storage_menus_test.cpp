@@ -2,6 +2,7 @@
 // Ctrl held, as much of it as fits) and the title counts follow; a full storage refuses every row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "camp/command_menu.h"
 #include "camp/facilities.h"
+#include "camp/status_viewer.h"
 #include "camp/storage_menus.h"
 #include "device/input/di_application.h"
 #include "screens_fixture.h"
@@ -134,6 +136,43 @@ TEST_F(Storage, ACtrlMoveIntoAFullListFillsItsPartialStackAndKeepsTheRest) {
     EXPECT_EQ(cues.back(), "se003");
     EXPECT_EQ(counts(c.to), (std::vector<int>{0, 5}));
     EXPECT_EQ(counts(c.from), (std::vector<int>{2}));
+    system_.reset();
+  }
+}
+
+// A piece of armour in the storage or the delivery box shows on the status panel what wearing it
+// would change, whatever the bag holds at the same place in its own list (here a herb).
+TEST_F(Storage, AStoredPieceOfArmourPreviewsItsWearingWhateverTheBagHoldsAtItsPlace) {
+  constexpr std::int32_t kArmour = 0x2100000A;
+  put_table("btUnit", 76,
+            {data_test::record_t(76, kShopHerb).set<std::int32_t>(12, 6).set<std::int32_t>(24, 5),
+             data_test::record_t(76, kArmour).set<std::int32_t>(12, 8)});
+  io_->with_item.difference = {0, 0, 3, 0};
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<sorvane::camp::facilitator_t>()> facility;
+    int command_row;
+    sorvane::data::lazy_items_t& list;
+  } cases[] = {
+      {"storage", [] { return std::make_shared<storage_t>(); }, 1, sorvane::data::storage()},
+      {"delivery", [] { return std::make_shared<sorvane::camp::delivery_t>(); }, 0, sorvane::data::delivery()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sorvane::data::belongings().get_mutable().items.clear();
+    carry(kShopHerb, 1);
+    c.list.get_mutable().items = {item_t(sorvane::data::find_unit_record(kArmour), 2)};
+    open_facility(c.facility());
+    decide(*newest<command_menu_t>(), c.command_row);
+    auto list = newest<itemlike_menu_t>();
+    ASSERT_TRUE(list);
+    std::vector<std::shared_ptr<void>> focus;
+    list->on_focus(list->menu->entry_of(0), focus);
+    auto* status = dynamic_cast<sorvane::camp::status_viewer_t*>(system_->status_viewer.get());
+    ASSERT_NE(status, nullptr);
+    const std::vector<std::string> texts = texts_of(status->body());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "[ff6ab5ff]8"), texts.end());  // defence 5 + 3
+    focus.clear();
     system_.reset();
   }
 }

@@ -60,6 +60,24 @@ class PaymentScreens : public BarnScreens {
     return newest<youriki_menu_t>();
   }
   static int money() { return sorvane::data::get_variable(sorvane::data::var::money); }
+  // The rows of a sub-menu; its one message line (value 0) by its text.
+  static strings shown(sorvane::camp::menu_node_t& sub) {
+    strings out = rows(sub);
+    if (out == strings{"0"}) out = {"text:" + trimmed(sub.menu->item_at(0)->caption)};
+    return out;
+  }
+  // Enter on the menu's cursor row, through the menu's own input (not the screen's decide).
+  static void enter(std::shared_ptr<sorvane::widget::menu::menu_t> menu) {
+    sorvane::draw::context_t context;
+    menu->prepare(context);
+    menu->post_decide(sorvane::widget::menu::kNoRow);
+    for (int i = 0; i < 4 && menu->owner() != nullptr; ++i) {
+      menu->prepare(context);
+      state_t state;
+      state.fresh = 1;
+      menu->input(state);
+    }
+  }
 };
 
 TEST_F(PaymentScreens, TheRanksOnOfferStopAtTheFirstThatCannotBePaidOrTellWhyThereIsNone) {
@@ -80,15 +98,16 @@ TEST_F(PaymentScreens, TheRanksOnOfferStopAtTheFirstThatCannotBePaidOrTellWhyThe
   for (const auto& c : cases) {
     auto sub = kobold_ranks(c.youriki, c.money, c.rank);
     ASSERT_TRUE(sub);
-    EXPECT_EQ(rows(*sub), c.rows) << c.youriki << " " << c.money << " " << c.rank;
+    EXPECT_EQ(shown(*sub), c.rows) << c.youriki << " " << c.money << " " << c.rank;
     EXPECT_EQ(cues.back(), c.cue);
     if (c.rows.size() > 1) {
       EXPECT_EQ(sub->menu->pending_row(), static_cast<int>(c.rows.size()) - 2);  // on +1
       EXPECT_EQ(sub->menu->item_at(0)->caption.find("+" + c.rows[0] + " rank") != std::string::npos, true);
     } else {
-      // Deciding the line closes the sub-menu without a sound.
+      // The line shows no cursor, and Enter on it closes the sub-menu without a sound.
+      EXPECT_FALSE(sub->menu->grid().showCursor);
       const std::size_t before = cues.size();
-      decide(*sub, 0);
+      enter(sub->menu);
       EXPECT_FALSE(sub->owned());
       EXPECT_EQ(cues.size(), before);
     }
@@ -171,7 +190,7 @@ TEST_F(PaymentScreens, ALevelLimitAndAnEmptyPurseAreToldAndALevelBoughtIsPaidFor
     decide(*list, 0);
     auto sub = newest<buildup_menu_t>();
     ASSERT_TRUE(sub);
-    EXPECT_EQ(rows(*sub), strings{c.line});
+    EXPECT_EQ(shown(*sub), strings{c.line});
     EXPECT_EQ(cues.back(), "se003");
     system_.reset();
   }

@@ -90,7 +90,7 @@ TEST(CampRun, TheSwordBoughtIsEquippedFromTheBelongings) {
   const e2e::game_run_t run = e2e::play_trial("camp_equip", kEquipTrial, 480, kBuyAndEquip, {.screenshot = ""}).run;
   ASSERT_TRUE(ran_cleanly(run));
   EXPECT_TRUE(e2e::logged_in_order(
-      run.log, {"shop: result 2", "Short sword", "camp: item 21000101 worn by 1000001", "camp: player 1000001"}))
+      run.log, {"shop: result 1", "Short sword", "camp: item 21000101 worn by 1000001", "camp: player 1000001"}))
       << run.log;
 }
 
@@ -122,7 +122,7 @@ TEST(CampRun, TheWhetstoneBoughtIsUsedFromTheBelongingsAndHonesTheSword) {
   ASSERT_TRUE(ran_cleanly(run));
   // 300 for the sword and 100 for the whetstone, which is used up on the sword.
   EXPECT_TRUE(
-      e2e::logged_in_order(run.log, {"shop: result 2, money 4600", "camp: item 21000101 level 1", "camp: left"}))
+      e2e::logged_in_order(run.log, {"shop: result 1, money 4600", "camp: item 21000101 level 1", "camp: left"}))
       << run.log;
   EXPECT_EQ(run.log.find("camp: item 21000402"), std::string::npos) << run.log;
 }
@@ -189,7 +189,7 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
       e2e::play_sample_in(home, 430, e2e::kStoryBuyAndEquip, {.screenshot = "equipped.png"});
   ASSERT_TRUE(ran_cleanly(equipped));
   EXPECT_TRUE(
-      e2e::logged_in_order(equipped.log, {"trial: peddler", "shop: result 2, money 100", "scenario: shop at camp"}));
+      e2e::logged_in_order(equipped.log, {"trial: peddler", "shop: result 1, money 100", "scenario: shop at camp"}));
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "equipped.png", &picture)) << equipped.output;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/camp_story_sword_worn.png", golden::kSmallIcons));
@@ -200,7 +200,7 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
       e2e::play_sample_in(home, 540, std::string(e2e::kStoryBuyAndEquip) + kLeaveAndSave, {.screenshot = ""});
   ASSERT_EQ(saved.exit_code, 0) << saved.output << saved.log;
   EXPECT_TRUE(e2e::logged_in_order(
-      saved.log, {"shop: result 2, money 100", "shop: item 21000101 level 0 worn by 1000001", "shop: camp left"}));
+      saved.log, {"shop: result 1, money 100", "shop: item 21000101 level 0 worn by 1000001", "shop: camp left"}));
   EXPECT_GT(saved.log.rfind("choose 2"), saved.log.find("shop: camp left")) << saved.log;
   ASSERT_TRUE(fs::exists(saved.user_folder / "save" / "save001.dat")) << saved.log;
 

@@ -71,7 +71,7 @@ TEST(NewGameRun, AfterALostBattleTheTitlesNewGameStartsAfreshAndTheFirstBattleHo
   const std::size_t restart = run.log.find("trial: restart");
   ASSERT_NE(restart, std::string::npos) << run.log;
   const std::string first = run.log.substr(0, restart), second = run.log.substr(restart);
-  EXPECT_TRUE(e2e::logged_in_order(first, {"belongings: visit 1, 2 items", "shop: result 2, money 100",
+  EXPECT_TRUE(e2e::logged_in_order(first, {"belongings: visit 1, 2 items", "shop: result 1, money 100",
                                            "shop: item 21000101 level 0 worn by 1000001", "trial: battle", "@DMP",
                                            "@GVUP", "trial: the battle is lost"}));
   const std::size_t dump = first.find("@DMP");

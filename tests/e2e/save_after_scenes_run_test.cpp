@@ -87,8 +87,8 @@ TEST(SaveAfterScenesRun, APageSavedAfterTheShopLoadsBackWithThePurchaseKept) {
   const fs::path home = e2e::fresh_home("save_after_the_shop");
   const e2e::game_run_t bought = e2e::play_sample_in(home, 330, kBoughtThenSaved, {.screenshot = ""});
   ASSERT_EQ(bought.exit_code, 0) << bought.output << bought.log;
-  ASSERT_TRUE(e2e::logged_in_order(bought.log, {"shop: result 2, money 300", "scenario: trial at peddler_left",
-                                                "shop: farewell after result 2, money 300", "page 31"}));
+  ASSERT_TRUE(e2e::logged_in_order(bought.log, {"shop: result 1, money 300", "scenario: trial at peddler_left",
+                                                "shop: farewell after result 1, money 300", "page 31"}));
   // The purchase's sound ("se087") is in the sample game folder.
   EXPECT_EQ(bought.log.find("File not found"), std::string::npos) << bought.log;
 
@@ -96,7 +96,7 @@ TEST(SaveAfterScenesRun, APageSavedAfterTheShopLoadsBackWithThePurchaseKept) {
   ASSERT_EQ(loaded.exit_code, 0) << loaded.output << loaded.log;
   const std::string log = LastRun(loaded);
   EXPECT_TRUE(e2e::logged_in_order(log, {"Message box: answer 6", "scenario: trial at peddler_left",
-                                         "shop: farewell after result 2, money 300", "page 31"}));
+                                         "shop: farewell after result 1, money 300", "page 31"}));
   EXPECT_EQ(log.find("scenario: shop at top"), std::string::npos) << log;
 }
 

@@ -1,6 +1,6 @@
 // The sample's shop played headless with the keyboard: the peddler's script opens the shop (camp kind
 // 2) over the goods of its btShop row; the keys decide "Buy", the first goods row and two of it, then
-// leave the list and the shop; the script goes on and reads "Result" 2, with the money paid and the
+// leave the list and the shop; the script goes on and reads "Result" 1, with the money paid and the
 // herbs in the belongings. And the story offers the peddler before the tunnel, where the same keys
 // buy.
 #include <gtest/gtest.h>
@@ -49,12 +49,12 @@ e2e::game_run_t Play(const std::string& name, const std::string& trial, const st
   return e2e::run_game(args, home);
 }
 
-TEST(ShopRun, TwoHerbsBoughtWithTheKeysGiveTheScriptResult2) {
+TEST(ShopRun, TwoHerbsBoughtWithTheKeysGiveTheScriptResult1) {
   const e2e::game_run_t run = Play("shop_buy_two", kShopTrial, kBuyTwo, 280, false);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   // 400 at the start, two herbs at 50.
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 2, money 300"}));
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 1, money 300"}));
 }
 
 TEST(ShopRun, LeavingWithoutTradingGivesResult0) {
@@ -86,7 +86,7 @@ TEST(ShopRun, TheStoryOffersThePeddlerBeforeTheTunnelAndTwoHerbsAreBoughtThere) 
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
       run.log, {"title: top", "trial: story", "branch: board", "choose 2", "trial: peddler", "page 30",
-                "shop: result 2, money 300", "page 31", "scenario: shop at camp", "shop: camp left"}));
+                "shop: result 1, money 300", "page 31", "scenario: shop at camp", "shop: camp left"}));
   // Back at the tunnel: its question once more.
   EXPECT_GT(run.log.rfind("choose 2"), run.log.find("page 31")) << run.log;
   EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;
@@ -109,7 +109,7 @@ TEST(ShopRun, ASecondVisitFindsThePurseAsTheFirstLeftIt) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(
-      e2e::logged_in_order(run.log, {"shop: result 2, money 300", "shop: result 0, money 300", "trial: shop left"}))
+      e2e::logged_in_order(run.log, {"shop: result 1, money 300", "shop: result 0, money 300", "trial: shop left"}))
       << run.log;
 }
 

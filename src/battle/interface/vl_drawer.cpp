@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/interface/gauge_layout.h"
+#include "battle/interface/gauge_values.h"
 #include "battle/interface/hud_widgets.h"
 #include "battle/interface/pc_drawer.h"
 #include "battle/interface/portraits.h"
@@ -20,18 +21,6 @@ constexpr std::int32_t turn_fill_image = 1234;
 // The maximum that fills the whole bar.
 constexpr float full_turns = 200.0f;
 
-// HP and its maximum as the gauge counts them: the maximum at least 1, the value within 0 and it,
-// NaN taken as nothing, and both within int (a damaged record's 1e308 shows as the end of the range).
-struct gauge_hp_t {
-  std::int32_t value;
-  std::int32_t maximum;
-};
-gauge_hp_t gauge_hp(double value, double maximum) {
-  const double m = std::isnan(maximum) ? 1.0 : std::max(maximum, 1.0);
-  const double v = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, m);
-  return {to_int32_clamped(v), to_int32_clamped(m)};
-}
-
 }  // namespace
 
 vl_drawer_t::vl_drawer_t(core::core_t& core, std::int32_t valet_id, std::int32_t level, bool show,
@@ -46,7 +35,7 @@ vl_drawer_t::vl_drawer_t(core::core_t& core, std::int32_t valet_id, std::int32_t
       hp_group(hud_group(1.0)) {
   if (images->turn_ids[1] != 0) turn_fill_record = data::find_image_record(turn_fill_image);
   if (images->turn_ids[0] != 0) turn_frame_record = data::find_image_record(turn_frame_image);
-  const gauge_hp_t shown = gauge_hp(hp_value, hp_maximum);
+  const hp_values_t shown = clamp_hp(hp_value, hp_maximum);
   set_hp(shown.value, shown.maximum, true);
   add_child(frame_group);
   if (images->turn_ids[0] != 0) {
@@ -74,7 +63,7 @@ bool vl_drawer_t::set_hp(std::int32_t value, std::int32_t max, bool at_once) {
 }
 
 void vl_drawer_t::change_hp(double value, double max, bool at_once) {
-  const gauge_hp_t shown = gauge_hp(value, max);
+  const hp_values_t shown = clamp_hp(value, max);
   if (set_hp(shown.value, shown.maximum, at_once)) refresh_hp(false);
 }
 
