@@ -208,6 +208,34 @@ TEST_F(BacklogScreenTest, OpeningOverAutoModeUnfocusesTheFocusedLink) {
   ScenarioServices().links.Use(nullptr);
 }
 
+// Closing over an open link choice lets the links take the pointer again, when the mouse drives it
+// (a pointer the keys or the pad put onto the bar is not the mouse's).
+TEST_F(BacklogScreenTest, ClosingLetsTheLinksTakeTheMousePointerAgain) {
+  struct links_t : NullLinks {
+    void HoverAgain() override { ++asked; }
+    int asked = 0;
+  } links;
+  struct frame_t : NullWindowFrame {
+    bool PointerFromMouse() override { return mouse; }
+    bool mouse = true;
+  } frame;
+  ScenarioServices().links.Use(&links);
+  ScenarioServices().windowFrame.Use(&frame);
+  AddPages(2);
+  for (const bool mouse : {true, false}) {
+    frame.mouse = mouse;
+    links.asked = 0;
+    ASSERT_TRUE(screen.Open(false));
+    EXPECT_EQ(links.asked, 0);
+    screen.Close();
+    EXPECT_EQ(links.asked, mouse ? 1 : 0) << (mouse ? "mouse" : "keys");
+    screen.Reset();
+    AddPages(2);
+  }
+  ScenarioServices().windowFrame.Use(nullptr);
+  ScenarioServices().links.Use(nullptr);
+}
+
 // While the backlog is open a scroll command moves it and leaves the input to the others; a close
 // consumes it.
 TEST_F(BacklogScreenTest, ScrollingLeavesTheInputAndClosingConsumesIt) {

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "adv/backlog/backlog_screen.h"
 #include "adv/choice/decision_history.h"
 #include "adv/choice/link_choice.h"
 #include "adv/choice/select_menu.h"
 #include "adv/engine/lua_script.h"
 #include "adv/menus/script_menu.h"
+#include "adv/menus/script_menu_service.h"
+#include "adv/message/message_sizes.h"
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
 #include "adv/variables/script_variables.h"
@@ -50,6 +53,7 @@ class FakeLayers final : public LinkLayers {
   void ShowHint(const std::string&, bool) override {}
   void PlaySound(const char* cue) override { sounds.push_back(cue); }
   void WarpPointer(int x, int y) override { warps.push_back(POINT{x, y}); }
+  void PostPointerMove() override { ++pointerMoves; }
 
   void Sprite(const std::string& name, int x, int y) {
     LinkTarget t;
@@ -65,6 +69,7 @@ class FakeLayers final : public LinkLayers {
   std::map<std::string, std::function<void()>> ends;
   std::map<std::string, float> shakes;
   std::vector<POINT> warps;
+  int pointerMoves = 0;
 };
 
 class ChoicesTest : public ::testing::Test {
@@ -81,6 +86,10 @@ class ChoicesTest : public ::testing::Test {
     listener_ = sorvane::AddLogListener([this](std::string_view text) { log_.append(text); });
   }
   void TearDown() override {
+    ScenarioServices().backlog.Use(nullptr);
+    ScenarioServices().menus.Use(nullptr);
+    ScenarioServices().windowFrame.Use(nullptr);
+    ScenarioPlay().advance.inputLockTime = 0.0;
     sorvane::RemoveLogListener(listener_);
     ResetSelectMenus();
     script_menus::DestroyAll();
@@ -106,7 +115,16 @@ class ChoicesTest : public ::testing::Test {
     return links_;
   }
 
+  // The backlog and the script menus of the game, for what choices hand them.
+  BacklogScreen& UseBacklog() {
+    ScenarioServices().backlog.Use(&backlog_);
+    ScenarioServices().menus.Use(&menus_);
+    return backlog_;
+  }
+
   ReplaySwitch replay_;
+  BacklogScreen backlog_;
+  ScriptMenuService menus_;
   FakeLayers layers_;
   LinkChoice links_{&layers_};
   std::string log_;
@@ -226,6 +244,133 @@ TEST_F(ChoicesTest, AReplayAnswersFromTheHistoryWithoutLengtheningIt) {
   // `_param` adds nothing during a replay.
   CmdParam("Maybe", 1, "");
   EXPECT_EQ(SelectMenus().pending, nullptr);
+}
+
+// A replayed link choice takes its links away as a decision would (a cancel of a choice that may be
+// cancelled leaves them to the script), and leaves nothing focused.
+TEST_F(ChoicesTest, AReplayedLinkChoiceTakesItsLinksAway) {
+  struct Case {
+    bool may_cancel;
+    Decision answer;
+    bool kept;
+  };
+  const Case cases[] = {
+      {false, {1, 7}, false}, {true, {1, 7}, false}, {true, {-1, -1}, true}, {false, {-1, -1}, false}};
+  replay_.replaying = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.may_cancel << " " << c.answer.result);
+    Decisions().Clear();
+    Decisions().Record(c.answer);
+    LinkChoice& links = Links();
+    links.focused = 2;
+    links.StartLink(c.may_cancel, "");
+    EXPECT_EQ(links.LinksExist(), c.kept);
+    EXPECT_EQ(links.focused, -1);
+    links.ClearLinks();
+  }
+}
+
+// Asked to take the pointer again, only an open choice with nothing focused posts a pointer move.
+TEST_F(ChoicesTest, OnlyAnOpenChoiceWithNothingFocusedTakesThePointerAgain) {
+  LinkChoice& links = Links();
+  const struct {
+    bool open;
+    int focused;
+    int moves;
+  } cases[] = {{true, -1, 1}, {true, 0, 0}, {false, -1, 0}};
+  for (const auto& c : cases) {
+    links.open = c.open;
+    links.focused = c.focused;
+    layers_.pointerMoves = 0;
+    links.HoverAgain();
+    EXPECT_EQ(layers_.pointerMoves, c.moves) << c.open << " " << c.focused;
+  }
+  links.open = false;
+}
+
+// The option decided and a message box's lines are backlog entries of their own; the page being
+// prepared keeps its lines for itself.
+TEST_F(ChoicesTest, ADecidedOptionAndAMessageBoxAreBacklogEntriesOfTheirOwn) {
+  BacklogScreen& backlog = UseBacklog();
+  backlog.AddPage("Ilse", "Which train?");
+  const char* const options[16] = {"Board", "Wait"};
+  CmdSelect(1, false, 0, options);
+  ScriptMenus().active->CallOwner(kMenuDecide, 0);
+  CmdMessage("The doors close./Mind the gap.", false, 0);
+  ASSERT_EQ(backlog.store.entries().size(), 2u);
+  EXPECT_EQ(backlog.store.entries()[0].lines, std::vector<std::string>{" Board "});
+  EXPECT_EQ(backlog.store.entries()[1].lines, std::vector<std::string>{"The doors close.\nMind the gap."});
+  backlog.Commit();
+  ASSERT_EQ(backlog.store.entries().size(), 3u);
+  EXPECT_EQ(backlog.store.entries()[2].lines, std::vector<std::string>{"Which train?"});
+}
+
+// Up from a message box's first line, Page Up or the wheel turned up opens the backlog over the box,
+// which it hides until it closes. While it is open, and while the press that closed it still
+// counts, the box is neither decided nor cancelled.
+TEST_F(ChoicesTest, AMessageBoxOpensTheBacklogOverItself) {
+  BacklogScreen& backlog = UseBacklog();
+  backlog.AddPage("", "Earlier");
+  backlog.Commit();
+  const struct {
+    const char* name;
+    int event, param;
+    bool opens;
+  } cases[] = {
+      {"up on the first line", kMenuUp, 0, true},
+      {"page up", kMenuPageUp, 0, true},
+      {"the wheel turned up", kMenuWheel, -1, true},
+      {"up below the first line", kMenuUp, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmdMessage("Mind the gap./Stand back.", true, 0);
+    CMenu* box = ScriptMenus().active;
+    ASSERT_NE(box, nullptr);
+    box->CallOwner(c.event, c.param);
+    EXPECT_EQ(backlog.IsOpen(), c.opens);
+    EXPECT_EQ(box->Has(kMenuClosed), c.opens);
+    backlog.Close();
+    EXPECT_FALSE(box->Has(kMenuClosed));
+    EXPECT_EQ(ScriptMenus().active, box);
+    delete box;
+    ScenarioPlay().advance.inputLockTime = 0.0;
+  }
+  CmdMessage("Mind the gap.", false, 0);
+  CMenu* box = ScriptMenus().active;
+  ASSERT_NE(box, nullptr);
+  box->CallOwner(kMenuUp, 0);
+  ASSERT_TRUE(backlog.IsOpen());
+  box->CallOwner(kMenuDecide, 0);
+  box->CallOwner(kMenuCancel, 0);
+  EXPECT_TRUE(script_menus::IsListed(box));
+  backlog.Close();
+  box->CallOwner(kMenuCancel, 0);
+  EXPECT_TRUE(script_menus::IsListed(box));
+  ScenarioPlay().advance.inputLockTime = 0.0;
+  box->CallOwner(kMenuCancel, 0);
+  EXPECT_FALSE(script_menus::IsListed(box));
+}
+
+// A select menu is as tall as its options, in whole rows, but stays above the line the window
+// frame gives (four rows short of it).
+TEST_F(ChoicesTest, ASelectMenuStaysAboveTheFramesLimitLine) {
+  struct frame_t : NullWindowFrame {
+    int SelectLimitLine() override { return line; }
+    int line = 720;
+  } frame;
+  ScenarioServices().windowFrame.Use(&frame);
+  const char* const options[16] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"};
+  const int L = static_cast<int>(1.2 * CurrentMessageSizes().F);
+  ASSERT_GT(L, 0);
+  for (const int line : {720, 396}) {
+    frame.line = line;
+    CmdSelect(1, false, 0, options);
+    CMenu* menu = ScriptMenus().active;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->reqHeight, L * std::min(16, line / L - 4)) << line;
+    delete menu;
+  }
 }
 
 TEST_F(ChoicesTest, ASelectMenuDecisionGoesToTheVariablesAndTheHistory) {

@@ -29,6 +29,7 @@ class RecordingLinks : public LinkService {
   void DecideFocusedLink() override {}
   void UnfocusLink() override {}
   void LinkWheel(int) override {}
+  void HoverAgain() override {}
   void SetLink(const std::string& name, std::int32_t code, const std::vector<std::string>& patterns) override {
     std::string text = name + ":" + std::to_string(code);
     for (const std::string& p : patterns) text += ":" + p;

@@ -430,6 +430,10 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
   ScenarioServices().links.Use(&links);
   ScriptMenuService menus;
   ScenarioServices().menus.Use(&menus);
+  struct : NullBacklog {
+    bool IsOpen() override { return false; }
+  } backlog;  // closed: the links hear the messages
+  ScenarioServices().backlog.Use(&backlog);
   std::string log;
   const int listener = sorvane::AddLogListener([&log](std::string_view t) { log += t; });
   StartScenarioShellCommands();  // the scenario hears the disguise start and end
@@ -449,7 +453,37 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
   EXPECT_EQ(log.find(" in this run"), std::string::npos) << log;
   StopScenarioShellCommands();
   sorvane::RemoveLogListener(listener);
+  ScenarioServices().backlog.Use(nullptr);
   ScenarioServices().menus.Use(nullptr);
+  ScenarioServices().links.Use(nullptr);
+}
+
+// The links lie under an open backlog: none of the window messages that move, decide or cancel
+// them reaches the link choice until the backlog has closed.
+TEST_F(ProcessUpdateTest, AnOpenBacklogKeepsTheWindowMessagesFromTheLinks) {
+  struct : NullLinks {
+    bool LinkChoiceOpen() override { return true; }
+    void LinkKey(int) override { ++reached; }
+    void LinkHover(int, int) override { ++reached; }
+    void DecideFocusedLink() override { ++reached; }
+    void LinkWheel(int) override { ++reached; }
+    int reached = 0;
+  } links;
+  struct : NullBacklog {
+    bool IsOpen() override { return open; }
+    bool open = true;
+  } backlog;
+  ScenarioServices().links.Use(&links);
+  ScenarioServices().backlog.Use(&backlog);
+  const std::pair<UINT, WPARAM> messages[] = {{WM_KEYDOWN, 13},    {WM_KEYDOWN, 38},    {WM_MOUSEMOVE, 0},
+                                              {WM_LBUTTONDOWN, 0}, {WM_RBUTTONDOWN, 0}, {WM_MOUSEWHEEL, 0x00780000}};
+  for (const bool open : {true, false}) {
+    backlog.open = open;
+    links.reached = 0;
+    for (const auto& [message, wparam] : messages) ScriptProcessWindowMessage(process, nullptr, message, wparam, 0);
+    EXPECT_EQ(links.reached, open ? 0 : 6) << (open ? "open" : "closed");
+  }
+  ScenarioServices().backlog.Use(nullptr);
   ScenarioServices().links.Use(nullptr);
 }
 

@@ -74,4 +74,22 @@ TEST(ScenarioChoiceTest, EachOptionTakesItsBranchByKeysAndByMouse) {
   }
 }
 
+// The option chosen is a page of the backlog of its own, between the question and the page after it
+// (the save state's dump, Shift and Print Screen, lists the pages the open backlog shows); closed
+// again, the story goes on.
+TEST(ScenarioChoiceTest, TheChosenOptionIsABacklogPageOfItsOwn) {
+  const std::string input = ToTheChoiceMenu() +
+                            "400 key press 0x1C\n"  // "Board the train"
+                            "520 wheel 1\n"         // the backlog opens on page 7
+                            "560 key down 0x2A\n562 key press 0xB7\n566 key up 0x2A\n"
+                            "600 key press 0x01\n"  // closed
+                            "640 click 640 650\n";
+  const e2e::game_run_t run =
+      e2e::play_sample("scenario_choice_backlog", 700, input, {.backend = "null", .screenshot = ""});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"Backlog: opened", "<back 1>", "Do we board", "<back 2>", " msg   :  Board the train ", "<back 3>",
+                " name  : Narrator", "Backlog: closed", "branch: rejoined", "page 9"}));
+}
+
 }  // namespace

@@ -190,6 +190,7 @@ bool BacklogScreen::Open(bool from_start) {
   view.Start(static_cast<int>(store.entries().size()), from_start);
   FillFonts();
   play.advance.inputLockTime = kFadeSeconds;
+  sc.menus->HideShownScriptMenus();
   for (int i = 0; i < kPageRecordCount; ++i) {
     CurrentPageScope scope(i);
     hidden_[i] = CurrentPage().state == kWindowShown;
@@ -215,8 +216,12 @@ void BacklogScreen::Close() {
   }
   MessageText().fadeClock = static_cast<float>(FadeStart());
   SetEnterCursorVisible(cursorShown_);
+  scenario_services_t& sc = ScenarioServices();
+  sc.menus->ShowHiddenScriptMenus();
   fadeClock_ = FadeStart();
   fonts.Clear();
+  // An open link choice with nothing focused lights the link under the mouse again.
+  if (sc.windowFrame->PointerFromMouse()) sc.links->HoverAgain();
   dragStart_ = INT_MAX;
   Point(false);
   DebugPrintf("Backlog: closed");

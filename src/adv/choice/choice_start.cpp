@@ -36,6 +36,7 @@ class NoLinkLayers final : public LinkLayers {
   void ShowHint(const std::string&, bool) override {}
   void PlaySound(const char* cue) override { ScenarioServices().movieSound->PlaySound(cue); }
   void WarpPointer(int x, int y) override { CursorController::Instance().WarpPointer(x, y); }
+  void PostPointerMove() override {}
 };
 
 NoLinkLayers& NoLayers() {
@@ -58,6 +59,7 @@ class LinkLayersSlot final : public LinkLayers {
   void ShowHint(const std::string& l, bool f) override { Use().ShowHint(l, f); }
   void PlaySound(const char* cue) override { Use().PlaySound(cue); }
   void WarpPointer(int x, int y) override { Use().WarpPointer(x, y); }
+  void PostPointerMove() override { Use().PostPointerMove(); }
 };
 
 }  // namespace

@@ -74,12 +74,18 @@ void LinkChoice::SetLink(const std::string& name, std::int32_t code, const std::
 
 void LinkChoice::StartLink(bool may_cancel, const std::string& cancel_name) {
   if (ScenarioServices().saveRecords->Replaying()) {
+    std::int32_t result = 0;
     if (std::optional<Decision> d = Decisions().TakeNext()) {
+      result = d->result;
       SetVar("Result", d->result);
       SetVar("Code", d->code);
     } else {
       DebugPrintf("Script Loading Error. startlink");
     }
+    // The choice was made: its links go (a cancel of a choice that may be cancelled leaves them to
+    // the script), and nothing stays focused.
+    if (!(may_cancel && result < 0)) ClearLinks();
+    focused = -1;
     return;
   }
   open = true;
@@ -287,6 +293,10 @@ void LinkChoice::LinkKey(int vk) {
     default:
       break;
   }
+}
+
+void LinkChoice::HoverAgain() {
+  if (open && focused < 0) layers_->PostPointerMove();
 }
 
 void LinkChoice::DecideFocusedLink() {

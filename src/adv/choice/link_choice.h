@@ -33,6 +33,8 @@ class LinkLayers {
   virtual void ShowHint(const std::string& link, bool focused) = 0;
   virtual void PlaySound(const char* cue) = 0;
   virtual void WarpPointer(int x, int y) = 0;
+  // A pointer move at the pointer's place reaches the choice again (posted to the main window).
+  virtual void PostPointerMove() = 0;
 };
 
 // Arrow directions for ChooseLinkInDirection.
@@ -73,6 +75,7 @@ class LinkChoice : public LinkService {
   void LinkHover(int x, int y) override;
   void DecideFocusedLink() override;
   void LinkWheel(int wheel) override;
+  void HoverAgain() override;
 
   std::vector<ScriptLink> links;
   int focused = -1;

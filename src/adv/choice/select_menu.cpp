@@ -13,6 +13,7 @@
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
+#include "adv/process/system_flags.h"
 #include "adv/variables/script_variables.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/process.h"
@@ -53,7 +54,8 @@ void Decide(CMenu* menu, int item) {
     ScenarioServices().saveRecords->RecordChoice(engine->frames.back().path, SelectMenus().selectNumber, it.value);
   SetResult(item, it.value);
   RecordDecision({item, it.value});
-  if (it.hasText) ScenarioServices().backlog->AddPage("", it.text);
+  // The chosen option is an entry of its own, not a line of the page being prepared.
+  if (it.hasText) ScenarioServices().backlog->Record(it.text, "", "", "");
   ScenarioServices().movieSound->PlaySound("se001");
   delete menu;
 }
@@ -96,7 +98,7 @@ void PlaceSelectMenu(CMenu* menu) {
   if (CurrentPage().nameTop == 0) ScenarioServices().windowFrame->LoadMessageFrame();
   const int L = static_cast<int>(1.2 * CurrentMessageSizes().F);
   const int m = menu->ItemCount();
-  const int limit = GameRect.bottom;
+  const int limit = ScenarioServices().windowFrame->SelectLimitLine();
   const int rows = L > 0 ? std::min(m, static_cast<int>((limit - GameRect.top) / L) - 4) : m;
   menu->reqHeight = L * std::max(0, rows);
   menu->reqWidth = CMenu::kAuto;
@@ -261,18 +263,34 @@ void CmdParam(const char* text, std::int32_t value, const char*) {
 
 namespace {
 
+// Up from the box's first line (or the wheel turned up) opens the backlog over the box, which it
+// hides until it closes. Not where the backlog is forbidden, locked or has nothing to show.
+int OpenBacklogOverBox() {
+  BacklogService& backlog = *ScenarioServices().backlog;
+  if (backlog.IsOpen() || !backlog.HasPages() || GetSystemFlag(kFlagBacklogForbidden) ||
+      GetSystemFlag(kFlagInterfaceLock))
+    return 0;
+  return backlog.Open(false) ? 1 : 0;
+}
+
 int OnMessageBoxEvent(CMenu* menu, int event, int item, void*) {
+  BacklogService& backlog = *ScenarioServices().backlog;
   switch (event) {
     case kMenuDecide:
     case kMenuCancel:
-      if (ScenarioServices().backlog->IsOpen()) return 1;
+      // Neither while the backlog is open nor while the click that closed it still counts.
+      if (backlog.IsOpen() || ScenarioPlay().advance.inputLockTime > 0.0) return 1;
       delete menu;
       return 1;
+    case kMenuPageUp:
+    case kMenuUp:
+      return item <= 0 ? OpenBacklogOverBox() : 0;
     case kMenuDown:
       if (item == menu->ItemCount() - 1) return OnMessageBoxEvent(menu, kMenuCancel, item, nullptr);
       return 0;
     case kMenuWheel:
-      if (ScenarioServices().backlog->IsOpen()) return 1;
+      if (backlog.IsOpen()) return 1;
+      if (item < 0) return OpenBacklogOverBox();
       if (item > 0) return OnMessageBoxEvent(menu, kMenuCancel, item, nullptr);
       return 0;
     case kMenuDestroy:
@@ -326,7 +344,7 @@ void CmdMessage(const char* text, bool flag, std::int32_t y) {
     }
     plain += joined[i];
   }
-  ScenarioServices().backlog->AddPage("", plain);
+  ScenarioServices().backlog->Record(plain, "", "", "");
   ResetWheelCounter();
   menu->Activate();
 }

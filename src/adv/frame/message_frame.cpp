@@ -251,6 +251,11 @@ bool MessageFrame::IsBarActive() {
          sc.menus->ScriptMenusClosed() && !sc.backlog->IsOpen();
 }
 
+int MessageFrame::SelectLimitLine() {
+  // A line not derived yet (no frame loaded) limits nothing.
+  return IsBarActive() && selectLimitLine > GameRect.top ? selectLimitLine : static_cast<int>(GameRect.bottom);
+}
+
 int MessageFrame::HoverButtons(POINT at, bool moved, bool ignore_enabled) {
   if (!IsBarActive() || slide < 0.9) return kNoButton;
   int result = kNoButton;

@@ -29,6 +29,8 @@ class MessageFrame : public WindowFrameService {
   void RefreshButtonStates() override;
   void DrawButtonBar(float alpha) override;
   void DeleteMessageButtons() override;
+  bool PointerFromMouse() override { return padCursor == 0; }
+  int SelectLimitLine() override;
 
   bool SetButtonState(int button, int state);
   void InitButton(int button, bool enabled, int state);

@@ -364,7 +364,10 @@ void SetPriorityOfObject(const CL2DModel* model, int priority) {
 
 // A linked sprite moved under the pointer: a mouse move is posted, so the link sees it.
 void RefreshLinkHover(const CSprite* sprite) {
-  if (!ScenarioServices().links->HasLink(sprite->layer_name)) return;
+  if (ScenarioServices().links->HasLink(sprite->layer_name)) PostPointerMove();
+}
+
+void PostPointerMove() {
   const POINT p = DIApplication::Instance().pointer;
   PostMessage(
       MainWindow(), WM_MOUSEMOVE, 0,

@@ -94,3 +94,6 @@ void SetPriorityOfObject(const CSprite* sprite, int priority);
 void SetPriorityOfObject(const CL2DModel* model, int priority);
 // A sprite moved: when a link names its row, hover states follow it.
 void RefreshLinkHover(const CSprite* sprite);
+// A pointer move at the pointer's place is posted to the main window, so that link hover states
+// take the pointer afresh.
+void PostPointerMove();

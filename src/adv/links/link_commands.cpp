@@ -97,6 +97,7 @@ class LayerLinkLayers final : public LinkLayers {
   void ShowHint(const std::string& link, bool focused) override { ShowLinkHint(link, focused); }
   void PlaySound(const char* cue) override { ScenarioServices().movieSound->PlaySound(cue); }
   void WarpPointer(int x, int y) override { CursorController::Instance().WarpPointer(x, y); }
+  void PostPointerMove() override { ::PostPointerMove(); }
 };
 
 }  // namespace

@@ -97,6 +97,7 @@ CMenu::~CMenu() {
   }
   // A menu taken off the list by ClearList may still be the active one: never leave it dangling.
   if (ScriptMenus().active == this) ScriptMenus().active = nullptr;
+  std::erase(ScriptMenus().hidden, this);
   blur.reset();
 }
 
@@ -318,5 +319,26 @@ void Unlist(const CMenu* menu) {
 }
 
 void ClearList() { ScriptMenus().list.clear(); }
+
+void HideShown() {
+  ScriptMenuGlobals& g = ScriptMenus();
+  g.hidden.clear();
+  for (CMenu* menu : g.list) {
+    if (menu->Has(kMenuClosed)) continue;
+    menu->flags |= kMenuClosed;
+    g.hidden.push_back(menu);
+  }
+}
+
+void ShowHidden() {
+  ScriptMenuGlobals& g = ScriptMenus();
+  CMenu* last = nullptr;
+  for (CMenu* menu : g.hidden) {
+    menu->flags &= ~kMenuClosed;
+    last = menu;
+  }
+  g.hidden.clear();
+  if (last) ActivateIfListed(last);
+}
 
 }  // namespace script_menus

@@ -201,6 +201,7 @@ struct ScriptMenuGlobals {
   LOGFONTA defaultFont{};
   bool metricsRead = false;
   MenuFrameMetrics metrics;
+  std::vector<CMenu*> hidden;  // the menus `HideShown` closed, in list order
 };
 
 ScriptMenuGlobals& ScriptMenus();
@@ -222,4 +223,8 @@ bool AreAllClosed();
 void DestroyAll();
 void Unlist(const CMenu* menu);
 void ClearList();
+// Every shown menu is closed and remembered (the backlog shows over them); `ShowHidden` opens again
+// those still listed and activates the last of them.
+void HideShown();
+void ShowHidden();
 }  // namespace script_menus

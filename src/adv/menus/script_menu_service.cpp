@@ -20,3 +20,7 @@ std::vector<std::string> ScriptMenuService::SelectItems() {
     }
   return items;
 }
+
+void ScriptMenuService::HideShownScriptMenus() { script_menus::HideShown(); }
+
+void ScriptMenuService::ShowHiddenScriptMenus() { script_menus::ShowHidden(); }

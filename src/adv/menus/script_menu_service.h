@@ -14,4 +14,6 @@ class ScriptMenuService final : public MenuService {
   // A select menu or message box is shown.
   bool BlockingMenuShown() override { return !ScriptMenusClosed(); }
   std::vector<std::string> SelectItems() override;
+  void HideShownScriptMenus() override;
+  void ShowHiddenScriptMenus() override;
 };

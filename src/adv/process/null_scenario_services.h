@@ -66,6 +66,8 @@ class NullWindowFrame : public WindowFrameService {
   void RefreshButtonStates() override { notice.Note(); }
   void DrawButtonBar(float) override { notice.Note(); }
   void DeleteMessageButtons() override { notice.Note(); }
+  bool PointerFromMouse() override { return notice.Answer(true); }
+  int SelectLimitLine() override;
   AbsentPartNotice notice{"message window frame and button bar"};
 };
 
@@ -93,6 +95,7 @@ class NullLinks : public LinkService {
   void DecideFocusedLink() override { notice.Note(); }
   void UnfocusLink() override { notice.Note(); }
   void LinkWheel(int) override { notice.Note(); }
+  void HoverAgain() override { notice.Note(); }
   void SetLink(const std::string&, std::int32_t, const std::vector<std::string>&) override { notice.Note(); }
   void StartLink(bool, const std::string&) override { notice.Note(); }
   void ClearLinks() override { notice.Note(); }
@@ -107,6 +110,8 @@ class NullMenus : public MenuService {
   bool TopMenuOpen() override { return notice.Answer(false); }
   bool BlockingMenuShown() override { return notice.Answer(false); }
   std::vector<std::string> SelectItems() override { return notice.Answer(std::vector<std::string>{}); }
+  void HideShownScriptMenus() override { notice.Note(); }
+  void ShowHiddenScriptMenus() override { notice.Note(); }
   AbsentPartNotice notice{"script menus and system screens"};
 };
 

@@ -102,6 +102,11 @@ class WindowFrameService {
   virtual void RefreshButtonStates() = 0;
   virtual void DrawButtonBar(float alpha) = 0;
   virtual void DeleteMessageButtons() = 0;
+  // The mouse drives the pointer (neither the keys nor the pad have moved it onto the bar).
+  virtual bool PointerFromMouse() = 0;
+  // The line a select menu stays above: while the button bar is active the line the lower
+  // window's frame gives, else the game rectangle's bottom.
+  virtual int SelectLimitLine() = 0;
 };
 
 // Layers, the scenario screen, effects, character pictures and the curtain.
@@ -137,6 +142,9 @@ class LinkService {
   // An open choice's focused link loses its focus (its group plays its unfocus motions).
   virtual void UnfocusLink() = 0;
   virtual void LinkWheel(int wheel) = 0;
+  // An open choice with no focused link takes the pointer's place again (after the backlog closed
+  // over it, so that the link under the pointer lights).
+  virtual void HoverAgain() = 0;
   // The link commands' part: `_setlink` makes the layer a link answering with `code`, its motions
   // by state the patterns up to the first empty one; `_startlink` opens the choice (a replay takes
   // the decision history's answer instead); `_clearlink` removes every link; `_haslink` asks for a
@@ -157,6 +165,10 @@ class MenuService {
   virtual bool BlockingMenuShown() = 0;
   // The item texts of the open select menu (none while no select menu is open).
   virtual std::vector<std::string> SelectItems() = 0;
+  // The backlog shows over the script menus: every shown one is closed and remembered; showing
+  // them again opens those still listed and activates the last of them.
+  virtual void HideShownScriptMenus() = 0;
+  virtual void ShowHiddenScriptMenus() = 0;
 };
 
 // Movies and scenario sounds.

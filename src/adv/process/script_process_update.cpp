@@ -478,26 +478,29 @@ int ScriptProcessWindowMessage(CScriptProcess&, HWND, UINT message, WPARAM wpara
   scenario_services_t& sc = ScenarioServices();
   if (sc.menus->DisguiseActive()) return 1;
   const bool locked = GetSystemFlag(kFlagInterfaceLock);
+  // The links lie under an open backlog: nothing of it reaches them.
+  const bool links_free = !sc.backlog->IsOpen();
   switch (message) {
     case WM_KEYDOWN:
       if (sc.movieSound->MoviePlaying() && (wparam == 13 || wparam == 27 || wparam == 32)) SkipMovie();
-      if (!locked) sc.links->LinkKey(static_cast<int>(wparam));
+      if (!locked && links_free) sc.links->LinkKey(static_cast<int>(wparam));
       return 0;
     case WM_MOUSEMOVE:
-      sc.links->LinkHover(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
-                          static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
+      if (links_free)
+        sc.links->LinkHover(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
+                            static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
       return 0;
     case WM_LBUTTONDOWN:
       if (locked) return 0;
-      if (sc.links->LinkChoiceOpen() && !sc.backlog->IsOpen()) sc.links->DecideFocusedLink();
+      if (sc.links->LinkChoiceOpen() && links_free) sc.links->DecideFocusedLink();
       if (sc.movieSound->MoviePlaying()) SkipMovie();
       return 0;
     case WM_RBUTTONDOWN:
       if (sc.movieSound->MoviePlaying()) SkipMovie();
-      if (!locked) sc.links->LinkKey(27);
+      if (!locked && links_free) sc.links->LinkKey(27);
       return 0;
     case WM_MOUSEWHEEL:
-      sc.links->LinkWheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
+      if (links_free) sc.links->LinkWheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
       return 0;
     default:
       return 1;
