@@ -13,6 +13,7 @@
 #include "battle/commands/floor_commands.h"
 #include "battle/commands/setup_commands.h"
 #include "battle/commands/unit_commands.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/scene/main.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/party_queries.h"
@@ -117,7 +118,7 @@ void fill_unit_operations() {
     const data::latest_result_t& latest = data::latest_result();
     if (latest.result != -1) return latest.boss_alive;
     const system_t* battle = running_battle();
-    return battle != nullptr && find_living_0x200(*battle) != nullptr;
+    return battle != nullptr && logic::find_next_flagged_unit(battle->units) != battle->units.map().end();
   });
   FillScriptOperation("BTL_OnChangeMP", [](I amount) {
     if (amount <= 0) return;

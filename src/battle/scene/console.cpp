@@ -15,6 +15,7 @@
 #include "app/shell/typed_word.h"
 #include "battle/act/order_run.h"
 #include "battle/logic/floor_clearing.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/scene/console_dump.h"
 #include "battle/scene/console_words.h"
 #include "battle/scene/format_cell.h"
@@ -535,7 +536,7 @@ bool main_t::console_finish(inputter::state_t& state, std::int32_t result, std::
       break;
     case 3:
       latest.result = 3;
-      latest.boss_alive = find_living_0x200(*system) != nullptr;
+      latest.boss_alive = logic::find_next_flagged_unit(system->units) != system->units.map().end();
       break;
     case 4:
       latest.value = value;

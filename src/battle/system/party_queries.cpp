@@ -58,10 +58,6 @@ std::int32_t count_enemies(const system_t& battle) {
   return count;
 }
 
-unit_ptr find_living_0x200(const system_t& battle) {
-  return first_unit(battle, [](const unit::unit_t& u) { return (u.type & 0x200u) != 0 && alive(u); });
-}
-
 unit_ptr find_first_enemy_side(const system_t& battle) {
   return first_unit(battle, [](const unit::unit_t& u) { return (u.type & 0xFF00u) != 0; });
 }
