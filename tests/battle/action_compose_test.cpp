@@ -343,17 +343,6 @@ TEST_F(Compose, AnActionThatAsksForItIsKeptByTheBattleUntilTheNext) {
   EXPECT_TRUE(first.expired());
 }
 
-TEST(ActionHelpers, DirectionsOfWorldVectors) {
-  const struct {
-    D3DXVECTOR3 v;
-    int dir;
-  } rows[] = {
-      {{1, 0, 0}, 2},  {{0, 0, -1}, 4}, {{1, 0, 1}, 1},    {{0, 0, 1}, 0},
-      {{-1, 0, 0}, 6}, {{0, 5, 0}, -1}, {{NAN, 0, 1}, -1},
-  };
-  for (const auto& row : rows) EXPECT_EQ(act::dir_from_world(row.v), row.dir) << row.v.x << " " << row.v.z;
-}
-
 TEST(ActionHelpers, SequenceFlagsKeepTheOtherBits) {
   EXPECT_EQ(act::set_sequence_flags(0x00, 0, 0), 0x01);
   EXPECT_EQ(act::set_sequence_flags(0x00, 1, 0), 0x03);

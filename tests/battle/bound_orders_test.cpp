@@ -285,22 +285,32 @@ TEST(MarkerOrders, TheFlushSendsWhatChangedAndRemembersWhatItSent) {
     std::set<gameid::UNIT_ID> marked;
     std::int32_t blind;
     bool force;
+    bool dirty;
     const char* orders;
     marker_state_t after;
   };
   const marker_case_t cases[] = {
-      {"the same set: no order", {2, {5}}, {5}, 2, false, "", {2, {5}}},
-      {"the same set with force: one", {2, {5}}, {5}, 2, true, "marker [3] first 5\n", {2, {5}}},
-      {"another set", {2, {5}}, {6}, 2, false, "marker [3] first 6\n", {2, {6}}},
-      {"blind mode back to 0: stored, no order", {1, {}}, {}, 0, false, "", {0, {}}},
-      {"blind mode 1: erratic", {2, {}}, {}, 1, false, "marker_blind [3] first 1\n", {1, {}}},
-      {"nothing marked: the sent set is forgotten", {2, {5}}, {}, 2, false, "", {2, {}}},
+      {"the same set: no order", {2, {5}}, {5}, 2, false, false, "", {2, {5}}},
+      {"the same set with force: one", {2, {5}}, {5}, 2, true, false, "marker [3] first 5\n", {2, {5}}},
+      {"another set", {2, {5}}, {6}, 2, false, false, "marker [3] first 6\n", {2, {6}}},
+      {"blind mode back to 0: stored, no order", {1, {}}, {}, 0, false, false, "", {0, {}}},
+      {"blind mode 1: erratic", {2, {}}, {}, 1, false, false, "marker_blind [3] first 1\n", {1, {}}},
+      {"nothing marked: the sent set is forgotten", {2, {5}}, {}, 2, false, false, "", {2, {}}},
+      {"nothing marked after a look: the empty set is sent",
+       {2, {5}},
+       {},
+       2,
+       false,
+       true,
+       "marker [3] first \n",
+       {2, {}}},
   };
   for (const marker_case_t& c : cases) {
     SCOPED_TRACE(c.what);
     marker_state_t state = c.before;
     marker_batch_t batch(state);
     batch.marked = c.marked;
+    batch.dirty = c.dirty;
     order_list list;
     append_marker_orders(list, batch, binding_t::of(3), true, c.blind, c.force);
     EXPECT_EQ(describe_orders(list), c.orders);

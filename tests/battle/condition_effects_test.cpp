@@ -155,6 +155,27 @@ TEST_F(ConditionEffects, RatesNearAndFarWithPassive100) {
   }
 }
 
+// A passive-100 row that the user holds twice (a stack of two carried stones) adds once: a third
+// doubled is still a roll, not a certainty.
+TEST_F(ConditionEffects, APassive100RowHeldTwiceAddsOnce) {
+  passives({data_test::passive(cfx_stone, 1, 100)
+                .set<std::int32_t>(16, static_cast<std::int32_t>(0x80000000u))
+                .set<float>(32, 2.0f)});
+  sorvane::data::belongings().get_mutable().items = {data_test::items_test_t::make(cfx_stone, 2)};
+  ASSERT_EQ(hero->find_passives(100).size(), 2u);
+  foe->x = 9;
+  foe->z = 9;
+  const cfx_row_t row = cfx_row_t(4).param(0, cfx_poison).fparam(0, 0.34f).fparam(1, cfx_nan);
+  auto user = target_t::make_for(hero);
+  auto target = target_t::make_for(foe);
+  condition_t effect(order, *user, nullptr, row.view(), effect_record_t());
+  std::uint32_t& word = stream_word(dungeon_stream::effect_rate_other);
+  word = cfx_seed_for(0.68, true);
+  const std::uint32_t before = word;
+  EXPECT_EQ(effect.rate(*target, cfx_poison), 0);
+  EXPECT_EQ(word, cfx_stepped(before, 1));
+}
+
 TEST_F(ConditionEffects, TheLengthSpreadStaysInsideTheIntRange) {
   std::uint32_t& word = stream_word(dungeon_stream::length);
   struct case_t {

@@ -215,11 +215,14 @@ TEST_F(MovementEffects, APushIntoAStandingEnemyHandsThePushOn) {
   EXPECT_EQ(subject.next->unit, b->id());
   EXPECT_LT(a->hp(), 30.0);
   EXPECT_LT(b->hp(), 30.0);
-  // Already in a chain: not pushed again.
+  // Already in a chain, as the struck unit or as the unit that struck: not pushed again.
   act::subject_t& again = push.subject_of(*b);
   again.hit = 2;
   target_t b_target(b);
   EXPECT_FALSE(push.push_target(again, b_target, {}));
+  const cell a_at = at(*a);
+  EXPECT_FALSE(push.push_target(subject, target, {}));
+  EXPECT_EQ(at(*a), a_at);
   EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
 }
 

@@ -1,5 +1,5 @@
-// Area distances and touch tests, the cell and unit filters, the remembered hit answers, the
-// usage-rate readers, and the orderings with their tie-breaks.
+// Area distances and touch tests, the cell and unit filters, the usage-rate readers, and the
+// orderings with their tie-breaks.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -70,18 +70,6 @@ TEST(CellSearches, FirstCellOfEachCondition) {
   cell_list_t kept = cells;
   kept.erase(keep_cells_with_entry(kept, map), kept.end());
   EXPECT_EQ(kept, (cell_list_t{{3, 1}, {2, 2}}));
-}
-
-TEST(HitMemos, RememberedPerUnit) {
-  hit_memo_t memo;
-  int rolls = 0;
-  const auto roll = [&rolls] { return ++rolls == 1 ? 0 : 2; };
-  EXPECT_EQ(unequip_hit_memo(memo, 7, 0, roll), 0);
-  EXPECT_EQ(unequip_hit_memo(memo, 7, 0, roll), 0);  // stored: no second roll
-  EXPECT_EQ(unequip_hit_memo(memo, 8, 0, roll), 2);
-  EXPECT_EQ(unequip_hit_memo(memo, 9, 3, roll), 3);  // a precheck answer is not stored
-  EXPECT_EQ(memo.count(9), 0u);
-  EXPECT_EQ(rolls, 2);
 }
 
 TEST(UsageRate, MembersByIndex) {

@@ -1,6 +1,7 @@
-// Stealing, taking money and capturing: the capture roll over its attempt limit, the weight of worn
-// equipment, a refused hand-over that leaves the loot and the robbed flag alone, a robbed player's
-// standing aura, and the money that changes hands up to what the party holds and up to the cap.
+// Stealing, taking money and capturing: the capture roll over its attempt limit, a missed capture
+// that still rolls, a restricted thief's drawn item, the weight of worn equipment, a refused
+// hand-over that leaves the loot and the robbed flag alone, a robbed player's standing aura, and the
+// money that changes hands up to what the party holds and up to the cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,11 +13,13 @@
 #include "battle/text/bt_text.h"
 #include "core/little_endian.h"
 #include "core/random/xorshift.h"
+#include "data/bt_config.h"
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
 #include "log_fixture.h"
 #include "vdlc/vdl_text.h"
+#include "vlib/vdl_writer.h"
 
 namespace {
 
@@ -141,6 +144,61 @@ TEST_F(TheftEffects, ACaptureOfAnEnemyWithoutARowOrOfAValetMissesWithItsLine) {
   EXPECT_TRUE(run(theft_row(11), hero, quick));
   EXPECT_EQ(order.targets.back().capture, 1);
   EXPECT_TRUE(sorvane::data::is_in_party(data_test::valet_b));
+}
+
+// A capture that did not hit still asks the memo: its roll counts an attempt, and the line says
+// why the capture failed.
+TEST_F(TheftEffects, AMissedCaptureStillRollsAndSaysWhy) {
+  const auto hero = add_player();
+  struct case_t {
+    const char* what;
+    double hp;
+    std::int32_t hit;
+    const char* line;
+    std::int32_t attempts;
+  };
+  const case_t cases[] = {
+      {"missed, not weak enough", 50.0, 1, "is too strong", 0},
+      {"missed while dying: one attempt counted", 1.0, 1, "got away", 1},
+      {"missed with no hit at all", 1.0, 0, "got away", 1},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    sorvane::data::capture_counts().get_mutable().clear();
+    const auto slow = enemy_of(theft_capturable_slow);
+    slow->set_hp(c.hp, false);
+    EXPECT_FALSE(run(theft_row(11), hero, slow, c.hit));
+    EXPECT_NE(last_line().find(c.line), std::string::npos) << last_line();
+    const auto& counts = sorvane::data::capture_counts().get();
+    const auto found = counts.find(data_test::valet_c);
+    EXPECT_EQ(found == counts.end() ? 0 : found->second, c.attempts);
+    EXPECT_EQ(order.targets.back().hit, 1);
+  }
+}
+
+// A restricted thief that finds nothing carried draws no random group, but still takes an item
+// drawn from the configured table.
+TEST_F(TheftEffects, ARestrictedThiefTakesTheConfiguredItemWhenTheEnemyCarriesNothing) {
+  constexpr std::int32_t picker = 0x01000241;
+  add_unit(data_test::unit(picker, 2).set<std::uint8_t>(72, 0x02));
+  vdl::writer_t config(vdl::writer_t::root_t::array);
+  for (int i = 0; i < 104; ++i) config.put_int(0);
+  config.put_double(1.0);
+  config.put_int(theft_bone);
+  put("btConfig", config.close());
+  bt_config_t::instance().reset();
+  sorvane::data::reset_record_tables();
+  sorvane::data::valets_mutable()[picker].id = picker;
+  const auto thief = battle_test::add_unit_of<unit::valet_unit_t>(*battle, picker, 0x2);
+  const auto foe = add_enemy();
+  EXPECT_TRUE(run(theft_row(37), thief, foe));
+  ASSERT_EQ(items().size(), 1u);
+  EXPECT_EQ(items().front().id(), theft_bone);
+  EXPECT_TRUE(ai_of(*foe).robbed);
+  // Robbed once, the enemy has nothing more for it.
+  EXPECT_FALSE(run(theft_row(37), thief, foe));
+  EXPECT_EQ(items().size(), 1u);
+  bt_config_t::instance().reset();
 }
 
 TEST_F(TheftEffects, WornEquipmentWeighsTwentyAndIsUnequippedWhenStolen) {

@@ -1,7 +1,8 @@
 // Warping and ousting: the party warped along in chain order, each valet landing behind the one
 // ahead of it; of two destination objects the near one dropped; a random warp landing away from
-// where the unit stood; and the units lifted off the grid while a destination is fitted. The grid of
-// units by cell answers as a walk over the unit map after each warp and lift.
+// where the unit stood; the units lifted off the grid while a destination is fitted; and the player
+// never landing on the unit it is hugged with. The grid of units by cell answers as a walk over the
+// unit map after each warp and lift.
 #include "battle/actions/warp_effects.h"
 
 #include <gtest/gtest.h>
@@ -202,9 +203,10 @@ TEST_F(WarpEffects, TheLineSaysWhoWarpedAndHow) {
   sorvane::battle::bt_text_reset();
 }
 
-// While the player's destination is fitted, the unit the player holds is off the grid, so its cell
-// counts as free; the unit that holds the player stays where it is.
-TEST_F(WarpEffects, ThePlayersWarpLiftsTheUnitItHolds) {
+// The warp breaks the hug, so the unit in the hug with the player stays where it stands: whether
+// the player holds it or it holds the player, the player lands near the destination it occupies,
+// never on its cell.
+TEST_F(WarpEffects, ThePlayerNeverLandsOnTheUnitItIsHuggedWith) {
   trap_at(10, 4);
   for (const bool player_holds : {true, false}) {
     SCOPED_TRACE(player_holds);
@@ -222,8 +224,8 @@ TEST_F(WarpEffects, ThePlayersWarpLiftsTheUnitItHolds) {
     auto user = target_t::make_for(hero);
     target_list targets{user.get()};
     warp(wfx_row(2), *user, targets);
-    EXPECT_EQ(hero->x == 10 && hero->z == 4, player_holds) << hero->x << "," << hero->z;
-    EXPECT_LE(wfx_distance(*hero, 10, 4), 1);
+    EXPECT_FALSE(hero->x == partner->x && hero->z == partner->z) << hero->x << "," << hero->z;
+    EXPECT_LE(wfx_distance(*hero, 10, 4), 3);
     battle->units.erase(hero->id());
     battle->units.erase(partner->id());
   }

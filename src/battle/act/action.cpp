@@ -1,13 +1,10 @@
 #include "battle/act/action.h"
 
-#include <cmath>
-
 #include "battle/services/interface.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/player_unit.h"
-#include "core/numbers.h"
 
 namespace sorvane::battle::act {
 
@@ -56,18 +53,6 @@ std::uint8_t set_sequence_flags(std::uint8_t flags, std::uint8_t ends, std::uint
 std::int32_t& warp_counter() {
   static std::int32_t counter = 0;
   return counter;
-}
-
-stratum::dir_no dir_from_world(const D3DXVECTOR3& v) {
-  constexpr float half_pi = 1.5707964f;
-  constexpr double turn = 2.0 * 3.14159265358979323846;
-  if (v.x == 0.0f && -v.z == 0.0f) return -1;
-  double angle = static_cast<double>(std::atan2(-v.z, v.x) + half_pi);
-  if (std::isnan(angle)) return -1;
-  angle = std::fmod(angle, turn);
-  if (angle < 0.0) angle += turn;
-  const double eighths = round_half_even_double(angle * 8.0 / turn);
-  return static_cast<stratum::dir_no>(static_cast<std::int64_t>(eighths) % 8);
 }
 
 std::string action_t::describe() const {

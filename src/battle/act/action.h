@@ -216,10 +216,6 @@ std::uint8_t set_sequence_flags(std::uint8_t flags, std::uint8_t ends, std::uint
 // The number of consecutive composed actions with a warp so far (0 after one without).
 std::int32_t& warp_counter();
 
-// The direction 0 to 7 nearest to the horizontal world vector (x, -z); -1 for a zero or NaN one.
-// Halves between two directions go to the even one.
-stratum::dir_no dir_from_world(const D3DXVECTOR3& v);
-
 // The player's gauges after the use, every value unset: appended with push_owned once filled.
 std::unique_ptr<show_consumed_t> new_show_consumed_t(const action_t& action);
 // A log line at time 0 under the current action serial, the text moved in.

@@ -272,7 +272,7 @@ std::shared_ptr<driver::node_t> action_t::compose(run_context_t& context) {
   if (special) driver::push(at_parallel(timing.kind2_time), ui.play_se("ef014", 1.0));
 
   // 23. User animation; 24. play.
-  const bool strong = hit_max >= 2;
+  const bool strong = has_hit();
   if (timing.delay) {
     const timing_t::delay_t& delay = *timing.delay;
     if (!delay.motion.empty())

@@ -32,8 +32,7 @@ class order_pushers_t final : public marker_pushers_t {
 
 }  // namespace
 
-void flush_marker_batch(marker_batch_t& batch, marker_pushers_t& push, std::int32_t blind_mode, bool force,
-                        bool send_cleared) {
+void flush_marker_batch(marker_batch_t& batch, marker_pushers_t& push, std::int32_t blind_mode, bool force) {
   if (!batch.hides.empty()) push.hides(std::exchange(batch.hides, {}));
   if (!batch.objects.empty()) push.released(std::exchange(batch.objects, {}));
   marker_state_t& state = *batch.state;
@@ -43,10 +42,6 @@ void flush_marker_batch(marker_batch_t& batch, marker_pushers_t& push, std::int3
   }
   if (batch.marked.empty()) {
     state.marked.clear();
-    if (!send_cleared) {
-      batch.marked.clear();
-      return;
-    }
   } else if (force || state.marked != batch.marked) {
     batch.dirty = true;
   }
@@ -69,7 +64,7 @@ void append_marker_orders(order_list& orders, marker_batch_t& batch, const bindi
 void append_marker_orders(order_list& orders, marker_batch_t& batch, const binding_t& units,
                           const marker_forms_t& forms, std::int32_t blind_mode, bool force) {
   order_pushers_t push(orders, units, forms);
-  flush_marker_batch(batch, push, blind_mode, force, false);
+  flush_marker_batch(batch, push, blind_mode, force);
 }
 
 }  // namespace sorvane::battle::act

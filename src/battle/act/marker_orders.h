@@ -48,10 +48,9 @@ class marker_pushers_t {
 // The flush of a batch in order: the hidden actors, the released objects, the blind mode when it
 // differs from the state's (stored there; 0 is stored without being sent), then the marks when
 // they differ from the state's (or with force), which then holds the marks sent. Empty marks clear
-// the state's set; they are sent only with send_cleared and the batch's dirty mark (an update that
-// saw nothing clears the markers). The batch is left empty.
-void flush_marker_batch(marker_batch_t& batch, marker_pushers_t& push, std::int32_t blind_mode, bool force,
-                        bool send_cleared);
+// the state's set and are sent when the batch is dirty, so that an update that saw nothing clears
+// the markers. The batch is left empty.
+void flush_marker_batch(marker_batch_t& batch, marker_pushers_t& push, std::int32_t blind_mode, bool force);
 
 // The forms of the orders of a flush: the hides order's flags and flag, and the discard's flags.
 struct marker_forms_t {

@@ -299,7 +299,7 @@ std::array<const part_map_t*, 3> motion_t::chosen(const action_t& action) const 
     moved = user.has_subject() || user.cells_after.x0 != user.cells_before.x0 ||
             user.cells_after.y0 != user.cells_before.y0;
   }
-  return {&parts, action.hit_max >= 2 ? &hit_parts : &miss_parts, moved ? &moved_parts : &stayed_parts};
+  return {&parts, action.has_hit() ? &hit_parts : &miss_parts, moved ? &moved_parts : &stayed_parts};
 }
 
 void motion_t::prepare(run_context_t& context, action_t& action, timing_t& timing) const {
@@ -313,7 +313,7 @@ void motion_t::prepare(run_context_t& context, action_t& action, timing_t& timin
   // action, or to a hit one and this action hit.
   const double end = resolve_motion_time(timing, end_timing, end_time);
   if (!raise_to(timing.kind6_time, end)) return;
-  if ((end_flags & (hit_bit | miss_bit)) == 0 || action.hit_max >= 2) {
+  if ((end_flags & (hit_bit | miss_bit)) == 0 || action.has_hit()) {
     raise_to(timing.kind5_time, end);
     raise_to(timing.kind7_time, end);
   }

@@ -133,10 +133,11 @@ std::int32_t condition_t::rate(target_t& target, std::int32_t condition) {
   if (p >= 100.0) return 1;
   unit::unit_t& acting = user->unit();
   if (acting.has_passive(100)) {
+    // Each row adds once, however many times the unit holds it.
     const double first = p;
-    for (const data::passive_record_t& row : acting.find_passives(100)) {
-      const std::int32_t key0 = passive_key(row, 0);
-      const double factor = passive_value(row, 0);
+    for (const counted_passive_t& entry : passive_source_t(acting).entries(100)) {
+      const std::int32_t key0 = passive_key(entry.row, 0);
+      const double factor = passive_value(entry.row, 0);
       if ((key0 == any_key || key0 == condition) && factor != 0.0) p += (factor - 1.0) * first;
     }
   }

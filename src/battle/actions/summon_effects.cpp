@@ -11,6 +11,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/system/cell_choice.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/race_distributer.h"
@@ -280,12 +281,7 @@ check_result check_e_summon(unit::unit_t& acting, unit::unit_t& /*candidate*/, c
   if (limit == no_limit) return check_result::use;
   const system_t* battle = acting.owner();
   if (battle == nullptr) return check_result::use;
-  std::int32_t living = 0;
-  for (const auto& [id, unit] : battle->units) {
-    if (!unit || ((unit->type >> 8) & 0xFFu) == 0 || unit->hp() < 1.0 || out_of_reach(*unit)) continue;
-    ++living;
-  }
-  return limit < living ? check_result::no_gain : check_result::use;
+  return limit < count_alive_opponents(battle->units) ? check_result::no_gain : check_result::use;
 }
 
 }  // namespace sorvane::battle::logic

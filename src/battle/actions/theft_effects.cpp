@@ -308,7 +308,7 @@ bool steal_t::steal_from_enemy(target_t& target) {
     }
     if (const auto picked = steal_pick(candidates)) loot = made_item(system, *picked);
   }
-  if (loot.empty() && !carried && !restricted && system != nullptr) {
+  if (loot.empty() && !carried && system != nullptr) {
     const std::int32_t id = data::pick_config_weighted(false, system->ritem);
     const data::unit_record_t record = data::find_unit_record(id);
     if (id != 0 && record && record.id() == id && kind_of(record) >= 6 && kind_of(record) <= 11)
@@ -447,7 +447,8 @@ bool capture_t::is_hit(target_t& target) { return memo(target) == 0; }
 bool capture_t::compute(act::subject_t& subject, target_t& target) {
   unit::unit_t& unit = target.unit();
   if (unit.hp() < 1.0) return false;
-  const std::int32_t answer = subject.hit < 2 ? 1 : memo(target);
+  // The memo is asked also after a miss: its roll counts an attempt, and its answer names the line.
+  const std::int32_t answer = memo(target);
   if (subject.hit < 2 || answer != 0) {
     if (subject.hit == 0) subject.hit = 1;
     const std::int32_t message = answer == -2 ? text_not_weak : answer == -1 ? text_not_captured : text_escaped;

@@ -227,12 +227,14 @@ bool warp_t::compute(act::subject_t& subject, target_t& target) {
   // 4. to 7. The destination.
   std::vector<horizontal_t<int>> cells = destinations(target);
   if (!cells.empty()) {
+    // The followers warp after the player in this use, so their cells count as free. A unit the
+    // player holds is not lifted: the warp breaks the hug and leaves it standing where it is, so the
+    // player must not land on its cell.
     lifted_units_t lifted;
     if (is_player) {
       for (const auto& [place, member] : system->party) {
         if (const auto valet = member.lock()) lift_off_grid(lifted, *valet);
       }
-      if (const auto held = hug_second_unit(unit)) lift_off_grid(lifted, *held);
     }
     const auto fits = [&](horizontal_t<int> c) { return same_cell(c, own) || can_place_at(placement, *system, c); };
     const auto fitting = std::stable_partition(cells.begin(), cells.end(), fits);

@@ -8,6 +8,7 @@
 
 #include "battle/logic/placement.h"
 #include "battle/logic/reach.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
@@ -24,13 +25,6 @@ bool one_cell(const stratum::cell_rect_t& a) { return a.x1 == a.x0 + 1 && a.y1 =
 
 std::array<cell_t, 4> corners(const stratum::cell_rect_t& a) {
   return {cell_t{a.x0, a.y0}, cell_t{a.x1 - 1, a.y0}, cell_t{a.x0, a.y1 - 1}, cell_t{a.x1 - 1, a.y1 - 1}};
-}
-
-// The smallest Manhattan distance from the cell to the four corner cells of the area.
-int manhattan_to_corners(const stratum::cell_rect_t& r, cell_t p) {
-  int best = gap_sum(gap(r.x0, p.x), gap(r.y0, p.y));
-  for (const cell_t& c : corners(r)) best = std::min(best, gap_sum(gap(c.x, p.x), gap(c.y, p.y)));
-  return best;
 }
 
 }  // namespace
@@ -50,10 +44,10 @@ int area_distance_manhattan(const stratum::cell_rect_t& a, const stratum::cell_r
   const bool a1 = one_cell(a);
   const bool b1 = one_cell(b);
   if (a1 && b1) return gap_sum(gap(a.x0, b.x0), gap(a.y0, b.y0));
-  if (a1) return manhattan_to_corners(b, {a.x0, a.y0});
-  if (b1) return manhattan_to_corners(a, {b.x0, b.y0});
-  int best = manhattan_to_corners(b, {a.x0, a.y0});
-  for (const cell_t& c : corners(a)) best = std::min(best, manhattan_to_corners(b, c));
+  if (a1) return corner_distance(b, a.x0, a.y0);
+  if (b1) return corner_distance(a, b.x0, b.y0);
+  int best = corner_distance(b, a.x0, a.y0);
+  for (const cell_t& c : corners(a)) best = std::min(best, corner_distance(b, c.x, c.y));
   return best;
 }
 
@@ -109,22 +103,6 @@ std::vector<unit_ptr>::const_iterator find_unit_off_direction(const std::vector<
     const horizontal_t<float> c = stratum::center_of(u->area());
     return stratum::dir_from_vector({c.x - point.x, c.y - point.y}) != direction;
   });
-}
-
-std::int32_t unequip_hit_memo(hit_memo_t& memo, std::int32_t target_id, std::int32_t precheck,
-                              const std::function<std::int32_t()>& roll) {
-  if (precheck != 0) return precheck;
-  const auto found = memo.find(target_id);
-  if (found != memo.end()) return found->second;
-  const std::int32_t code = roll();
-  memo[target_id] = code;
-  return code;
-}
-
-std::int32_t add_zone_hit_memo(hit_memo_t& memo, system_t& system, const stratum::cell_rect_t& user_area,
-                               std::int32_t target_id) {
-  if (system.lowers.any_in(user_area)) return 1;
-  return memo.emplace(target_id, 0).first->second;
 }
 
 double usage_member(const vdl::node_t& usage_rate, std::string_view name, std::size_t index, double fallback) {

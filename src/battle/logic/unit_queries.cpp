@@ -1,5 +1,6 @@
 #include "battle/logic/unit_queries.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "battle/logic/placement.h"
@@ -18,6 +19,13 @@ int count_units(const unit_map_t& units, Predicate predicate) {
   return static_cast<int>(std::count_if(units.begin(), units.end(), [&](const auto& entry) {
     return entry.second && alive(*entry.second) && predicate(*entry.second);
   }));
+}
+
+// A kind that the side test counts on neither side: its btUnit record's byte 70 has bit 0x02 (read
+// from the record itself, whatever conditions the unit holds).
+bool neutral_kind(const unit::unit_t& unit) {
+  const data::unit_record_t record = unit.record();
+  return record && (record.at<std::uint8_t>(70) & 0x02) != 0;
 }
 
 bool in_area(const unit_ptr& unit, const stratum::cell_rect_t& area) {
@@ -65,7 +73,7 @@ int count_alive_other_sides(const unit_map_t& units) {
 }
 
 int count_alive_opponents(const unit_map_t& units) {
-  return count_units(units, [](const unit::unit_t& u) { return (u.type & 0xFF00u) != 0 && !u.record_flag_2(); });
+  return count_units(units, [](const unit::unit_t& u) { return (u.type & 0xFF00u) != 0 && !neutral_kind(u); });
 }
 
 const key3_record_t* min_by_key3(const key3_record_t* first, const key3_record_t* last) {
@@ -91,11 +99,16 @@ std::vector<ai_skill_entry_t>::iterator keep_ai_skills(std::vector<ai_skill_entr
 }
 
 int corner_distance(const stratum::cell_rect_t& rect, int x, int y) {
-  const std::array<std::array<int, 2>, 4> corners{
-      {{rect.x0, rect.y0}, {rect.x1 - 1, rect.y0}, {rect.x0, rect.y1 - 1}, {rect.x1 - 1, rect.y1 - 1}}};
-  int best = std::abs(x - corners[0][0]) + std::abs(y - corners[0][1]);
-  for (const auto& [cx, cy] : corners) best = std::min(best, std::abs(x - cx) + std::abs(y - cy));
-  return best;
+  // In 64 bits and held at INT_MAX: an unset rectangle holds the smallest int, so its distances to
+  // any cell would overflow; held, they count as farther than every real cell.
+  const std::array<std::array<long long, 2>, 4> corners{
+      {{rect.x0, rect.y0},
+       {static_cast<long long>(rect.x1) - 1, rect.y0},
+       {rect.x0, static_cast<long long>(rect.y1) - 1},
+       {static_cast<long long>(rect.x1) - 1, static_cast<long long>(rect.y1) - 1}}};
+  long long best = LLONG_MAX;
+  for (const auto& [cx, cy] : corners) best = std::min(best, std::llabs(x - cx) + std::llabs(y - cy));
+  return static_cast<int>(std::min<long long>(best, INT_MAX));
 }
 
 std::shared_ptr<log_t> make_log_record() { return std::make_shared<log_t>(); }

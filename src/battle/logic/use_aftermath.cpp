@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/act/record_functions.h"
 #include "battle/logic/context.h"
 #include "battle/logic/floor_predicates.h"
 #include "battle/logic/orderings.h"
@@ -131,7 +132,7 @@ void land_thrown(act::action_t& action, const use_state_t& use) {
   }
   auto flight = std::make_unique<act::throw_t>();
   flight->unit = object->id();
-  flight->distance = std::hypot(centre.x - user_centre.x, centre.y - user_centre.y);
+  flight->distance = act::vector_length(centre.x - user_centre.x, centre.y - user_centre.y);
   flight->from = user_cell;
   flight->landing = landing ? *landing : aimed;
   flight->rest = flight->landing;

@@ -134,7 +134,7 @@ void view_near(scoped_t& record, system_t& battle, unit::unit_t& reference, std:
 
 void flush_view(act::action_t& action, scoped_t& record, bool hide, std::int32_t blind_mode, bool force) {
   suborder_pushers_t push(action, hide);
-  act::flush_marker_batch(record, push, blind_mode, force, true);
+  act::flush_marker_batch(record, push, blind_mode, force);
 }
 
 }  // namespace sorvane::battle::logic
