@@ -72,18 +72,6 @@ TEST(CellSearches, FirstCellOfEachCondition) {
   EXPECT_EQ(kept, (cell_list_t{{3, 1}, {2, 2}}));
 }
 
-TEST(HitMemos, RememberedPerUnit) {
-  hit_memo_t memo;
-  int rolls = 0;
-  const auto roll = [&rolls] { return ++rolls == 1 ? 0 : 2; };
-  EXPECT_EQ(unequip_hit_memo(memo, 7, 0, roll), 0);
-  EXPECT_EQ(unequip_hit_memo(memo, 7, 0, roll), 0);  // stored: no second roll
-  EXPECT_EQ(unequip_hit_memo(memo, 8, 0, roll), 2);
-  EXPECT_EQ(unequip_hit_memo(memo, 9, 3, roll), 3);  // a precheck answer is not stored
-  EXPECT_EQ(memo.count(9), 0u);
-  EXPECT_EQ(rolls, 2);
-}
-
 TEST(UsageRate, MembersByIndex) {
   const std::vector<std::uint8_t> bytes =
       vdlc::compile(R"(document { life: 0.5, distance: [1.0, 0.5, "x", 0.25], trap: "x", friendly-unit: [] })");

@@ -111,22 +111,6 @@ std::vector<unit_ptr>::const_iterator find_unit_off_direction(const std::vector<
   });
 }
 
-std::int32_t unequip_hit_memo(hit_memo_t& memo, std::int32_t target_id, std::int32_t precheck,
-                              const std::function<std::int32_t()>& roll) {
-  if (precheck != 0) return precheck;
-  const auto found = memo.find(target_id);
-  if (found != memo.end()) return found->second;
-  const std::int32_t code = roll();
-  memo[target_id] = code;
-  return code;
-}
-
-std::int32_t add_zone_hit_memo(hit_memo_t& memo, system_t& system, const stratum::cell_rect_t& user_area,
-                               std::int32_t target_id) {
-  if (system.lowers.any_in(user_area)) return 1;
-  return memo.emplace(target_id, 0).first->second;
-}
-
 double usage_member(const vdl::node_t& usage_rate, std::string_view name, std::size_t index, double fallback) {
   const vdl::node_t* member = usage_rate.is_object() ? usage_rate.find(name) : nullptr;
   if (member == nullptr) return fallback;

@@ -1,12 +1,10 @@
 // How far apart unit areas are and whether they touch, the filters and searches over cell and
-// unit lists that the target collection and the AI apply, the remembered hit answers of the
-// unequip and zone effects, and the readers of a unit's "usage-rate" members.
+// unit lists that the target collection and the AI apply, and the readers of a unit's "usage-rate"
+// members.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -61,15 +59,6 @@ template <class Map>
 cell_list_t::const_iterator find_cell_not_in_map(const cell_list_t& cells, const Map& map) {
   return std::find_if(cells.begin(), cells.end(), [&map](const cell_t& c) { return map.find(c) == map.end(); });
 }
-
-// The remembered answers of one effect object: unit id -> answer code (0 a hit).
-using hit_memo_t = std::map<std::int32_t, std::int32_t>;
-// A non-zero precheck code is answered unstored; else the stored code, else the roll, stored.
-std::int32_t unequip_hit_memo(hit_memo_t& memo, std::int32_t target_id, std::int32_t precheck,
-                              const std::function<std::int32_t()>& roll);
-// 1 (unstored) when a floor object lies inside the user's area; else the stored code or 0, stored.
-std::int32_t add_zone_hit_memo(hit_memo_t& memo, system_t& system, const stratum::cell_rect_t& user_area,
-                               std::int32_t target_id);
 
 // A member of a "usage-rate" object: a number as it is, an array indexed by the given index (the
 // first number at or after it, the last element past the end), else the fallback.
