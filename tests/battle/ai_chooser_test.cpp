@@ -350,6 +350,20 @@ TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
   }
 }
 
+// A placement bound to an order position puts a warp in progress: the user tries the order's facing
+// alone (the foe stands north of it), with the records the AI may use (byte 80 bit 0x20).
+TEST_F(AiChooser, AWarpTriesTheOrdersFacingOnly) {
+  skills({ach_line}, {}, {ach_skill(ach_line).set<std::uint8_t>(80, 0x30)});
+  respawn();
+  foe_at(3, 3);
+  for (const auto& [facing, acts] : {std::pair{0, true}, std::pair{4, false}}) {
+    warpable_t placement(hero, user, sorvane::stratum::to_grid_no({3, 4}), facing);
+    ai_step_context_t context;
+    orders.clear();
+    EXPECT_EQ(npc_try_action(*user, hero.get(), 0, placement, false, orders, context) != 0, acts) << facing;
+  }
+}
+
 // A valet chained to the player (standing beside it) drops its attacks but for its own basic
 // attack, the skill its attack override names (the entry 0x10000001 of its btMaster row): its turn
 // steps it beside the player to strike with that one. Apart from the player it keeps them all.

@@ -95,19 +95,21 @@ class ai_test_t : public battle_test_t {
   std::shared_ptr<sorvane::battle::main_t> locked_scene;
   sorvane::battle::act::order_list orders;
   sorvane::battle::logic::ai_step_context_t context;
-  // What the chooser answers, and a note per attempt: the keep-facing flag and the unit's alert then.
+  // What the chooser answers, and a note per attempt: the keep-facing flag, the unit's alert then and
+  // the facing of the warp in progress (-1 for a plain placement).
   int chooser_result = 0;
   struct attempt_t {
     bool keep_facing = false;
     std::int32_t alert = 0;
-    bool restricted = false;
+    std::int32_t warp_facing = -1;
   };
   std::vector<attempt_t> attempts;
   sorvane::battle::logic::action_chooser_t chooser =
       [this](sorvane::battle::unit::unit_t& unit, sorvane::battle::unit::unit_t*, int,
              sorvane::battle::logic::warpable_t& placement, bool keep_facing, sorvane::battle::act::order_list&,
              sorvane::battle::logic::ai_step_context_t&) {
-        attempts.push_back({keep_facing, sorvane::battle::logic::ai_of(unit).alert, !placement.unrestricted});
+        attempts.push_back({keep_facing, sorvane::battle::logic::ai_of(unit).alert,
+                            placement.has_locate() ? placement.second.number : -1});
         return chooser_result;
       };
 };

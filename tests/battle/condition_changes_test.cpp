@@ -31,7 +31,7 @@ class ConditionChanges : public battle_test::battle_test_t {
     bt_text_reset();
     put("btText", vdlc::compile(R"(document {
       "1": { "16777728": "Slime" }
-      "2": { "46": "<unit> is no longer poisoned.", "92": "<unit> returns to its form.",
+      "2": { "46": "<unit> is no longer poisoned.", "49": "<unit> wakes up.", "92": "<unit> returns to its form.",
              "199": "<unit> is let go." }
     })"));
     add_unit(data_test::unit(race, 2).set<float>(44, 50.0f));
@@ -106,6 +106,25 @@ TEST_F(ConditionChanges, EndLinesWithoutARecordChange) {
   list.clear();
   apply_stat_changes_play(list, *e, {changed_poison}, {}, {changed_poison}, nullptr);
   EXPECT_TRUE(list.empty());
+}
+
+// The flagged end line (0x24000004) of an enemy beside a party member shows a second after the orders
+// before it; beside another enemy, or unflagged, it shows at once.
+TEST_F(ConditionChanges, AFlaggedEndLineBesideThePartyWaitsASecond) {
+  const auto e = enemy(race);
+  const auto ally = enemy(race, 0x2);
+  const auto other = enemy(race);
+  const struct {
+    std::int32_t id;
+    const unit_t* companion;
+    double delay;
+  } cases[] = {{0x24000004, ally.get(), 1.0}, {0x24000004, other.get(), 0.0}, {changed_poison, ally.get(), 0.0}};
+  for (const auto& c : cases) {
+    act::order_list list;
+    apply_stat_changes_play(list, *e, {c.id}, {}, {}, c.companion);
+    ASSERT_EQ(list.size(), 1u) << std::hex << c.id;
+    EXPECT_DOUBLE_EQ(std::static_pointer_cast<act::log_t>(list[0])->delay, c.delay) << std::hex << c.id;
+  }
 }
 
 // A hug released on departure takes the condition off and presents the change without the hug's

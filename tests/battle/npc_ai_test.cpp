@@ -7,6 +7,7 @@
 
 #include "ai_fixture.h"
 #include "battle/ai/enemy_ai.h"
+#include "battle/logic/range_table.h"
 
 namespace {
 
@@ -146,6 +147,36 @@ TEST_F(NpcAi, WanderCounts) {
   turn(*circling, player, 0, 2);
   EXPECT_EQ(ai_of(*circling).wander, 0);
   EXPECT_EQ(ai_of(*circling).goal_cell, -1);
+}
+
+// A party member that can strike the enemy from where it stands takes the enemy's nerve only when
+// its basic attack is the plain attack: the valet whose override names a plain-attack skill does,
+// the valet without an override (its basic attack is 0x220000F1) does not. Both reach every cell
+// around them.
+TEST_F(NpcAi, AMemberTakesTheNerveOnlyWithThePlainAttack) {
+  constexpr std::int32_t plain_skill = 0x22000150;
+  put("btRange", vdlc::compile(R"(document {
+    "570425345": { "1": [0, [0,-1, 1,-1, 1,0, 1,1, 0,1, -1,1, -1,0, -1,-1]] }
+    "570425585": { "1": [0, [0,-1, 1,-1, 1,0, 1,1, 0,1, -1,1, -1,0, -1,-1]] }
+  })"));
+  sorvane::data::reset_range_table();
+  put_passives({data_test::passive(data_test::valet_a, 1, 94).set<std::int32_t>(16, plain_skill)});
+  put_table("btSkill", 84, {data_test::record_t(84, plain_skill).set<std::int32_t>(12, 0x22000001)});
+  sorvane::data::reset_record_tables();
+  const auto player = put_player({4, 4});
+  const auto enemy = put_enemy({2, 2});
+  const auto valets = put_valets({{3, 2}, {2, 3}});
+  const struct {
+    std::size_t valet;
+    bool aggressive;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    const ai_request_t request{orders, context, *enemy, 0, player, 2, true, true};
+    enemy_turn_t enemy_turn(request);
+    enemy_turn.note_member(*valets[c.valet]);
+    EXPECT_EQ(enemy_turn.aggressive(), c.aggressive) << c.valet;
+  }
+  sorvane::data::reset_range_table();
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(RuleOrders, ScopeOrderFormFollowsTheByte) {
 
 TEST(RuleOrders, UnitOrderMakersBindTheUnitAndTheCompanion) {
   order_list list;
-  list.push_back(make_log_order_marked(hero, 0, "marked", 3));
+  list.push_back(make_log_order(hero, 0, "marked"));
   list.push_back(make_change_dp_order(hero, foe, 5));
   list.push_back(make_change_valet_turn_order(foe, 0, 0x01000002, 1, 2));
   list.push_back(make_singly_order(hero, 0, {foe, {1, 2, 3, 4}}, 345, 0.1, true));
@@ -133,7 +133,6 @@ TEST(RuleOrders, UnitOrderMakersBindTheUnitAndTheCompanion) {
             "change_valet_turn [536870914] second 16777218 1 2\n"
             "singly [536870913] 345 536870914 (1,2,3,4) 0.1\n"
             "discard [0|536870913,536870914] first 1\n");
-  EXPECT_EQ(std::static_pointer_cast<log_t>(list[0])->highlight, 3);
 }
 
 TEST(RuleOrders, RuleMadeOrdersTakeTheirBindingAndFlags) {

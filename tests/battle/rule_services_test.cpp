@@ -2,6 +2,7 @@
 // hugs, the btCapture table and the valet slot of the game data.
 #include <gtest/gtest.h>
 
+#include "battle/logic/placement.h"
 #include "battle/logic/rule_services.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
@@ -94,10 +95,10 @@ TEST_F(RuleServices, EnemyCounterRoomCountsCarriedMoney) {
 }
 
 TEST_F(RuleServices, AreasOverlapInsideTheirUpperBounds) {
-  EXPECT_TRUE(overlaps(make_rect(0, 0, 2, 2), make_rect(1, 1, 3, 3)));
-  EXPECT_FALSE(overlaps(make_rect(0, 0, 2, 2), make_rect(2, 0, 3, 2)));
-  EXPECT_FALSE(overlaps(make_rect(0, 0, 2, 2), make_rect(0, 2, 2, 3)));
-  EXPECT_TRUE(overlaps(make_rect(0, 0, 4, 4), make_rect(1, 1, 2, 2)));
+  EXPECT_TRUE(areas_overlap({0, 0, 2, 2}, {1, 1, 3, 3}));
+  EXPECT_FALSE(areas_overlap({0, 0, 2, 2}, {2, 0, 3, 2}));
+  EXPECT_FALSE(areas_overlap({0, 0, 2, 2}, {0, 2, 2, 3}));
+  EXPECT_TRUE(areas_overlap({0, 0, 4, 4}, {1, 1, 2, 2}));
 }
 
 TEST_F(RuleServices, HugsAreReachedThroughWeakLinks) {

@@ -194,7 +194,9 @@ TEST_F(SuborderSteps, EachSimpleSuborderPushesItsCommandsAtItsMoment) {
        [](act::action_t& a) { a.push_update_valet3(true); },
        {"1.00 secondary update_valet 1"}},
       {"a valet's turn gauge behind the relayout, the shown turn standing for the turn",
-       [&](act::action_t& a) { a.push_update_valet2(valet, 3, 9, false, 7); },
+       [&](act::action_t& a) {
+         a.push_owned(std::make_unique<act::update_valet_so>(valet->record_id(), 3, 9, 7, false));
+       },
        {"1.00 secondary update_valet 0",
         "1.00 secondary change_valet_turn " + std::to_string(valet->record_id()) + " 7 9"}},
   };
@@ -294,7 +296,8 @@ TEST_F(SuborderSteps, SuborderswithChainsOfTheirOwnPlayThemInOrder) {
        [&](act::action_t& a) {
          a.push_shows3({{enemy->id(), live}, {valet->id(), std::make_shared<int>(3)}, {player->id(), {}}}, true, false,
                        2);
-         a.push_hides7({{valet->id(), live}}, false, true, 1);
+         a.push_owned(
+             std::make_unique<act::hides_so<7>>(std::vector<act::actor_entry_t>{{valet->id(), live}}, false, true, 1));
        },
        {"0.30 secondary show_actor " + e + " 1 0 2", "1.00 secondary hide_actor " + v + " 0 1 1"}},
       {"log lines at their kinds, a cancelled one not written; an object released at kind 6",

@@ -119,12 +119,13 @@ TEST_F(TargetRecords, AWarpMovesTheUnitForItsLifeAndBack) {
 TEST_F(TargetRecords, PassiveAuraOrderNamesTheUnitTwice) {
   const auto u = unit(0x100);
   sorvane::battle::act::order_list list;
-  push_passive119_aura(list, *u);
+  push_passive119_aura(list, *u, true);
   ASSERT_EQ(list.size(), 1u);
   const auto& aura = static_cast<const sorvane::battle::act::change_aura_t&>(*list[0]);
   EXPECT_EQ(aura.units, (sorvane::battle::act::unit_ids{u->id(), u->id()}));
   EXPECT_EQ(aura.aura.first, 2);
   EXPECT_EQ(aura.aura.second, 1.0f);  // no passive 119: rate 1
+  EXPECT_TRUE(aura.aura_flag);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(BattleUnits, EnemyDyingThresholdGrowsWithLevel) {
     e->set_hp_capped(m * c.ratio, false, m);
     EXPECT_EQ(e->is_dying(), c.dying) << c.level << " " << c.ratio;
     const sorvane::battle::unit::unit_t& plain = *e;  // the rules ask through the unit's slot
-    EXPECT_EQ(plain.test_op28(), c.dying) << c.level << " " << c.ratio;
+    EXPECT_EQ(plain.is_dying(), c.dying) << c.level << " " << c.ratio;
   }
 }
 

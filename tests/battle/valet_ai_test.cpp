@@ -149,6 +149,34 @@ TEST_F(ValetAi, AttackPositionOnlyWithoutAnEnemyInReach) {
   sorvane::data::reset_range_table();
 }
 
+// A valet away from the player with the party's order pending acts from the order position: a warp
+// is in progress, facing the way the order was given. Beside the player without an order it acts
+// with a plain placement.
+TEST_F(ValetAi, APendingOrderPutsTheValetsActionOnTheOrderPosition) {
+  floor({"#######",  //
+         "#11111#",  //
+         "#######"});
+  const struct {
+    int valet_x;
+    bool order;
+    std::int32_t warp_facing;
+  } cases[] = {{5, true, 6}, {3, false, -1}};
+  for (const auto& c : cases) {
+    sorvane::data::delete_dung2();
+    if (c.order)
+      sorvane::data::dung2().record_action(static_cast<std::uint32_t>(sorvane::stratum::to_grid_no({2, 1})), 6);
+    const auto player = put_player({2, 1});
+    const auto valets = put_valets({{c.valet_x, 1}});
+    attempts.clear();
+    turn(*valets[0], player, 0, 1);
+    ASSERT_EQ(attempts.size(), 1u) << c.valet_x;
+    EXPECT_EQ(attempts[0].warp_facing, c.warp_facing) << c.valet_x;
+    battle->units.clear();
+    battle->party.clear();
+    battle->player_cache.reset();
+  }
+}
+
 // A valet beside the player acts on the party's order and takes its serials up; the same order does
 // not count as new again.
 TEST_F(ValetAi, ActingTakesTheOrderSerials) {
@@ -173,7 +201,7 @@ TEST_F(ValetAi, ActingTakesTheOrderSerials) {
   attempts.clear();
   EXPECT_EQ(turn(*valets[0], player, 0, 2), 0);
   ASSERT_EQ(attempts.size(), 1u);
-  EXPECT_FALSE(attempts[0].restricted);
+  EXPECT_EQ(attempts[0].warp_facing, -1);
   EXPECT_TRUE(orders.empty());
 }
 

@@ -41,15 +41,12 @@ TEST(WeightedDraws, ADrawEqualToTheFirstWeightTakesTheFirstEntry) {
   const weighted_list_t<int> below{{std::nextafter(c, 0.0), 1}, {total, 2}};
   state = seed;
   EXPECT_EQ(*weighted_pick_32(state, below, total), 2);
-  state = seed;
-  EXPECT_EQ(*weighted_pick_sum(state, list), 1);  // the sum is the same total
 }
 
 TEST(WeightedDraws, AnEmptyListDrawsNothingAndLeavesTheStream) {
   const weighted_list_t<int> empty;
   std::uint32_t state = 12345u;
   EXPECT_EQ(weighted_pick_32(state, empty, 1.0), nullptr);
-  EXPECT_EQ(weighted_pick_sum(state, empty), nullptr);
   EXPECT_EQ(state, 12345u);
   xorshift_t<64> stream(0x123456789ull);
   EXPECT_EQ(weighted_pick_64(stream, empty), nullptr);

@@ -78,23 +78,23 @@ suborder_t* action_t::push_show_log_at(int code, const std::string& text) {
   if (!kind) return nullptr;
   switch (*kind) {
     case 0:
-      return push_show_log<0>(text);
+      return push_show_log0_copy(text);
     case 1:
-      return push_show_log<1>(text);
+      return push_show_log1_copy(text);
     case 2:
-      return push_show_log<2>(text);
+      return push_show_log2_copy(text);
     case 3:
-      return push_show_log<3>(text);
+      return push_show_log3_copy(text);
     case 5:
-      return push_show_log<5>(text);
+      return push_show_log5_copy(text);
     case 6:
-      return push_show_log<6>(text);
+      return push_show_log6_copy(text);
     case 7:
-      return push_show_log<7>(text);
+      return push_show_log7_copy(text);
     case 8:
-      return push_show_log<8>(text);
+      return push_show_log8_copy(text);
     default:
-      return push_show_log<4>(text);
+      return push_show_log4_copy(text);
   }
 }
 
@@ -127,11 +127,6 @@ std::int32_t valet_id(const std::weak_ptr<unit::unit_t>& valet) {
 update_valet_so* action_t::push_update_valet(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
                                              bool flag) {
   return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, update_valet_so::unset, flag));
-}
-
-update_valet_so* action_t::push_update_valet2(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
-                                              bool flag, std::int32_t f) {
-  return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, f, flag));
 }
 
 update_valet_so* action_t::push_update_valet3(bool flag) {
@@ -214,10 +209,6 @@ shows_so<3>* action_t::push_shows3(const std::vector<actor_entry_t>& actors, boo
 
 hides_so<5>* action_t::push_hides5(const std::vector<actor_entry_t>& actors, bool a) {
   return push(std::make_unique<hides_so<5>>(actors, a, false, -1));
-}
-
-hides_so<7>* action_t::push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c) {
-  return push(std::make_unique<hides_so<7>>(actors, a, b, c));
 }
 
 modify_actor_s* action_t::push_modify_actor(gameid::UNIT_ID unit, const stratum::cell_rect_t& area,

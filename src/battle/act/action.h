@@ -141,8 +141,6 @@ class action_t : public busiable_t {
   sound_so* push_sound(const std::string& name, float volume, bool flag);
   sound_so* push_sound_sc165(float volume, bool flag) { return push_sound("sc165", volume, flag); }
   update_valet_so* push_update_valet(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b, bool flag);
-  update_valet_so* push_update_valet2(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b, bool flag,
-                                      std::int32_t f);
   update_valet_so* push_update_valet3(bool flag);
   touch_ladar_so* push_touch_ladar(std::vector<horizontal_t<int>>&& cells);
   footer_so* push_footer(gameid::UNIT_ID unit, const std::string& text);
@@ -183,7 +181,6 @@ class action_t : public busiable_t {
   dash_actor_t* push_dash_actor(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction, bool camera);
   shows_so<3>* push_shows3(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
   hides_so<5>* push_hides5(const std::vector<actor_entry_t>& actors, bool a);
-  hides_so<7>* push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
   modify_actor_s* push_modify_actor(gameid::UNIT_ID unit, const stratum::cell_rect_t& area, std::int32_t actor_id,
                                     float look_value, std::uint8_t look_flag, std::uint8_t look_flag2,
                                     std::int32_t look_param, modify_actor_s::footer_t footer);

@@ -277,7 +277,7 @@ using show_alert_t = overlay_t<true>;
 using show_loss_t = overlay_t<false>;
 
 // A battle-log line after `delay` seconds, with the action serial as it was when the order was made;
-// beside. `highlight` is the value a highlighted line of the play flavour carries.
+// beside.
 class log_t final : public toppable_t {
  public:
   log_t(binding_t bound, std::uint16_t order_flags, std::string line, std::weak_ptr<void> arguments, double wait);
@@ -287,7 +287,6 @@ class log_t final : public toppable_t {
   std::string text;
   std::weak_ptr<void> args;
   double delay;
-  std::int32_t highlight = 0;
 };
 
 // The mirror image of the target: sound "ef906" and effect 46 at its area, the chain going on half a

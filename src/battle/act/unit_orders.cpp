@@ -10,13 +10,6 @@ std::shared_ptr<log_t> make_log_order(gameid::UNIT_ID unit, gameid::UNIT_ID comp
   return std::make_shared<log_t>(std::move(bound), flags, std::move(text), std::weak_ptr<void>(), 0.0);
 }
 
-std::shared_ptr<log_t> make_log_order_marked(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::string text,
-                                             std::int32_t highlight) {
-  auto order = make_log_order(unit, companion, std::move(text));
-  order->highlight = highlight;
-  return order;
-}
-
 std::shared_ptr<change_dp_t> make_change_dp_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::int32_t dp) {
   auto [bound, flags] = paired(unit, companion);
   return std::make_shared<change_dp_t>(std::move(bound), flags, dp);

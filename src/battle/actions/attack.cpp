@@ -73,7 +73,7 @@ bool attack_t::global_before_compute(target_list& /*targets*/) {
   shown_effect_t found;
   const bool from58 = first_shown_effect(unit, 58, found);
   const bool from59 = first_shown_effect(unit, 59, found);
-  if (from58 || from59) order->push_singly(found.id, unit.id(), unit.area(), found.delay, false);
+  if (from58 || from59) order->push_singly_at(found.id, {unit.id(), unit.area()}, found.delay);
   return true;
 }
 

@@ -159,7 +159,7 @@ std::shared_ptr<unit::unit_t> apply_transform(target_t& target, act::action_t& a
   if (const auto made = frame.place(target.transform_record, frame.origin())) {
     set_hp_of_new(*made, hp);
     frame.add_subject(*made);
-    action.push_show_hp(*made, made->hp(), made->max_hp(), made->is_dying() ? 1 : 0, false);
+    action.push_show_hp2(*made, made->hp(), made->max_hp(), made->is_dying() ? 1 : 0);
     if (!made->conditions().empty()) apply_passive_list(0, action, *made);
   }
   frame.restore();
@@ -181,7 +181,7 @@ std::shared_ptr<unit::unit_t> apply_call(act::subject_t& subject, act::action_t&
     largest = std::max(largest, unit::size_of(record));
     set_hp_of_new(*made, hp);
     frame.add_subject(*made);
-    action.push_show_hp(*made, made->hp(), made->max_hp(), made->is_dying() ? 1 : 0, false);
+    action.push_show_hp2(*made, made->hp(), made->max_hp(), made->is_dying() ? 1 : 0);
     frame.show_conditions(*made);
   }
   frame.restore();
@@ -211,7 +211,7 @@ std::shared_ptr<unit::unit_t> apply_split(act::subject_t& subject, act::action_t
     if (spec.scale < 1.0) {
       const double maximum = made->max_hp();
       made->set_hp_capped(std::max(1.0, spec.scale * maximum), false, maximum);
-      action.push_show_hp(*made, made->hp(), maximum, made->is_dying() ? 1 : 0, false);
+      action.push_show_hp2(*made, made->hp(), maximum, made->is_dying() ? 1 : 0);
     }
     frame.add_subject(*made);
     frame.show_conditions(*made);

@@ -260,11 +260,11 @@ bool recall_t::compute(act::subject_t& subject, target_t& target) {
     const free_cell_t found = free_cell_near({ahead->x, ahead->z}, (unit.dir + 4) % 8, placement, false, goal_ptr);
     if (found.found) {
       place_at(subject, target, found.cell);
-      order->push_show_log6_copy(unit_line(text_recalled, unit));
+      order->push_show_log6(unit_line(text_recalled, unit));
       return true;
     }
   }
-  order->push_show_log6_copy(unit_line(text_not_recalled, unit));
+  order->push_show_log6(unit_line(text_not_recalled, unit));
   return true;
 }
 

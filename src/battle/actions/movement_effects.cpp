@@ -381,7 +381,7 @@ bool knockback_t::push_target(act::subject_t& subject, target_t& target,
   }
   const int facing = turned_round(dir);
   unit.dir = facing;
-  order->push_show_log6_copy(unit_line(ally_flags(unit) != 0 ? text_pushed_friend : text_pushed_other, unit));
+  order->push_show_log6(unit_line(ally_flags(unit) != 0 ? text_pushed_friend : text_pushed_other, unit));
   subject.cells_after = unit.area();
   subject.direction = facing;
 

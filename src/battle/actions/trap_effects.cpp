@@ -37,32 +37,15 @@ data::unit_record_t record_named(std::int32_t id) {
 // The draw of the trap layers: one step, the low word over 2^32.
 double next_unit(Xorshift::xorshift_t<64>& generator) { return generator.next_unit(); }
 
-// The first kind whose weight covers v = u x W, each passed weight taken off v; the last past the end.
-template <class Kind, class Weight>
-const Kind& pick_by_weight(const std::vector<Kind>& kinds, double total, double u, Weight weight_of) {
-  double v = u * total;
-  for (const Kind& kind : kinds) {
-    const double w = weight_of(kind);
-    if (v <= w) return kind;
-    v -= w;
-  }
-  return kinds.back();
-}
-
 bool is_floor_cell(const stratum::stratum_t& grid, stratum::grid_no n) { return n >= 0 && grid.cell(n).floor != 0; }
 
 // Half to even, as the default rounding mode does it.
 std::int64_t round_even(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
-// The layer's log line naming the user, at timing kind 5.
-void log_user_line(act::action_t& order, const unit::unit_t& user, std::int32_t message) {
-  if (message != 0) order.push_show_log5_copy(bt_message_t(message).fill_unit(user).to_string().str());
-}
-
 }  // namespace
 
-std::vector<trap_kind_t> config_trap_kinds() {
-  std::vector<trap_kind_t> kinds;
+weighted_list_t<data::unit_record_t> config_trap_kinds() {
+  weighted_list_t<data::unit_record_t> kinds;
   bt_config_t& config = bt_config_t::instance();
   for (unsigned index = first_trap_kind;; index += 2) {
     if (config.find(index) == nullptr) break;
@@ -71,7 +54,7 @@ std::vector<trap_kind_t> config_trap_kinds() {
     const data::unit_record_t record = record_named(id);
     if (!record) continue;
     const double weight = config.find(index + 1) != nullptr ? bt_config_double(index + 1, 0.0) : 0.0;
-    kinds.push_back({record, weight});
+    kinds.emplace_back(weight, record);
   }
   return kinds;
 }
@@ -161,20 +144,18 @@ bool add_trap_t::global_before_compute(target_list& /*targets*/) {
     }
   }
 
-  const std::vector<trap_kind_t> kinds = config_trap_kinds();
+  const weighted_list_t<data::unit_record_t> kinds = config_trap_kinds();
   if (kinds.empty()) return true;
-  double total = 0.0;
-  for (const trap_kind_t& kind : kinds) total += kind.weight;
-  auto handle = std::make_shared<std::int32_t>(0);
-  for (const auto& ring : rings) {
-    for (const horizontal_t<int>& cell : ring) {
-      const trap_kind_t& kind =
-          pick_by_weight(kinds, total, next_unit(generator), [](const trap_kind_t& k) { return k.weight; });
-      put_lower(*system, kind.record, cell, 0, 0, watch_t{handle, 0.0}, false);
-    }
-  }
-  order->push_discard_object4(std::move(handle));
-  log_user_line(*order, unit, record.at<std::int16_t>(34));
+  act::keep_made_object_with_message(
+      *order,
+      [&] {
+        auto handle = std::make_shared<std::int32_t>(0);
+        for (const auto& ring : rings)
+          for (const horizontal_t<int>& cell : ring)
+            put_lower(*system, *weighted_pick_64(generator, kinds), cell, 0, 0, watch_t{handle, 0.0}, false);
+        return handle;
+      },
+      record.at<std::int16_t>(34));
   return true;
 }
 
@@ -185,14 +166,18 @@ bool add_trap_fr_t::global_before_compute(target_list& /*targets*/) {
   Xorshift::xorshift_t<64> generator = system->rtrap;
   system->rtrap.discard(1);
   room_cells_t cells = collect_room_cells(generator);
-  auto handle = std::make_shared<std::int32_t>(0);
   const auto k = static_cast<float>(cells.count);
   const std::int64_t plain = round_even(k * record.fparam(1));
   const std::int64_t ignited = round_even(k * record.fparam(0));
-  for (std::int64_t i = 0; i < plain && !cells.cells.empty(); ++i) place_one(cells.cells, trap, handle, false);
-  for (std::int64_t i = 0; i < ignited && !cells.cells.empty(); ++i) place_one(cells.cells, trap, handle, true);
-  order->push_discard_object4(std::move(handle));
-  log_user_line(*order, unit, record.param(1));
+  act::keep_made_object_with_message(
+      *order,
+      [&] {
+        auto handle = std::make_shared<std::int32_t>(0);
+        for (std::int64_t i = 0; i < plain && !cells.cells.empty(); ++i) place_one(cells.cells, trap, handle, false);
+        for (std::int64_t i = 0; i < ignited && !cells.cells.empty(); ++i) place_one(cells.cells, trap, handle, true);
+        return handle;
+      },
+      record.param(1));
   return true;
 }
 
@@ -204,13 +189,10 @@ bool add_trap_ex_t::global_before_compute(target_list& /*targets*/) {
   ai.traps_laid = uses + 1;
   const vdl::node_t& param = data::find_param(record.id() & ~0x800000);
   const data::weighted_list_t listed = data::param_deliverable(param, static_cast<int>(uses));
-  std::vector<trap_kind_t> kinds;
-  double total = 0.0;
+  weighted_list_t<data::unit_record_t> kinds;
   for (const data::weighted_entry_t& entry : listed.entries) {
     const data::unit_record_t trap = record_named(entry.id);
-    if (!trap) continue;
-    kinds.push_back({trap, entry.weight});
-    total += entry.weight;
+    if (trap) kinds.emplace_back(entry.weight, trap);
   }
   if (kinds.empty()) return false;
 
@@ -223,13 +205,11 @@ bool add_trap_ex_t::global_before_compute(target_list& /*targets*/) {
   if (static_cast<std::size_t>(share) < cells.cells.size()) cells.cells.resize(static_cast<std::size_t>(share));
   if (cells.cells.empty()) return false;
 
-  auto handle = std::make_shared<std::int32_t>(0);
-  while (!cells.cells.empty()) {
-    const trap_kind_t& kind =
-        pick_by_weight(kinds, total, next_unit(generator), [](const trap_kind_t& k) { return k.weight; });
-    place_one(cells.cells, kind.record, handle, false);
-  }
-  order->push_discard_object4(std::move(handle));
+  act::keep_made_object(*order, [&] {
+    auto handle = std::make_shared<std::int32_t>(0);
+    while (!cells.cells.empty()) place_one(cells.cells, *weighted_pick_64(generator, kinds), handle, false);
+    return handle;
+  });
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/actions/effect_action.h"
+#include "battle/logic/weighted_draws.h"
 #include "core/random/xorshift.h"
 #include "data/records.h"
 
@@ -62,11 +63,7 @@ class add_zone_t final : public action_t, public has_is_hit_t {
   bool is_hit(target_t& target) override;
 };
 
-// The trap kinds of btConfig from index 180 on: {btUnit record, weight}.
-struct trap_kind_t {
-  data::unit_record_t record;
-  double weight = 0.0;
-};
-std::vector<trap_kind_t> config_trap_kinds();
+// The trap kinds of btConfig from index 180 on: {weight, btUnit record}.
+weighted_list_t<data::unit_record_t> config_trap_kinds();
 
 }  // namespace sorvane::battle::logic

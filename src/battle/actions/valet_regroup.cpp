@@ -11,6 +11,7 @@
 #include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
+#include "battle/logic/rule_services.h"
 #include "battle/logic/targets.h"
 #include "battle/logic/unit_lift.h"
 #include "battle/system/party_queries.h"
@@ -34,7 +35,7 @@ constexpr std::int32_t whole_range_stream = 0x220000F0;
 constexpr std::size_t range_at = 12;
 constexpr int search_steps = 99;
 
-cell vector_of(int dir) { return direction_vectors[static_cast<std::size_t>(((dir % 8) + 8) % 8)]; }
+cell vector_of(int dir) { return direction_vectors[static_cast<std::size_t>(wrap_into(dir, 0, 8))]; }
 cell plus(cell a, cell b) { return {a.x + b.x, a.y + b.y}; }
 int chebyshev(cell a, cell b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 int manhattan(cell a, cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }

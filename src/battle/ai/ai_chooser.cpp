@@ -200,8 +200,9 @@ void apply_chain_filter(unit::unit_t& unit, unit::unit_t* target, std::vector<ca
              list.end());
 }
 
+// A placement bound to an order position: the unit acts as from the warp placement, in its facing.
 bool warp_in_progress(const warpable_t& placement) {
-  return placement.has_locate() && placement.first.number >= 0 && placement.first.number < 8;
+  return placement.has_locate() && placement.second.number >= 0 && placement.second.number < 8;
 }
 
 // Step 8: whether the unit's reach lets it act at all.
@@ -283,7 +284,7 @@ void expand_listings(unit::unit_t& unit, std::vector<candidate_t>& list) {
 // Step 13: the directions to try.
 std::vector<int> directions_to_try(unit::unit_t& unit, const warpable_t& placement, bool keep_facing,
                                    stream64_t& stream) {
-  if (warp_in_progress(placement)) return {placement.first.number};
+  if (warp_in_progress(placement)) return {placement.second.number};
   if (keep_facing) return {unit.dir};
   std::vector<int> dirs{0, 1, 2, 3, 4, 5, 6, 7};
   ai_shuffle(dirs, stream);

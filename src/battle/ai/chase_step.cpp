@@ -9,6 +9,7 @@
 
 #include "battle/ai/ai_movement.h"
 #include "battle/logic/area_distances.h"
+#include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/range_cells.h"
 #include "battle/logic/range_table.h"
@@ -27,16 +28,8 @@ namespace {
 constexpr int all_directions[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr int orthogonal_directions[] = {0, 2, 4, 6};
 
-// A candidate of the direct chase.
-struct chase_t {
-  int threats = 0;
-  int manhattan = 0;
-  int main = 0;
-  int x = 0;
-  int y = 0;
-  int direction = -1;
-  bool tied = false;  // another candidate has the same keys before the threat count
-};
+// A candidate of the direct chase: {threat count, Manhattan distance, main distance, cell, direction}.
+using chase_t = path_candidate_t;
 
 int stand_rule(const unit::unit_t& unit) { return (unit.type & 0x01u) != 0 ? 1 : 0; }
 
@@ -51,15 +44,15 @@ bool attack_blocked_by(unit::unit_t& unit, const data::skill_record_t& skill, co
 // Marks the candidates whose threat count can decide their place in the ranking: those that share
 // every key ranked before it with another candidate (the distance for a party unit, the distance and
 // the plain step count for others). The others' counts change no order, so they are not counted.
-bool mark_tied(std::vector<chase_t>& candidates, bool party_unit) {
-  bool any = false;
+std::vector<char> mark_tied(const std::vector<chase_t>& candidates, bool party_unit) {
+  std::vector<char> tied(candidates.size(), 0);
   for (std::size_t i = 0; i < candidates.size(); ++i)
     for (std::size_t j = i + 1; j < candidates.size(); ++j) {
-      chase_t& a = candidates[i];
-      chase_t& b = candidates[j];
-      if (a.main == b.main && (party_unit || a.manhattan == b.manhattan)) a.tied = b.tied = any = true;
+      const chase_t& a = candidates[i];
+      const chase_t& b = candidates[j];
+      if (a.chebyshev == b.chebyshev && (party_unit || a.manhattan == b.manhattan)) tied[i] = tied[j] = 1;
     }
-  return any;
+  return tied;
 }
 
 // Adds to each tied candidate the number of other units that could strike the unit standing there.
@@ -68,7 +61,7 @@ bool mark_tied(std::vector<chase_t>& candidates, bool party_unit) {
 // farther from its first cell than the largest reach of the range table, so only the units the grid
 // finds that near the candidates are asked, each once, as the grid meets them: the counts are sums,
 // which no order of asking changes, so the units are neither gathered nor sorted.
-void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
+void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates, const std::vector<char>& tied) {
   system_t& battle = *unit.owner();
   const int size = unit.size;
   const std::int64_t reach = largest_range_reach();
@@ -76,8 +69,9 @@ void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
   std::int64_t y0 = std::numeric_limits<std::int64_t>::max();
   std::int64_t x1 = std::numeric_limits<std::int64_t>::min();
   std::int64_t y1 = std::numeric_limits<std::int64_t>::min();
-  for (const chase_t& c : candidates) {
-    if (!c.tied) continue;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (tied[i] == 0) continue;
+    const chase_t& c = candidates[i];
     x0 = std::min<std::int64_t>(x0, c.x);
     y0 = std::min<std::int64_t>(y0, c.y);
     x1 = std::max<std::int64_t>(x1, static_cast<std::int64_t>(c.x) + size);
@@ -102,8 +96,10 @@ void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
     if (!skill || !target.by(other, skill_side_filter(skill)) || other.record_flag_2()) return false;
     const bool line_check = skill_line_check(skill);
     const cell_list_t cells = attack_cells_all(other);
-    for (chase_t& c : candidates)
-      if (c.tied && in_reach(other, {c.x, c.y, c.x + size, c.y + size}, line_check, cells)) ++c.threats;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      chase_t& c = candidates[i];
+      if (tied[i] != 0 && in_reach(other, {c.x, c.y, c.x + size, c.y + size}, line_check, cells)) ++c.threats;
+    }
     return false;
   });
 }
@@ -138,26 +134,29 @@ int direct_chase(act::order_list& orders, unit::unit_t& unit, int mode, bool mus
     // The unit can strike from here: it must not step away from the target.
     const int present = main_distance(unit.area());
     candidates.erase(std::remove_if(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end(),
-                                    [present](const chase_t& c) { return c.main >= present; }),
+                                    [present](const chase_t& c) { return c.chebyshev >= present; }),
                      candidates.end());
     reached = true;
   }
 
   const bool party_unit = (unit.type & 0xFFu) != 0;
-  if (mark_tied(candidates, party_unit)) count_threats(unit, candidates);
+  const std::vector<char> tied = mark_tied(candidates, party_unit);
+  if (std::find(tied.begin(), tied.end(), 1) != tied.end()) count_threats(unit, candidates, tied);
   ai_of(unit).streams[0].shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end());
-  std::stable_sort(candidates.begin(), candidates.end(), [party_unit](const chase_t& a, const chase_t& b) {
-    if (a.main != b.main) return a.main < b.main;
-    if (party_unit) {
-      if (a.threats != b.threats) return a.threats < b.threats;
-      return a.manhattan < b.manhattan;
-    }
-    if (a.manhattan != b.manhattan) return a.manhattan < b.manhattan;
-    return a.threats < b.threats;
-  });
+  // A party unit ranks by the distance, then the threats; any other unit by the distance, then the
+  // plain step count, then the threats.
+  if (party_unit) {
+    sort_path_candidates(candidates);
+  } else {
+    std::stable_sort(candidates.begin(), candidates.end(), [](const chase_t& a, const chase_t& b) {
+      if (a.chebyshev != b.chebyshev) return a.chebyshev < b.chebyshev;
+      if (a.manhattan != b.manhattan) return a.manhattan < b.manhattan;
+      return a.threats < b.threats;
+    });
+  }
   ai_of(unit).goal_cell = -1;
   step_list_t steps;
-  for (const chase_t& c : candidates) steps.push_back(make_step({unit.x, unit.z}, c.direction));
+  for (const chase_t& c : candidates) steps.push_back(make_step({unit.x, unit.z}, c.dir));
   return try_steps(orders, unit, mode, steps, mode_slack(mode));
 }
 

@@ -7,8 +7,10 @@
 #include <iterator>
 #include <span>
 
+#include "battle/ai/ai_candidates.h"
 #include "battle/ai/ai_movement.h"
 #include "battle/logic/area_distances.h"
+#include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
 #include "battle/system/party_queries.h"
@@ -33,15 +35,6 @@ float centre_distance(const stratum::cell_rect_t& a, const stratum::cell_rect_t&
   const horizontal_t<float> q = stratum::center_of(b);
   return std::hypot(p.x - q.x, p.y - q.y);
 }
-
-// A candidate of step_toward_area.
-struct toward_t {
-  float centre = 0.0f;
-  int manhattan = 0;
-  int main = 0;
-  int marked = 0;
-  int direction = -1;
-};
 
 }  // namespace
 
@@ -83,10 +76,10 @@ int step_toward_area(act::order_list& orders, unit::unit_t& unit, int mode, bool
   const bool in_room = in_a_room(unit);
   const auto measure = [&](const stratum::cell_rect_t& from, int marked, int direction) {
     const int manhattan = area_distance_manhattan(from, area);
-    return toward_t{centre_distance(from, area), manhattan, in_room ? area_distance(from, area) : manhattan, marked,
-                    direction};
+    return approach_candidate_t{centre_distance(from, area), manhattan, in_room ? area_distance(from, area) : manhattan,
+                                marked, direction};
   };
-  std::vector<toward_t> candidates;
+  std::vector<approach_candidate_t> candidates;
   if (!must_move) candidates.push_back(measure(unit.area(), 0, -1));
   const std::size_t first_step = candidates.size();
   const bool test_marks = in_room && avoid_marked && !lower1015_cells(battle).empty();
@@ -95,15 +88,10 @@ int step_toward_area(act::order_list& orders, unit::unit_t& unit, int mode, bool
     candidates.push_back(measure(moved, test_marks && area_has_lower1015(battle, moved) ? 1 : 0, d));
   }
   stream0(unit).shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end());
-  std::stable_sort(candidates.begin(), candidates.end(), [](const toward_t& a, const toward_t& b) {
-    if (a.marked != b.marked) return a.marked < b.marked;
-    if (a.main != b.main) return a.main < b.main;
-    if (a.manhattan != b.manhattan) return a.manhattan < b.manhattan;
-    return a.centre < b.centre;
-  });
+  sort_approach_candidates(candidates);
   ai_of(unit).goal_cell = -1;
   step_list_t steps;
-  for (const toward_t& c : candidates) steps.push_back(make_step({unit.x, unit.z}, c.direction));
+  for (const approach_candidate_t& c : candidates) steps.push_back(make_step({unit.x, unit.z}, c.f4));
   return try_steps(orders, unit, mode, steps, mode_slack(mode));
 }
 
@@ -166,20 +154,10 @@ bool step_in_room(act::order_list& orders, unit::unit_t& unit, int mode, int roo
   stratum::grid_no goal = ai.goal_cell;
   if (std::find(cells.begin(), cells.end(), goal) == cells.end()) goal = -1;
   if (goal == -1 && !ai.recent_exits.empty()) {
+    // The exit left longest ago, ties to the first in a shuffled order; one not left at all first.
     std::vector<stratum::grid_no> shuffled = cells;
     ai.streams[0].shuffle(shuffled.begin(), shuffled.end());
-    // The exit left longest ago; one not left at all wins at once.
-    std::ptrdiff_t latest = -1;
-    for (const stratum::grid_no cell : shuffled) {
-      const auto at = std::find(ai.recent_exits.begin(), ai.recent_exits.end(), cell);
-      const std::ptrdiff_t place = at == ai.recent_exits.end() ? static_cast<std::ptrdiff_t>(ai.recent_exits.size())
-                                                               : std::distance(ai.recent_exits.begin(), at);
-      if (place > latest) {
-        latest = place;
-        goal = cell;
-      }
-      if (at == ai.recent_exits.end()) break;
-    }
+    goal = latest_in_queue(shuffled, ai.recent_exits);
   } else if (goal == -1) {
     const std::uint32_t n = static_cast<std::uint32_t>(cells.size());
     goal = cells[n == 1 ? 0 : ai.streams[0].uniform_below(n)];

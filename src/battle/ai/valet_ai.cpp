@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "battle/ai/ai_movement.h"
 #include "battle/ai/movement_rules.h"
@@ -55,15 +56,6 @@ unit_ptr ahead_of(unit::unit_t& unit) {
 bool party_holds(system_t& battle) {
   const std::shared_ptr<unit::player_unit_t> player = battle::player(battle);
   return player && turn_log_flag(*player);
-}
-
-// The placement record of a choice: plain, or bound to an order position with its aim.
-void bind(warpable_t& placement, unit::unit_t& valet, const order_position_t& position, const unit_ptr& aim) {
-  const horizontal_t<int> cell = stratum::from_grid_no(position.cell);
-  placement.first = {cell.x, cell.y, position.value};
-  placement.aim = aim;
-  placement.watched = valet.shared_unit();
-  placement.unrestricted = false;
 }
 
 }  // namespace
@@ -295,8 +287,11 @@ int valet_turn_t::search_trails() {
 int valet_turn_t::act(bool pending_scope, const order_position_t* bound, const unit_ptr& aim) {
   const std::shared_ptr<target_scope_t> scope =
       pending_scope ? push_target_scope() : push_target_scope_with(ai_.scope_cells);
-  warpable_t placement;
-  if (bound != nullptr && aim) bind(placement, valet_, *bound, aim);
+  // The placement is plain, or bound to the order position with the order's source as its aim.
+  std::optional<warpable_t> bound_placement;
+  warpable_t plain;
+  warpable_t& placement =
+      bound != nullptr && aim ? bound_placement.emplace(aim, valet_.shared_unit(), bound->cell, bound->value) : plain;
   const int result = try_ai_action(request_, placement, false);
   if (result != 0) {
     const data::dung2_t& run = data::dung2();

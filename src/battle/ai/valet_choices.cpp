@@ -1,6 +1,7 @@
 #include "battle/ai/valet_choices.h"
 
 #include "battle/logic/reach.h"
+#include "battle/logic/rule_services.h"
 #include "battle/logic/unit_lift.h"
 #include "battle/unit/unit.h"
 
@@ -15,7 +16,7 @@ bool attack_possible_from(unit::unit_t& valet, horizontal_t<int> cell) {
 }
 
 bool near_facing(const step_entry_t& step, int facing) {
-  const int turn = ((step.direction - facing) % 8 + 8) % 8;
+  const int turn = wrap_into(step.direction - facing, 0, 8);
   return turn <= 2 || turn >= 6;
 }
 

@@ -20,6 +20,18 @@ constexpr std::int32_t binding_conditions[] = {0x24000003, 0x24000006, 0x2400000
 
 warpable_t::warpable_t() : marks(&data::dung2()) {}
 
+warpable_t::warpable_t(const std::shared_ptr<unit::unit_t>& source, const std::shared_ptr<unit::unit_t>& moving,
+                       stratum::grid_no order_cell, std::int32_t order_value)
+    : warpable_t() {
+  first = {moving->x, moving->z, moving->dir};
+  const horizontal_t<int> cell = stratum::from_grid_no(order_cell);
+  second = {cell.x, cell.y, order_value};
+  aim = source;
+  watched = moving;
+  unrestricted = false;
+  has_locate_flag = true;
+}
+
 warpable_t::~warpable_t() = default;
 
 std::shared_ptr<warp_locate_t> warpable_t::locate() {

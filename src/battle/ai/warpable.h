@@ -41,6 +41,12 @@ class warpable_t : public stratum::cell_rect_t {
   // The record as made: triples unset, the dungeon memory linked (made when missing), no aim, no
   // watched unit, unrestricted, without a locate object.
   warpable_t();
+  // The record of a placement bound to an order position (the valet AI's), with which a warp is in
+  // progress: the first triple is where the moving unit stands and faces, the second the order
+  // position (its cell and value); the source unit, whose order it is, is the aim and the moving unit
+  // the watched one; the record filter applies and the locate object is used.
+  warpable_t(const std::shared_ptr<unit::unit_t>& source, const std::shared_ptr<unit::unit_t>& moving,
+             stratum::grid_no order_cell, std::int32_t order_value);
   ~warpable_t() override;
   warpable_t(const warpable_t&) = delete;
   warpable_t& operator=(const warpable_t&) = delete;

@@ -137,7 +137,7 @@ class action_changes_t final : public condition_listeners_t {
   }
   void actor_update(std::int32_t record_id, float scale, bool special, bool disguise_only, std::int32_t marker,
                     const act::footer_value_t& footer) const override {
-    action_.push_show_hp(unit_, unit_.hp(), unit_.max_hp(), unit_.is_dying() ? 1 : 0, false);
+    action_.push_show_hp2(unit_, unit_.hp(), unit_.max_hp(), unit_.is_dying() ? 1 : 0);
     action_.push_modify_actor(unit_.id(), unit_.area(), record_id, scale, special ? 1 : 0, disguise_only ? 1 : 0,
                               marker, footer);
     action_.push_change_aura(unit_.id(), {aura_look, unit_.passive119_rate()}, true);
@@ -169,7 +169,8 @@ class play_changes_t final : public condition_listeners_t {
       : list_(list), unit_(unit), companion_(companion), second_(id_of(companion)) {}
   void log_line(const std::string& text, CL_TIMING, bool flag) const override {
     if (flag && (unit_.type & 0xFF00u) != 0 && companion_ != nullptr && (companion_->type & 0xFFu) != 0) {
-      list_.push_back(act::make_log_order_marked(unit_.id(), second_, text, 1));
+      // The flagged line of an enemy beside a party member shows a second after the orders before it.
+      list_.push_back(act::new_log_t_for(unit_.id(), second_, text, 1));
     } else {
       list_.push_back(act::make_log_order(unit_.id(), second_, text));
     }
@@ -193,8 +194,13 @@ class play_changes_t final : public condition_listeners_t {
     if (dynamic_cast<unit::npc_unit_t*>(&partner) != nullptr)
       npc_moved_play(list_, partner, cell_key(partner.x, partner.z), true);
     if (ended) {
-      list_.push_back(std::make_shared<act::end_hug_t>(act::binding_t::pair(partner.id(), second_), partner.id(),
-                                                       horizontal_t<int>{partner.x, partner.z}, partner.dir));
+      // Bound to the partner and the companion as a pair, or to the partner alone.
+      const horizontal_t<int> cell{partner.x, partner.z};
+      if (second_ != 0)
+        list_.push_back(act::new_end_hug_t({partner.id(), second_}, partner.id(), cell, partner.dir));
+      else
+        list_.push_back(
+            std::make_shared<act::end_hug_t>(act::binding_t::of(partner.id()), partner.id(), cell, partner.dir));
     }
   }
   void standing(bool on) const override {

@@ -109,7 +109,7 @@ void log_loss(hp_line_context_t& context, std::int32_t text, std::int32_t kind, 
       act::unit_ids ids;
       if (u.owner() != nullptr)
         for (const auto& [id, unit] : u.owner()->units) ids.push_back(id);
-      context.orders.push_back(std::make_shared<act::mirror_t>(std::move(ids), u));
+      context.orders.push_back(act::new_mirror_t(std::move(ids), u));
       record.delay = std::max(record.delay, 0.5);
       break;
     }

@@ -240,17 +240,17 @@ bool standing_aura(unit::unit_t& unit, log_t& record, const aura_callback_t& aur
 
 void standing_aura_order(act::order_list& list, unit::unit_t& unit, bool on, bool form) {
   // The entering form binds the order to the unit alone; the other binds it to the unit as a pair.
-  list.push_back(
-      act::new_change_aura_t_for(unit.id(), form ? 0 : unit.id(), {aura_standing, unit.passive119_rate()}, on));
+  if (form)
+    list.push_back(act::new_change_aura_t_for(unit.id(), 0, {aura_standing, unit.passive119_rate()}, on));
+  else
+    push_passive119_aura(list, unit, on);
 }
 
 bool with_rules_record(unit::unit_t& unit, const aura_callback_t& aura) {
   return standing_aura(unit, log_of(unit), aura);
 }
 
-void robbed_follow_up(act::action_t& action, unit::unit_t& player) {
-  with_rules_record(player, log_aura(action, player));
-}
+void standing_aura_log(act::action_t& action, unit::unit_t& unit) { with_rules_record(unit, log_aura(action, unit)); }
 
 act::order_list standing_aura_orders(unit::unit_t& unit) {
   act::order_list list;

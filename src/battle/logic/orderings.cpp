@@ -173,7 +173,7 @@ void sort_approach_candidates(std::vector<approach_candidate_t>& candidates) {
 void sort_path_candidates(std::vector<path_candidate_t>& candidates) {
   std::stable_sort(candidates.begin(), candidates.end(), [](const path_candidate_t& a, const path_candidate_t& b) {
     if (a.chebyshev != b.chebyshev) return a.chebyshev < b.chebyshev;
-    if (a.zero != b.zero) return a.zero < b.zero;
+    if (a.threats != b.threats) return a.threats < b.threats;
     return a.manhattan < b.manhattan;
   });
 }

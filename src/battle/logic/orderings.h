@@ -104,7 +104,7 @@ struct approach_candidate_t {
 void sort_approach_candidates(std::vector<approach_candidate_t>& candidates);
 
 struct path_candidate_t {
-  std::int32_t zero = 0;
+  std::int32_t threats = 0;  // the units that could strike from around the cell (0 when not counted)
   std::int32_t manhattan = 0;
   std::int32_t chebyshev = 0;
   std::int32_t x = 0;

@@ -13,6 +13,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/floor_predicates.h"
 #include "battle/logic/orderings.h"
+#include "battle/logic/placement.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/logic/rule_services.h"
@@ -93,7 +94,7 @@ const targets_t::entry_t* chosen_entry(const targets_t& found, const unit::unit_
   if (aimed != nullptr) {
     std::vector<const targets_t::entry_t*> aimed_entries;
     for (const auto& entry : entries)
-      if (!entry.units.empty() && overlaps(entry.area, aimed->area())) aimed_entries.push_back(&entry);
+      if (!entry.units.empty() && areas_overlap(entry.area, aimed->area())) aimed_entries.push_back(&entry);
     const auto most = max_by_list_size(aimed_entries.begin(), aimed_entries.end(),
                                        [](const targets_t::entry_t* entry) { return entry->units.size(); });
     if (most != aimed_entries.end()) return *most;

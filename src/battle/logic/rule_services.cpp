@@ -43,12 +43,6 @@ std::int32_t enemy_counter_room(const unit::enemy_unit_t& enemy) {
   return std::numeric_limits<std::int32_t>::max() - carried;
 }
 
-stratum::cell_rect_t make_rect(int x0, int y0, int x1, int y1) { return {x0, y0, x1, y1}; }
-
-bool overlaps(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
 std::shared_ptr<unit::unit_t> hug_second_unit(const unit::unit_t& unit) {
   return unit.hug ? unit.hug->second.lock() : nullptr;
 }

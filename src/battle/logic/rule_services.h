@@ -1,7 +1,6 @@
 // Small services many battle rules share: wrapping a value into a range, trimming names, a unit's
-// value in the party order, an enemy's room for counting up its money, rectangles, the units of a
-// hug reached through their weak links, and the latest battle result as the developer console sets
-// it.
+// value in the party order, an enemy's room for counting up its money, the units of a hug reached
+// through their weak links, and the latest battle result as the developer console sets it.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +27,6 @@ void trim_right(basic_string_t<char>& text);
 std::int32_t party_order_value(const unit::unit_t& unit);
 // 2147483647 minus the money the enemy carries (when it has money and the amount is not negative).
 std::int32_t enemy_counter_room(const unit::enemy_unit_t& enemy);
-stratum::cell_rect_t make_rect(int x0, int y0, int x1, int y1);
-// Whether the two areas overlap (each lower bound below the other's upper bound on both axes).
-bool overlaps(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b);
 
 // The second unit of the hug the unit holds; empty without a hug or when that unit is gone.
 std::shared_ptr<unit::unit_t> hug_second_unit(const unit::unit_t& unit);

@@ -31,8 +31,8 @@ void flush_visibility_orders_unblind(act::order_list& list, gameid::UNIT_ID unit
   act::append_marker_orders(list, changes, binding_t::of(unit), forms, 0, false);
 }
 
-void push_passive119_aura(act::order_list& list, unit::unit_t& unit) {
-  list.push_back(act::new_change_aura_t_for(unit.id(), unit.id(), {2, unit.passive119_rate()}, false));
+void push_passive119_aura(act::order_list& list, unit::unit_t& unit, bool on) {
+  list.push_back(act::new_change_aura_t_for(unit.id(), unit.id(), {2, unit.passive119_rate()}, on));
 }
 
 void push_scope_order(act::order_list& list, gameid::UNIT_ID unit, std::int32_t value, std::weak_ptr<void> target,

@@ -22,8 +22,8 @@ void flush_visibility_orders(act::order_list& list, gameid::UNIT_ID unit, bool v
 void flush_visibility_orders_unblind(act::order_list& list, gameid::UNIT_ID unit, bool variant,
                                      visibility_changes_t& changes);
 
-// The passive-119 aura {2, rate} of the unit.
-void push_passive119_aura(act::order_list& list, unit::unit_t& unit);
+// The aura {2, passive-119 rate} of the unit, bound to the unit twice, shown or taken away (on).
+void push_passive119_aura(act::order_list& list, unit::unit_t& unit, bool on);
 void push_scope_order(act::order_list& list, gameid::UNIT_ID unit, std::int32_t value, std::weak_ptr<void> target,
                       bool variant);
 

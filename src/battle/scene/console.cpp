@@ -15,6 +15,7 @@
 #include "app/shell/typed_word.h"
 #include "battle/act/order_run.h"
 #include "battle/logic/floor_clearing.h"
+#include "battle/logic/rule_services.h"
 #include "battle/logic/unit_queries.h"
 #include "battle/scene/console_dump.h"
 #include "battle/scene/console_words.h"
@@ -528,11 +529,13 @@ bool main_t::console(inputter::state_t& state) {
 bool main_t::console_finish(inputter::state_t& state, std::int32_t result, std::int32_t value) {
   state.fresh = 0;
   if (interface != nullptr) driver::push(interface->secondary_driver(), interface->play_se("se001", 1.0));
-  data::latest_result_t& latest = data::latest_result_item().get_mutable();
+  data::latest_result_t& latest = logic::refresh_latest_result();
   switch (result) {
     case 1:
+      logic::set_result_code_one(latest);
+      break;
     case 2:
-      latest.result = result;
+      latest.result = 2;
       break;
     case 3:
       latest.result = 3;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/logic/placement.h"
+#include "battle/logic/rule_services.h"
 #include "battle/system/actor_entry.h"
 #include "battle/system/cell_choice.h"
 #include "battle/system/party_chain.h"
@@ -244,7 +245,7 @@ spawned_t<unit::valet_unit_t> spawn_valet(system_t& battle, std::int32_t valet_i
   if (!leader || !record) return {};
   int dir = leader->dir;
   if (!keep_facing) dir = (dir + 2) % 8;
-  dir = ((dir + 4) % 8 + 8) % 8;
+  dir = logic::wrap_into(dir + 4, 0, 8);
   const horizontal_t<int> from = centre ? *centre : horizontal_t<int>{leader->x, leader->z};
   const horizontal_t<int> target{leader->x, leader->z};
   const logic::free_cell_t found =

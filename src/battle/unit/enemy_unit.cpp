@@ -208,7 +208,7 @@ double enemy_unit_t::dying_threshold() const {
 
 bool enemy_unit_t::is_dying() const {
   if ((type & 0x200) != 0) return unit_t::is_dying();
-  if (hp() < 1.0) return true;
+  if (!is_alive()) return true;
   const double m = std::max(max_hp(), 1.0);
   return dying_threshold() >= hp_capped(m) / m;
 }

@@ -78,11 +78,11 @@ void valet_unit_t::save(vdl::writer_t& record) const {
 void valet_unit_t::valet_refresh() {
   if (registered) {
     registered = false;
-    fallen = hp() < 1.0;
+    fallen = !is_alive();
   }
   data::collect_passive(passive_table(), bound_condition);
   data::current_valet_slot().clear();
-  if (hp() < 1.0 && valet_id != 0) data::active_valets().get_mutable().erase(valet_id);
+  if (!is_alive() && valet_id != 0) data::active_valets().get_mutable().erase(valet_id);
   if (data::valet_hp(valet_id) < 1.0) data::set_valet_hp(valet_id, std::numeric_limits<double>::max());
 }
 
@@ -142,14 +142,14 @@ double valet_unit_t::hp() const {
 }
 
 bool valet_unit_t::set_hp(double value, bool) {
-  const bool alive_before = hp() >= 1.0;
+  const bool alive_before = is_alive();
   data::valet_status_t& entry = make_status_entry(valet_id);
   double stored = value == 0.0 ? std::numeric_limits<double>::min() : value;
   const bool keep_one =
       owner_ != nullptr && owner_->difficulty && (owner_->difficulty.at<std::uint8_t>(116) & 0x04) != 0;
   if (keep_one && (stored < 0.0 ? 0.0 : stored) < 1.0) stored = 1.0;
   entry.get_mutable().hp = stored;
-  if ((hp() >= 1.0) != alive_before) ++valet_generation();
+  if (is_alive() != alive_before) ++valet_generation();
   return false;
 }
 
