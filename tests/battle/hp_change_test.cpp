@@ -37,7 +37,7 @@ class HpChange : public battle_test::battle_test_t {
     bt_text_reset();
     put("btText", vdlc::compile(R"(document {
       "1": { "16777217": "Ari", "16777984": "Imp", "16777985": "Rock", "16777986": "Ghost" }
-      "2": { "23": "<unit> loses <num>.", "24": "<unit> is poisoned for <num>.", "26": "<unit> grows by <num>.",
+      "2": { "23": "<unit> loses <num>.", "24": "<unit> is poisoned for <col><num>[].", "26": "<unit> grows by <num>.",
              "139": "<unit> is down.", "140": "<unit> is beaten.", "183": "<unit> breaks.",
              "206": "<unit> heals <num>.", "210": "<unit> is burnt for <num>." }
     })"));
@@ -86,6 +86,13 @@ TEST_F(HpChange, PointsAreRoundedAndRaisedToAtLeastOne) {
     EXPECT_EQ(record.deltas.size(), c.expected != 0 ? 1u : 0u) << c.amount;
     EXPECT_EQ(orders.size(), c.expected != 0 ? 1u : 0u) << c.amount;
   }
+  // The colour placeholder takes the colour of damage numbers.
+  hp_change_t record;
+  act::order_list orders;
+  hp_line_context_t context{*e, orders, record};
+  log_loss(context, 24, 1, 0, 0, -3.0);
+  EXPECT_NE(act::describe_orders(orders).find("is poisoned for [ff6060]3[]."), std::string::npos)
+      << act::describe_orders(orders);
 }
 
 TEST_F(HpChange, LossFactorsOfPassive44ScaleOrTurnALoss) {
@@ -235,6 +242,24 @@ TEST_F(HpChange, TheEasySettingKeepsAPartyUnitAtOneHp) {
   EXPECT_TRUE(battle->find_unit(player->id()));
   EXPECT_EQ(battle->units.count(e->id()), 0u);
   battle->difficulty = {};
+}
+
+// With a cause the HP bar and the death motion are bound to the unit and its cause.
+TEST_F(HpChange, TheBarAndTheDeathOfAChangeWithACauseAreBoundToTheCauseToo) {
+  const auto cause = enemy();
+  for (const bool caused : {false, true}) {
+    const auto e = enemy();
+    e->set_hp(5.0, true);
+    hp_change_t record;
+    record.total = -7;
+    act::order_list orders;
+    ASSERT_TRUE(apply_hp_change(orders, *e, record, caused ? cause.get() : nullptr));
+    const std::string id = std::to_string(e->id());
+    const std::string bound = caused ? "[0|" + id + "," + std::to_string(cause->id()) + "]" : "[" + id + "]";
+    const std::string text = act::describe_orders(orders);
+    EXPECT_EQ(text.rfind("change_hp " + bound, 0), 0u) << text;
+    EXPECT_NE(text.find("dead_anime " + bound + " "), std::string::npos) << text;
+  }
 }
 
 TEST_F(HpChange, PopUpsComeAQuarterSecondApartAndADeathHasItsLine) {

@@ -16,6 +16,7 @@
 #include "battle/act/action.h"
 #include "battle/act/move.h"
 #include "battle/act/rule_orders.h"
+#include "battle/logic/action_use.h"
 #include "battle/logic/context.h"
 #include "battle/logic/records.h"
 #include "battle/system/race_distributer.h"
@@ -461,21 +462,64 @@ TEST_F(Turn, StruckUnitsThatReactActFirstAtTheNextPhaseStepAndTheQueueIsFreed) {
   EXPECT_FALSE(battle->history);
 }
 
+// The use steps of the counters: each unit that counter-attacks is noted, and nothing is used.
+struct noted_uses_t : battle_action_use_steps_t {
+  int perform_action(unit::unit_t& unit, bool, context_t&, const void*, std::uint32_t, std::int32_t, act::order_list&,
+                     std::shared_ptr<act::action_t>&) override {
+    users.push_back(unit.id());
+    return 1;
+  }
+  std::vector<std::int32_t> users;
+};
+
+// An area use that armed several counters leaves one pair to the turn: the last armed.
+TEST_F(Turn, OfTheCountersAnAreaUseArmedTheLastPairCountersAlone) {
+  constexpr std::int32_t countering_foe = 0x01000305;
+  constexpr std::int32_t strike = 0x22000141;
+  add_unit(data_test::unit(countering_foe, 2).set<float>(44, 30.0f));
+  put_passives({passive(countering_foe, 1, 94).set<std::int32_t>(16, strike)});
+  put("btRange", vdlc::compile(R"(document { "570425345": { "1": [0, [-1,-1], [0,-1], [1,-1]] } })"));
+  sorvane::data::reset_range_table();
+  put_table("btSkill", 84,
+            {data_test::record_t(84, strike).set<std::int32_t>(12, 0x22000001).set<std::uint8_t>(80, 0x30)});
+  sorvane::data::reset_record_tables();
+  fresh();
+  // Both reach the player from where they stand, facing north.
+  const auto a = foe("a", {1, 3}, countering_foe);
+  const auto b = foe("b", {3, 3}, countering_foe);
+  a->dir = b->dir = 0;
+  noted_uses_t uses;
+  action_use_steps().Use(&uses);
+  const player_action_t area = [&](act::order_list&, std::shared_ptr<act::action_t>&, FLICK_WEAPON&) {
+    for (const auto& armed : {a, b}) {
+      battle->counter_targets.push_back(armed);
+      battle->counter_users.push_back(hero);
+    }
+    return true;
+  };
+  run_turn(out, *hero, area, false, false);
+  action_use_steps().Use(nullptr);
+  sorvane::data::reset_range_table();
+  EXPECT_EQ(uses.users, std::vector<std::int32_t>{b->id()});
+}
+
 // The double use: each use through the slot makes the orders the test asks for.
 class UseTwice : public Turn {
  protected:
-  int perform(act::order_list& list, std::shared_ptr<act::action_t>&, unit::unit_t& user, context_t&,
+  int perform(act::order_list& list, std::shared_ptr<act::action_t>& made, unit::unit_t& user, context_t&,
               const use_request_t& request) override {
     flags.push_back(request.flags);
     serials.push_back(action_serial());
+    given_action.push_back(made != nullptr);
     const int n = per_use.empty() ? 1 : per_use.front();
     if (!per_use.empty()) per_use.erase(per_use.begin());
     for (int i = 0; i < n; ++i) {
-      auto made = std::make_shared<act::action_t>();
-      made->user.emplace(user, 0, 0);
-      made->evade_a = made->evade_b = evaded;
-      list.push_back(made);
+      auto shown = std::make_shared<act::action_t>();
+      shown->user.emplace(user, 0, 0);
+      shown->evade_a = shown->evade_b = evaded;
+      list.push_back(shown);
     }
+    if (leave_action && n > 0 && !made) made = std::static_pointer_cast<act::action_t>(list.back());
     if (hurt_after_first) user.set_hp(0.0, false);
     return n >= 0 ? use_performed : use_not_performed;
   }
@@ -487,9 +531,11 @@ class UseTwice : public Turn {
   }
   std::vector<std::uint8_t> flags;
   std::vector<std::uint64_t> serials;  // the action serial at each use
+  std::vector<bool> given_action;      // whether each use was handed a presentation action
   std::vector<int> per_use;
   bool evaded = false;
   bool hurt_after_first = false;
+  bool leave_action = false;  // a use leaves its presentation action to the turn
 };
 
 TEST_F(UseTwice, TheTwoHitsOfADoubleUseAreRelabelledOnlyWhenEachAddedOneAction) {
@@ -539,9 +585,19 @@ TEST_F(UseTwice, NoSecondUseAfterAFailureAFallOrABattleResult) {
   EXPECT_EQ(flags, (std::vector<std::uint8_t>{0x5})) << "decided";
 }
 
-// Each turn entry adds one to the action serial before the player acts, and an entry that hands over
-// to another adds its own: a use one, an action two (its pick, then the use it picked).
-TEST_F(UseTwice, EachEntryAddsOneToTheActionSerialAndSoDoesEachEntryItHandsOverTo) {
+// The second use of a double use is handed the presentation action the first left, so what it sets
+// off is shown within that action.
+TEST_F(UseTwice, TheSecondUseFollowsTheActionTheFirstLeft) {
+  context_t context(nullptr, nullptr, nullptr, {}, false);
+  per_use = {1, 1};
+  leave_action = true;
+  run_turn(out, *hero, use_twice_action(*hero, context), false, false);
+  EXPECT_EQ(given_action, (std::vector<bool>{false, true}));
+}
+
+// Each turn entry adds one to the action serial before the player acts, whether it uses the action
+// itself or picks the plain or the double use by the action's record.
+TEST_F(UseTwice, EachEntryAddsOneToTheActionSerial) {
   std::array<std::uint8_t, 84> once_bytes{};
   std::array<std::uint8_t, 84> twice_bytes{};
   once_bytes[0] = twice_bytes[0] = 0x01;
@@ -557,8 +613,8 @@ TEST_F(UseTwice, EachEntryAddsOneToTheActionSerialAndSoDoesEachEntryItHandsOverT
   const case_t cases[] = {
       {"use", [&](context_t& c) { run_turn_use(out, *hero, false, c); }, &once, 1},
       {"use twice", [&](context_t& c) { run_turn_use_noted(out, *hero, false, c); }, &twice, 1},
-      {"action, once", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &once, 2},
-      {"action, twice", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &twice, 2},
+      {"action, once", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &once, 1},
+      {"action, twice", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &twice, 1},
   };
   for (const case_t& c : cases) {
     serials.clear();

@@ -152,13 +152,22 @@ TEST_F(TurnUpkeep, Passive28SkipsOneUpkeep) {
   EXPECT_TRUE(battle->first_b);
 }
 
-TEST_F(TurnUpkeep, ValetGaugeGrowsToItsLimit) {
+// The gauge grows to its limit only with a valet in the slot; every upkeep tells the cockpit.
+TEST_F(TurnUpkeep, ValetGaugeGrowsToItsLimitAndIsShownWithOrWithoutAValet) {
   const auto pc = add_player();
-  sorvane::data::dung2_t::valet_slot_t& slot = sorvane::data::current_valet_slot();
-  slot.id = data_test::valet_a;
-  slot.set_gauge(509);
-  for (int turn = 0; turn < 4; ++turn) begin_player_turn(*battle);
-  EXPECT_EQ(slot.gauge_value(), 511);
+  const struct {
+    const char* name;
+    std::int32_t valet;
+    std::int32_t gauge;
+  } cases[] = {{"a valet", data_test::valet_a, 511}, {"no valet", 0, 509}};
+  for (const auto& c : cases) {
+    sorvane::data::dung2_t::valet_slot_t& slot = sorvane::data::current_valet_slot();
+    slot.id = c.valet;
+    slot.set_gauge(509);
+    for (int turn = 0; turn < 4; ++turn)
+      EXPECT_TRUE(has_order(begin_player_turn(*battle), "change_valet_turn")) << c.name;
+    EXPECT_EQ(slot.gauge_value(), c.gauge) << c.name;
+  }
 }
 
 TEST_F(TurnUpkeep, TenPlayerTurnsWithTheDefaults) {
@@ -208,6 +217,12 @@ TEST_F(TurnUpkeep, AnEnemySeenInItsRoomDoesNotTryToDisguise) {
     act::order_list orders;
     try_disguise(*e, orders, nullptr);
     EXPECT_EQ(ai_of(*e).gauge_stream == nullptr, c.seen) << c.name;
+    // The draw comes from the unit's gauge stream: its own stream three steps on, then one draw.
+    sorvane::Xorshift::xorshift_t<64> expected(e->seeds);
+    expected.discard(4);
+    if (!c.seen) {
+      EXPECT_EQ(ai_of(*e).gauge_stream->state(), expected.state()) << c.name;
+    }
   }
 }
 

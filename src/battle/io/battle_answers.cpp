@@ -9,6 +9,7 @@
 #include "battle/logic/placement.h"
 #include "battle/logic/restrictions.h"
 #include "battle/logic/targets.h"
+#include "battle/scene/deviltry_lookup.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
 #include "battle/system/party_queries.h"
@@ -42,7 +43,6 @@ constexpr std::size_t skill_effect_offset = 28;
 constexpr std::size_t skill_range_offset = 32;
 constexpr std::size_t skill_dp_offset = 6;
 constexpr std::size_t gauge_offset = 38;  // btUnit: the valet's summoning gauge size
-constexpr std::size_t deviltry_requirement_offset = 6;
 constexpr std::int32_t deviltry_label_text = 180;
 constexpr std::int32_t valet_bound_message = 278;
 constexpr D3DCOLOR marker_colour = 0xFFFFFF00;
@@ -243,11 +243,10 @@ bool io_t::skill_available(skill_t skill) {
 
 camp::io_t::text_t io_t::deviltry_text(const std::int32_t* deviltry_skill) {
   if (deviltry_skill == nullptr) return {};
-  const std::uint8_t* row = data::record_table(data::table_id::deviltry).find(*deviltry_skill);
-  if (row == nullptr) return {};
+  const data::deviltry_record_t row = find_deviltry_by_id(*deviltry_skill);
+  if (!row) return {};
   const bt_string_t& format = bt_text(0, deviltry_label_text);
-  const std::string label =
-      format_one_integer(format.empty() ? std::string_view{} : format.view(), row[deviltry_requirement_offset]);
+  const std::string label = format_one_integer(format.empty() ? std::string_view{} : format.view(), row.requirement());
   return text_t::create(label + "  ");
 }
 

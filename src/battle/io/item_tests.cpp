@@ -6,6 +6,7 @@
 #include "battle/logic/placement.h"
 #include "battle/logic/restrictions.h"
 #include "battle/logic/targets.h"
+#include "battle/scene/floor_object_predicates.h"
 #include "battle/services/item_checks.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
@@ -216,12 +217,15 @@ bool io_t::has_trap(data::unit_record_t trap) { return player() && find_trap(tra
 std::shared_ptr<unit::litem_t> io_t::find_floor_item(const data::item_t& item) {
   const auto pc = player();
   if (!pc) return nullptr;
+  // The item itself where it lies, else the first that stacks with it.
+  const object_test_t equal = is_item_equal(item);
+  const object_test_t stacks = is_item_same_kind(item);
   std::shared_ptr<unit::litem_t> same_kind;
   for (const lower_ptr& lower : pc->owner()->lowers.lowers_in(pc->area())) {
     auto on_floor = std::dynamic_pointer_cast<unit::litem_t>(lower);
     if (!on_floor) continue;
-    if (on_floor->item.compare(item)) return on_floor;
-    if (!same_kind && on_floor->item.same_kind(item)) same_kind = on_floor;
+    if (equal(*on_floor)) return on_floor;
+    if (!same_kind && stacks(*on_floor)) same_kind = on_floor;
   }
   return same_kind;
 }

@@ -13,6 +13,7 @@
 #include "battle/logic/placement.h"
 #include "battle/logic/skill_links.h"
 #include "battle/logic/targets.h"
+#include "battle/scene/cell_searches.h"
 #include "battle/services/interface.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
@@ -178,7 +179,7 @@ camp::io_t::preview_t io_t::reach_preview(const skill_t& skill, const skill_t* s
         }
       }
     }
-    std::erase_if(reach, [&b](horizontal_t<int> c) { return !logic::cell_walkable(logic::floor_of(b), c); });
+    reach = keep_marked_cells(logic::floor_of(b), reach);
   }
 
   cells_t target_cells;
@@ -191,9 +192,7 @@ camp::io_t::preview_t io_t::reach_preview(const skill_t& skill, const skill_t* s
     }
   }
   sort_unique(target_cells);
-  cells_t orange;
-  std::set_difference(reach.begin(), reach.end(), target_cells.begin(), target_cells.end(), std::back_inserter(orange),
-                      row_less);
+  cells_t orange = cells_not_in(reach, target_cells);
 
   if (skill.at<std::int32_t>(28) == regroup_effect) {
     // Where the valets would stand after regrouping.

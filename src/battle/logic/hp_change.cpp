@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "battle/act/rule_orders.h"
+#include "battle/actions/attack_lines.h"
 #include "battle/actions/death_aftermath.h"
 #include "battle/logic/attack_value.h"
 #include "battle/logic/records.h"
@@ -15,6 +16,7 @@
 #include "battle/text/bt_message.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
+#include "core/codepage.h"
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
 
@@ -44,6 +46,18 @@ void add_rates(const std::vector<data::passive_record_t>& rows, const std::vecto
   }
 }
 
+// The entries of a passive kind, each once with the number of its copies.
+std::vector<std::pair<data::passive_record_t, int>> counted_passives(unit::unit_t& unit, std::int32_t kind) {
+  std::vector<std::pair<data::passive_record_t, int>> out;
+  for (const data::passive_record_t& row : unit.find_passives(kind)) {
+    if (!out.empty() && out.back().first == row)
+      ++out.back().second;
+    else
+      out.emplace_back(row, 1);
+  }
+  return out;
+}
+
 // One attack of a kind-2 skill on the unit; the value when it hits, else nothing.
 std::optional<double> attack_on(unit::unit_t& unit, const std::shared_ptr<unit::unit_t>& attacker,
                                 const data::skill_record_t& skill, const data::unit_record_t& source, double max_hp) {
@@ -69,7 +83,8 @@ double read_max_hp(unit::unit_t& unit, hp_change_t& record) {
 }
 
 std::string filled_line(std::int32_t text, int variant, const unit::unit_t& unit, std::int32_t value) {
-  basic_string_t<char> line = bt_message_t(text, variant).fill_unit(unit).fill_num(value).fill_col({}).to_string();
+  basic_string_t<char> line =
+      bt_message_t(text, variant).fill_unit(unit).fill_num(value).fill_col(string_cast_wide(damage_colour)).to_string();
   trim_right(line);
   return line.str();
 }
@@ -147,7 +162,7 @@ void natural_changes(unit::unit_t& u, act::order_list& orders, unit::unit_t* /*c
   if ((options & natural_rates) != 0 && (!u.conditions().empty() || active)) {
     const auto rows23 = u.find_passives(23);
     const auto rows22 = u.find_passives(22);
-    const auto rows74 = u.find_passives(74);
+    const auto rows74 = counted_passives(u, 74);
     if (!rows23.empty() || !rows22.empty() || !rows74.empty()) {
       std::vector<std::int32_t> ids = u.condition_ids();
       std::sort(ids.begin(), ids.end());
@@ -161,9 +176,11 @@ void natural_changes(unit::unit_t& u, act::order_list& orders, unit::unit_t* /*c
       }
       add_rates(rows22, ids, active, side, gains, losses);
       if (const auto partner = hug_second_unit(u)) {
-        for (const data::passive_record_t& row : rows74) {
+        // One attack per entry, counted as many times as the entry has copies.
+        for (const auto& [row, n] : rows74) {
           const data::skill_record_t skill = data::find_skill_record_by_id(row.at<std::int32_t>(16));
-          if (const auto value = attack_on(u, partner, skill, {}, read_max_hp(u, record))) losses[param_7] -= *value;
+          if (const auto value = attack_on(u, partner, skill, {}, read_max_hp(u, record)))
+            losses[param_7] -= n * *value;
         }
       }
       if (u.has_passive(124)) {
@@ -246,10 +263,11 @@ void natural_changes(unit::unit_t& u, act::order_list& orders, unit::unit_t* /*c
   log_loss(context, 210, 4, 0, 0, l_4);
 }
 
-bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& record, unit::unit_t* /*cause*/) {
+bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& record, unit::unit_t* cause) {
   const double max_hp = read_max_hp(u, record);
   const double h = u.hp_capped(max_hp);
   double next = h + record.total;
+  const gameid::UNIT_ID cause_id = cause != nullptr ? cause->id() : 0;
   system_t* battle = u.owner();
   const bool easy = battle != nullptr && battle->difficulty && (battle->difficulty.at<std::uint8_t>(116) & 0x4) != 0;
   if (easy && (u.type & 0xFFu) != 0 && next < 1) {
@@ -258,9 +276,10 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
   }
   if (record.total != 0) {
     u.set_hp_capped(next, true, max_hp);
-    orders.push_back(act::new_change_hp_t_for(
-        u.id(), u, {h, next, max_hp, static_cast<double>(record.total), false, u.is_dying() ? 1 : 0}, false,
-        record.delay));
+    // With a cause the bar waits for the cause's presentation too.
+    const logic::stat_change_t change{h, next, max_hp, static_cast<double>(record.total), false, u.is_dying() ? 1 : 0};
+    orders.push_back(std::make_shared<act::change_hp_t>(act::binding_t::pair(u.id(), cause_id), act::toppable_t::waited,
+                                                        u, change, false, record.delay));
   }
   double at = record.delay + record.delay2;
   for (const std::int32_t d : record.deltas) {
@@ -292,7 +311,10 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
   if ((flags70 & 0x20) != 0)
     orders.push_back(
         std::make_shared<act::speak_t>(act::binding_t::of(u.id()), act::toppable_t::waited, u.list_for(16, 0)));
-  orders.push_back(act::new_dead_anime_t(u.id(), u.id(), record.delay));
+  if (cause_id != 0)
+    orders.push_back(act::new_dead_anime_t(act::unit_ids{u.id(), cause_id}, u.id(), record.delay));
+  else
+    orders.push_back(act::new_dead_anime_t(u.id(), u.id(), record.delay));
   // The last boss takes the rest of the enemy side and the kind-4 traps with it.
   if ((u.type & 0x200u) != 0) boss_sweep_orders(orders, u, action_serial(), nullptr);
   return true;

@@ -73,7 +73,8 @@ void natural_changes(unit::unit_t& unit, act::order_list& orders, unit::unit_t* 
                      unit::unit_t* other, int options);
 
 // Applies the record: true when the unit died (it is then out of the battle's units); the death of
-// the last boss sweeps the rest of the enemy side.
+// the last boss sweeps the rest of the enemy side. With a cause the HP bar and the death motion are
+// bound to the unit and the cause.
 bool apply_hp_change(act::order_list& orders, unit::unit_t& unit, hp_change_t& record, unit::unit_t* cause);
 
 }  // namespace sorvane::battle::logic

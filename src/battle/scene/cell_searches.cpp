@@ -4,6 +4,7 @@
 
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
+#include "stratum/grid.h"
 #include "stratum/stratum.h"
 
 namespace sorvane::battle {
@@ -68,12 +69,9 @@ void exactly_one(std::vector<candidate_t>& candidates) {
 }
 
 std::vector<cell_pos_t> keep_marked_cells(const stratum::stratum_t& grid, const std::vector<cell_pos_t>& positions) {
-  const stratum::floor_size_t size = stratum::floor_size();
   std::vector<cell_pos_t> kept;
   for (const cell_pos_t p : positions) {
-    const bool inside = p.x >= 0 && p.x < size.width && p.y >= 0 && p.y < size.height;
-    const stratum::grid_no number = inside ? p.x + p.y * size.width : -1;
-    if (grid.cell(number).floor != 0) kept.push_back(p);
+    if (grid.cell(stratum::to_grid_no(p)).floor != 0) kept.push_back(p);
   }
   return kept;
 }

@@ -1,7 +1,6 @@
 // The battle scene node's readers of the keys, the pad and the mouse: the bindings of the key table
 // (decide, skip, action 3, grid, target, menu, shortcuts, fixed skills, log and radar steps), a few
 // fixed keys and buttons read from the input device, and the keys-and-stick direction record.
-#include <limits>
 #include <vector>
 
 #include "app/clock/clock.h"
@@ -11,6 +10,7 @@
 #include "battle/logic/placement.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/records.h"
+#include "battle/scene/cell_searches.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
 #include "battle/services/key_tests.h"
@@ -80,22 +80,16 @@ int nearest_reach_direction(unit::player_unit_t& pc) {
     }
     if (found.empty()) continue;
     if (found.size() < 8) return found.front().first;
-    int best = found.front().first;
-    float best_distance = std::numeric_limits<float>::max();
-    for (const auto& [direction, unit] : found) {
-      const horizontal_t<int> offset = stratum::dir_offset(direction);
-      const horizontal_t<float> centre = stratum::center_of(unit->area());
+    const auto nearest = min_by_key(found.begin(), found.end(), [&pc](const auto& entry) {
+      const horizontal_t<int> offset = stratum::dir_offset(entry.first);
+      const horizontal_t<float> centre = stratum::center_of(entry.second->area());
       const horizontal_t<float> next =
           stratum::center_of({pc.x + offset.x, pc.z + offset.y, pc.x + offset.x + 1, pc.z + offset.y + 1});
       const float dx = centre.x - next.x;
       const float dz = centre.y - next.y;
-      const float distance = dx * dx + dz * dz;
-      if (distance < best_distance) {
-        best_distance = distance;
-        best = direction;
-      }
-    }
-    return best;
+      return dx * dx + dz * dz;
+    });
+    return nearest->first;
   }
   return -1;
 }

@@ -8,6 +8,7 @@
 #include "battle/system/cell_choice.h"
 #include "battle/system/race_distributer.h"
 #include "battle/system/random_spawn.h"
+#include "battle/system/setup_routines.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
 #include "core/log.h"
@@ -35,11 +36,6 @@ data::unit_record_t exact_unit(std::int32_t id) {
 // A count in [minimum, maximum] from the trap stream, the minimum when it is not below the maximum.
 std::int32_t count_in(stream64_t& stream, std::int32_t minimum, std::int32_t maximum) {
   return minimum < maximum ? stream.uniform_int(minimum, maximum) : minimum;
-}
-
-bool is_set_aside(std::int32_t id) {
-  const std::int32_t low = id & 0xFFFFFF;
-  return low >= 1013 && low <= 1015;
 }
 
 // The current floor's number (low 16 bits of the kind word) and the level of the appearance weights.
@@ -95,13 +91,13 @@ bool place_stops(system_t& battle, std::pair<std::int32_t, std::int32_t> range, 
     std::vector<int> ids;
     data::specials_on_floor(ids, floor_number(battle), sign);
     for (const int id : ids)
-      if (rooms || !is_set_aside(id)) drawn.add(id);
+      if (rooms || !is_stop_object(id)) drawn.add(id);
   }
   data::weighted_list_t list;
   data::weighted_specials(list, floor_level(battle), sign);
   if (!rooms) {
     const std::size_t before = list.entries.size();
-    std::erase_if(list.entries, [](const data::weighted_entry_t& e) { return is_set_aside(e.id); });
+    drop_stop_objects(list.entries);
     if (list.entries.size() != before) list.total = total_of(list.entries);
   }
   bool changed = false;
@@ -334,21 +330,13 @@ bool place_traps(system_t& battle, const trap_placement_t& placement) {
   const std::vector<stratum::grid_no> candidates = candidate_cells(battle, 1, false, false, true, nullptr);
   data::weighted_list_t list;
   data::weighted_units(list, floor_level(battle));
-  std::vector<std::pair<data::weighted_entry_t, data::unit_record_t>> entries;
+  trap_candidates_t entries;
   for (const data::weighted_entry_t& entry : list.entries)
-    if (const data::unit_record_t record = exact_unit(entry.id)) entries.emplace_back(entry, record);
-  if (placement.flag || floor_maze(battle) != 0) {
-    std::erase_if(entries, [](const auto& e) {
-      const std::int32_t sub = e.second.template at<std::int32_t>(20);
-      return e.second.kind() == 4 && (sub == 3 || sub == 4);
-    });
-  }
+    if (const data::unit_record_t record = exact_unit(entry.id)) entries.push_back({entry, record});
+  if (placement.flag || floor_maze(battle) != 0) drop_trap_kind_4(entries);
   bool unique_rule = true;
   if (placement.only_fixed_kinds) {
-    std::erase_if(entries, [](const auto& e) {
-      const std::uint8_t flags = e.second.template at<std::uint8_t>(71);
-      return (flags & 0x04) == 0 || (flags & 0x40) != 0;
-    });
+    keep_placeable_traps(entries);
     unique_rule = false;
   }
   auto is_unique = [](const data::unit_record_t& record) { return (record.at<std::uint8_t>(71) & 0x40) != 0; };
@@ -361,7 +349,7 @@ bool place_traps(system_t& battle, const trap_placement_t& placement) {
     if (!put_lower(battle, record, cell, 0, 0, placement.watch, false)) return;
     placed = true;
     if (is_unique(record) && unique_rule) {
-      std::erase_if(entries, [&](const auto& e) { return is_unique(e.second); });
+      drop_flag_0x40(entries);
       unique_rule = false;
     }
   };
@@ -372,11 +360,11 @@ bool place_traps(system_t& battle, const trap_placement_t& placement) {
       if (const data::unit_record_t record = exact_unit(id)) place_one(record);
   }
   double total = 0.0;
-  for (const auto& e : entries) total += e.first.weight;
+  for (const auto& e : entries) total += e.entry.weight;
   for (std::int32_t i = 0; i < placement.count; ++i) {
-    const auto* entry = draw_entry(battle.rtrap, entries, total, [](const auto& e) { return e.first.weight; });
+    const auto* entry = draw_entry(battle.rtrap, entries, total, [](const auto& e) { return e.entry.weight; });
     if (entry == nullptr) break;
-    const data::unit_record_t record = entry->second;
+    const data::unit_record_t record = entry->record;
     place_one(record);
   }
   return placed;

@@ -12,35 +12,32 @@ namespace {
 
 std::uint8_t byte71(const data::unit_record_t& record) { return record ? record.at<std::uint8_t>(71) : 0; }
 
-template <class Predicate>
-void drop_if(candidate_list_t& list, Predicate drop) {
-  list.erase(std::remove_if(list.begin(), list.end(), drop), list.end());
-}
-
 }  // namespace
 
-void drop_stop_objects(candidate_list_t& list) {
-  drop_if(list, [](const candidate_entry_t& e) {
-    const std::int32_t low = e.object_id & 0xFFFFFF;
-    return low == 1013 || low == 1014 || low == 1015;
-  });
+bool is_stop_object(std::int32_t id) {
+  const std::int32_t low = id & 0xFFFFFF;
+  return low == 1013 || low == 1014 || low == 1015;
 }
 
-void drop_trap_kind_4(candidate_list_t& list) {
-  drop_if(list, [](const candidate_entry_t& e) {
+void drop_stop_objects(std::vector<data::weighted_entry_t>& list) {
+  std::erase_if(list, [](const data::weighted_entry_t& e) { return is_stop_object(e.id); });
+}
+
+void drop_trap_kind_4(trap_candidates_t& list) {
+  std::erase_if(list, [](const trap_candidate_t& e) {
     if (!e.record || e.record.at<std::int32_t>(12) != 4) return false;
     const std::int32_t type = e.record.at<std::int32_t>(20);
     return type == 3 || type == 4;
   });
 }
 
-void keep_placeable_traps(candidate_list_t& list) {
-  drop_if(list,
-          [](const candidate_entry_t& e) { return (byte71(e.record) & 0x40) != 0 || (byte71(e.record) & 0x04) == 0; });
+void keep_placeable_traps(trap_candidates_t& list) {
+  std::erase_if(
+      list, [](const trap_candidate_t& e) { return (byte71(e.record) & 0x40) != 0 || (byte71(e.record) & 0x04) == 0; });
 }
 
-void drop_flag_0x40(candidate_list_t& list) {
-  drop_if(list, [](const candidate_entry_t& e) { return (byte71(e.record) & 0x40) != 0; });
+void drop_flag_0x40(trap_candidates_t& list) {
+  std::erase_if(list, [](const trap_candidate_t& e) { return (byte71(e.record) & 0x40) != 0; });
 }
 
 std::vector<data::unit_record_t> draw_appearing_units(system_t& battle, std::optional<int> level_override) {

@@ -210,19 +210,20 @@ void turn_run_t::counter(unit::unit_t& unit, unit::unit_t& target) {
   }
 }
 
-// The counters the action code armed, in the order it armed them; the lists are emptied first, so
+// The counter the action code armed: the turn keeps one pair, the unit that counters and the unit it
+// answers, so of the pairs an area use armed the last one stands. The lists are emptied first, so
 // that a counter's own counters wait for the next phase step.
 void turn_run_t::counters(bool enemies_only) {
-  std::vector<std::weak_ptr<unit::unit_t>> users = std::move(battle_.counter_targets);
-  std::vector<std::weak_ptr<unit::unit_t>> targets = std::move(battle_.counter_users);
+  std::shared_ptr<unit::unit_t> unit;
+  std::shared_ptr<unit::unit_t> target;
+  if (!battle_.counter_targets.empty() && !battle_.counter_users.empty()) {
+    unit = battle_.counter_targets.back().lock();
+    target = battle_.counter_users.back().lock();
+  }
   battle_.counter_targets.clear();
   battle_.counter_users.clear();
-  for (std::size_t i = 0; i < users.size() && i < targets.size(); ++i) {
-    const std::shared_ptr<unit::unit_t> unit = users[i].lock();
-    const std::shared_ptr<unit::unit_t> target = targets[i].lock();
-    if (!unit || !target || (enemies_only && !is_enemy(*unit))) continue;
-    counter(*unit, *target);
-  }
+  if (!unit || !target || (enemies_only && !is_enemy(*unit))) return;
+  counter(*unit, *target);
 }
 
 void turn_run_t::phase_loop(std::span<const phase_t> table) {
@@ -388,12 +389,12 @@ void turn_run_t::refresh_player_view() {
     refresh_view_play(orders_, *pc, unit_cell(*pc), sight_of(*pc), false, true);
 }
 
-// The view after a spawn: its orders name the unit whose turn brought the spawn (the player when
-// none did).
+// The view after a spawn: its orders name the unit whose turn brought the spawn, and no unit when
+// none did.
 void turn_run_t::refresh_view_listed(unit::unit_t& player) {
   const sight_t sight = sight_of(player);
   const std::int32_t blind = sight.erratic ? 1 : 2;
-  const gameid::UNIT_ID named = current_actor_ ? current_actor_->id() : player.id();
+  const gameid::UNIT_ID named = current_actor_ ? current_actor_->id() : 0;
   refresh_view(
       player, unit_cell(player), sight, false, true,
       [this](unit::unit_t& unit, std::int32_t distance, const std::shared_ptr<std::uint32_t>& token, bool entering) {

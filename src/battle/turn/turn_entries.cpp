@@ -56,8 +56,7 @@ player_action_t use_twice_action(unit::unit_t& unit, context_t& context) {
     second.flags = second_of_two;
     second.confusion = &confusion;
     before = orders.size();
-    std::shared_ptr<act::action_t> again;
-    perform_turn_action(orders, again, unit, context, second);
+    perform_turn_action(orders, action, unit, context, second);
     if (relabelled) {
       if (act::action_t* made = single_basic_action(orders, before, unit)) made->motion_id = double_second;
     }
@@ -113,6 +112,17 @@ bool uses_twice(unit::unit_t& unit, const data::skill_record_t& record) {
 
 }  // namespace
 
+namespace {
+
+// The callable of the context's action: none without an action, else one use or the double use.
+player_action_t action_callable(unit::unit_t& unit, context_t& context) {
+  const data::skill_record_t* record = action_record(context);
+  if (record == nullptr) return false_action;
+  return uses_twice(unit, *record) ? use_twice_action(unit, context) : use_once_action(unit, context);
+}
+
+}  // namespace
+
 void run_turn_use(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
   ++action_serial();
   run_turn(out, unit, use_once_action(unit, context), hold, false);
@@ -123,16 +133,10 @@ void run_turn_use_noted(act::order_list& out, unit::unit_t& unit, bool hold, con
   run_turn(out, unit, use_twice_action(unit, context), hold, false);
 }
 
+// The action and attack entries pick the callable and count one step of the serial, as every entry.
 void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
   ++action_serial();
-  if (action_record(context) == nullptr) {
-    run_turn(out, unit, false_action, hold, false);
-    return;
-  }
-  if (uses_twice(unit, *action_record(context)))
-    run_turn_use_noted(out, unit, hold, context);
-  else
-    run_turn_use(out, unit, hold, context);
+  run_turn(out, unit, action_callable(unit, context), hold, false);
 }
 
 void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
@@ -143,7 +147,7 @@ void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
     return;
   }
   context_t context = context_t::make_plain(&record, 0, nullptr, false);
-  run_turn_action(out, unit, hold, context);
+  run_turn(out, unit, action_callable(unit, context), hold, false);
 }
 
 }  // namespace sorvane::battle::logic

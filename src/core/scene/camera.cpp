@@ -5,6 +5,14 @@
 
 namespace sorvane::graphic {
 
+std::shared_ptr<raw_camera_t> make_raw_camera(const raw_camera_t& camera) {
+  return std::make_shared<raw_camera_t>(camera);
+}
+
+std::shared_ptr<_FLDPERS> make_field_persp(const _FLDPERS& perspective) {
+  return std::make_shared<_FLDPERS>(perspective);
+}
+
 bool step_toward(float* current, const float* target, const float* lags, int count, double dt, double step) {
   if (step == 0.0) {
     for (int i = 0; i < count; ++i) current[i] = target[i];

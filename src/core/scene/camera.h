@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "platform/d3d9_types.h"
 #include "platform/d3dx9_math.h"
@@ -36,6 +37,11 @@ struct _FLDPERS {
   float near_plane() const { return values[2]; }
   float far_plane() const { return values[3]; }
 };
+
+// Fresh shared copies of the records, which the copy-on-write update of a 3D layer's camera takes
+// before it writes to a record that is shared.
+std::shared_ptr<raw_camera_t> make_raw_camera(const raw_camera_t& camera);
+std::shared_ptr<_FLDPERS> make_field_persp(const _FLDPERS& perspective);
 
 // The step of a field's time: lags count in steps of 1/60 s.
 inline constexpr double camera_time_step = 1.0 / 60.0;

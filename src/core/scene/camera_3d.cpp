@@ -21,12 +21,12 @@ camera_3d_t::camera_3d_t()
 }
 
 graphic::raw_camera_t& camera_3d_t::detach_camera() {
-  if (camera_.use_count() > 1) camera_ = std::make_shared<graphic::raw_camera_t>(*camera_);
+  if (camera_.use_count() > 1) camera_ = graphic::make_raw_camera(*camera_);
   return *camera_;
 }
 
 graphic::_FLDPERS& camera_3d_t::detach_perspective() {
-  if (perspective_.use_count() > 1) perspective_ = std::make_shared<graphic::_FLDPERS>(*perspective_);
+  if (perspective_.use_count() > 1) perspective_ = graphic::make_field_persp(*perspective_);
   return *perspective_;
 }
 
