@@ -112,17 +112,6 @@ bool uses_twice(unit::unit_t& unit, const data::skill_record_t& record) {
 
 }  // namespace
 
-namespace {
-
-// The callable of the context's action: none without an action, else one use or the double use.
-player_action_t action_callable(unit::unit_t& unit, context_t& context) {
-  const data::skill_record_t* record = action_record(context);
-  if (record == nullptr) return false_action;
-  return uses_twice(unit, *record) ? use_twice_action(unit, context) : use_once_action(unit, context);
-}
-
-}  // namespace
-
 void run_turn_use(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
   ++action_serial();
   run_turn(out, unit, use_once_action(unit, context), hold, false);
@@ -133,21 +122,29 @@ void run_turn_use_noted(act::order_list& out, unit::unit_t& unit, bool hold, con
   run_turn(out, unit, use_twice_action(unit, context), hold, false);
 }
 
-// The action and attack entries pick the callable and count one step of the serial, as every entry.
+// The action entry hands over to the plain or the double use, which counts the turn's one step of
+// the serial; without an action it counts that step itself.
 void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
-  ++action_serial();
-  run_turn(out, unit, action_callable(unit, context), hold, false);
+  const data::skill_record_t* record = action_record(context);
+  if (record == nullptr) {
+    ++action_serial();
+    run_turn(out, unit, false_action, hold, false);
+  } else if (uses_twice(unit, *record)) {
+    run_turn_use_noted(out, unit, hold, context);
+  } else {
+    run_turn_use(out, unit, hold, context);
+  }
 }
 
 void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
-  ++action_serial();
   const data::skill_record_t record = unit.attack_override().record;
   if (!record) {
+    ++action_serial();
     run_turn(out, unit, false_action, hold, false);
     return;
   }
   context_t context = context_t::make_plain(&record, 0, nullptr, false);
-  run_turn(out, unit, action_callable(unit, context), hold, false);
+  run_turn_action(out, unit, hold, context);
 }
 
 }  // namespace sorvane::battle::logic

@@ -45,8 +45,8 @@ void run_turn_use_noted(act::order_list& out, unit::unit_t& unit, bool hold, con
 // The turn with the plain or the double use by the action's record; a context without a record does
 // nothing. One step of the action serial, as every entry.
 void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context);
-// The unit's basic attack (its attack override's record) chosen as run_turn_action chooses, or
-// nothing without one.
+// The unit's basic attack (its attack override's record) through run_turn_action, or nothing
+// without one.
 void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold);
 
 // The presentation kinds of the basic attack's two hits of a double use.
