@@ -1,8 +1,8 @@
 // The lime bomb and the ice crystal: a long frame over both of the bomb's moments, the 33 fuses and
 // which of them throw embers and play cues, the centre meteor's landing time and explosion, a meteor
 // whose beam ends or is cleared in the middle of its fall, the crystal's closing cues by size, a
-// delayed crystal, a crystal made after a stall, the flame streaks' least alpha, and id 211 run to its
-// end leaving nothing behind.
+// delayed crystal, a crystal made after a stall (made, then shattered), the flame streaks' least
+// alpha, and id 211 run to its end leaving nothing behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,18 +219,23 @@ TEST_F(LimeBombAndIceCrystal, ADelayedCrystalMakesItsPartsAHundredthAfterItsDela
   EXPECT_EQ(glows, 6u);
 }
 
-TEST_F(LimeBombAndIceCrystal, ACrystalMadeAfterAStallLeavesOutWhatWouldLiveNoTime) {
+// A frame stalled past the crystal's end still makes it with its glows: each lives what is left
+// (less than nothing) and the crystal shatters into triangles on its first update.
+TEST_F(LimeBombAndIceCrystal, ACrystalMadeAfterAStallIsMadeAndShattersOnItsFirstUpdate) {
   auto* ice = new efEffect::CCrushIce(kBombPoint, D3DXVECTOR3(0, 1, 0), false, 0.5, 1.0f);
   ice->Update(0.0);
   EXPECT_FALSE(Step(*ice, 0.8));
   EXPECT_EQ(ice->built, 1);
-  EXPECT_TRUE(Registered<CEffectModel>().empty());
-  // The swirls (layer 2) and the sparkles are still made.
+  const auto crystals = Registered<CEffectModel>();
+  ASSERT_EQ(crystals.size(), 1u);
+  EXPECT_NEAR(crystals[0]->life, 0.5 - 0.8, 1e-9);
+  EXPECT_EQ(HeldOfColour(0x406464C8u), 2u);
+  EXPECT_EQ(HeldOfColour(0xA0643296u), 2u);
+  EXPECT_EQ(HeldOfColour(0xA03232C8u), 2u);
+  // The swirls (layer 2) are still made.
   EXPECT_EQ(Held(2).size(), 4u);
-  for (const CBillboard* b : Held(5)) {
-    EXPECT_GT(b->life, 0.0);
-    EXPECT_TRUE(std::isfinite(b->base.size.x));
-  }
+  EXPECT_FALSE(crystals[0]->Update(0.0));
+  EXPECT_GT(HeldOf<CTriangle>(5), 0u);
   delete ice;
 }
 

@@ -242,21 +242,19 @@ bool CCrushIce::Update(double dt) {
   if (crosses(t, dt, 0.01)) play({"ef376", "ef051"});
   if (!built && CountEffectTicks(0.01, t, dt) > 0) {
     built = 1;
+    // Everything made here ends with the crystal; one made after a stall lives what is left (nothing,
+    // or less) and shatters on its first update.
     const double rest = life - t;
-    // After a stall the crystal's moment may have passed: what would live no time is left out.
-    const bool alive = rest > 0.0;
-    if (alive) {
-      sorvane::effect::catalogue::ice_crystal_t c;
-      c.position = p;
-      c.scale = D3DXVECTOR3(s, 0.0f, s);
-      c.life = rest;
-      c.end = ShatterIceSpike;
-      c.end_value = saturating_cast<int>(5.0 * static_cast<double>(s));
-      c.axis = &direction;
-      c.grow_to = D3DXVECTOR3(s, 3.0f * s, s);
-      c.grow_curve = ease_sqrt_015;
-      sorvane::effect::catalogue::make_ice_crystal(c);
-    }
+    sorvane::effect::catalogue::ice_crystal_t c;
+    c.position = p;
+    c.scale = D3DXVECTOR3(s, 0.0f, s);
+    c.life = rest;
+    c.end = ShatterIceSpike;
+    c.end_value = saturating_cast<int>(5.0 * static_cast<double>(s));
+    c.axis = &direction;
+    c.grow_to = D3DXVECTOR3(s, 3.0f * s, s);
+    c.grow_curve = ease_sqrt_015;
+    sorvane::effect::catalogue::make_ice_crystal(c);
     for (int k = 0; k < 2; ++k) {
       const double swirl_life = 0.7 + 0.2 * u();
       const float b = (0.8f + 0.4f * u()) * 3.5f * s;
@@ -264,11 +262,9 @@ bool CCrushIce::Update(double dt) {
       SpawnWindSwirl(p, 0x78FFFFFFu, 0.2f * b, 0.7f * b, swirl_life, 2);
     }
     for (int k = 0; k < 2; ++k) {
-      if (alive) {
-        sorvane::effect::catalogue::spawn_cold_glow(p, 0.6f * s, 0x406464C8u, rest, 0.0);
-        for (const D3DCOLOR colour : {0xA0643296u, 0xA03232C8u})
-          sorvane::effect::catalogue::spawn_cold_glow(p + direction * (3.0f * s * u()), 0.4f * s, colour, rest, 0.0);
-      }
+      sorvane::effect::catalogue::spawn_cold_glow(p, 0.6f * s, 0x406464C8u, rest, 0.0);
+      for (const D3DCOLOR colour : {0xA0643296u, 0xA03232C8u})
+        sorvane::effect::catalogue::spawn_cold_glow(p + direction * (3.0f * s * u()), 0.4f * s, colour, rest, 0.0);
       const double sparkle_life = 1.5 + 0.7 * u();
       const D3DXVECTOR3 q = p + direction * (3.0f * s * u());
       SpawnHealSparkle(q, 0xFF6464C8u, (2.0f + 2.0f * u()) * s, kPi / 4.0f, sparkle_life, 0.0);
