@@ -336,7 +336,7 @@ int valet_turn_t::stay_beside_leader() {
   if (!near_ || !(wary || (record_byte_of(valet_, 70) & 0x10u) != 0 || !follow_.empty())) return 0;
   const stratum::cell_rect_t here = valet_.area();
   const stratum::cell_rect_t there = leader_->area();
-  if (here.x0 == there.x0 && here.y0 == there.y0 && here.x1 == there.x1 && here.y1 == there.y1) return 0;
+  if (here == there) return 0;
   const int slack9 = request_.mode == 2 || pending_order_ ? 3 : 0;
   std::vector<safe_candidate_t> candidates;
   for (int d = 0; d < 8; ++d) {
