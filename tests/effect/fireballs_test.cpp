@@ -168,6 +168,15 @@ TEST_F(Fireballs, BadFlightTimesCountZeroAndATargetOnTheThrowerAimsAlongZ) {
     EXPECT_EQ(log.text().find("effect 654:") != std::string::npos, !(flight < 0.0f)) << flight << log.text();
     ClearAllEffects();
   }
+  // A ball that arrives at once ends on its first update and lays no trail, however long that frame.
+  Throw(654, 0.0f);
+  efEffect::CFireball* instant = Only<efEffect::CFireball>();
+  ASSERT_NE(instant, nullptr);
+  const std::size_t before = HeldEverywhere();
+  instant->time = 0.2;
+  EXPECT_FALSE(instant->Update(0.2));
+  EXPECT_EQ(HeldEverywhere(), before);
+  ClearAllEffects();
   // The throw's scattered direction (and so every puff) stays finite with the target on the thrower.
   Throw(654, 0.5f, 1.0f, 1, kThrower);
   for (const CBillboard* b : Held(5))

@@ -95,7 +95,9 @@ CFireball::CFireball(const D3DXVECTOR3& start, const D3DXVECTOR3& end, std::uint
 
 bool CFireball::Update(double dt) {
   const double t = time;
-  const std::uint32_t ticks = CountEffectTicks(0.025, t, dt);
+  // A ball that arrives at once passes no point: a long first frame lays no trail (it would divide
+  // by the flight time of 0).
+  const std::uint32_t ticks = flight > 0.0 ? CountEffectTicks(0.025, t, dt) : 0u;
   for (std::uint32_t k = 0; k < ticks; ++k) {
     const auto f = static_cast<float>(((t - dt) + 0.025 * k) / flight);
     const D3DXVECTOR3 at = from + (to - from) * f;
