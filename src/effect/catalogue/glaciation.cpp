@@ -91,15 +91,8 @@ bool CGlaciation::Update(double dt) {
     // The crystals made later live shorter, so that all end together; one made after that moment (a
     // stalled frame) shatters on its first update.
     const double life = duration - time;
-    sorvane::effect::catalogue::ice_crystal_t crystal;
-    crystal.position = position;
-    crystal.scale = D3DXVECTOR3(r, 0.0f, r);
-    crystal.life = life;
-    crystal.end = ShatterIceSpike;
-    crystal.end_value = saturating_cast<int>(17.0 * static_cast<double>(power));
-    crystal.axis = &a;
-    crystal.grow_to = D3DXVECTOR3(r, h, r);
-    crystal.grow_curve = ease_sqrt_015;
+    const sorvane::effect::catalogue::ice_crystal_t crystal = sorvane::effect::catalogue::shooting_spike(
+        position, r, h, life, saturating_cast<int>(17.0 * static_cast<double>(power)), &a);
     if (make_ice_crystal(crystal))
       for (const D3DCOLOR colour : {0xA0643296u, 0xA06464C8u}) {
         const D3DXVECTOR3 at = position + a * (h * std::sqrt(u()));
@@ -136,6 +129,24 @@ void CGlaciation::AddScreenRects(std::vector<float>* rects) {
 }
 
 }  // namespace efEffect
+
+namespace sorvane::effect::catalogue {
+
+ice_crystal_t shooting_spike(const D3DXVECTOR3& at, float radius, float height, double life, int shards,
+                             const D3DXVECTOR3* axis) {
+  ice_crystal_t c;
+  c.position = at;
+  c.scale = D3DXVECTOR3(radius, 0.0f, radius);
+  c.life = life;
+  c.end = ShatterIceSpike;
+  c.end_value = shards;
+  c.axis = axis;
+  c.grow_to = D3DXVECTOR3(radius, height, radius);
+  c.grow_curve = ease_sqrt_015;
+  return c;
+}
+
+}  // namespace sorvane::effect::catalogue
 
 bool ShatterIceSpike(CEffectModel* crystal) {
   if (!crystal) return false;

@@ -49,3 +49,12 @@ CEffectModel* SpawnIceSpike(const D3DXVECTOR3& position, float power);
 // The end of the spikes' crystals: triangles, then for a non-zero shard word two sparkles flying as far
 // as that word; always false (the crystal ends).
 bool ShatterIceSpike(CEffectModel* crystal);
+
+namespace sorvane::effect::catalogue {
+struct ice_crystal_t;
+// A spike's crystal at the point: flat at first (radius × 0 × radius), shooting out along the axis
+// to the height in the first 15 % of its life through `ease_sqrt_015`, and shattering with
+// `ShatterIceSpike` into the shard word when its life ends.
+ice_crystal_t shooting_spike(const D3DXVECTOR3& at, float radius, float height, double life, int shards,
+                             const D3DXVECTOR3* axis);
+}  // namespace sorvane::effect::catalogue

@@ -26,15 +26,8 @@ void spawn_cluster_crystal(const D3DXVECTOR3& q, const D3DXVECTOR3& lean, double
                            double delay) {
   const float height = 24.0f * a;
   const float width = (0.9f + 0.2f * u()) * 4.0f * a;
-  sorvane::effect::catalogue::ice_crystal_t c;
-  c.position = q;
-  c.scale = D3DXVECTOR3(width, 0.0f, width);
-  c.life = life;
-  c.end = ShatterIceSpike;
-  c.end_value = shards;
-  c.axis = &lean;
-  c.grow_to = D3DXVECTOR3(width, height, width);
-  c.grow_curve = ease_sqrt_015;
+  const sorvane::effect::catalogue::ice_crystal_t c =
+      sorvane::effect::catalogue::shooting_spike(q, width, height, life, shards, &lean);
   if (CEffectModel* crystal = sorvane::effect::catalogue::make_ice_crystal(c)) crystal->time = -delay;
   if (b > 0.0f)
     for (int k = 0; k < 2; ++k) sorvane::effect::catalogue::spawn_spike_swirls(q, 7.0f * b, delay);

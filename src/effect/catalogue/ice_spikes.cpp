@@ -40,20 +40,13 @@ CEffectModel* spawn_ice_spike(const ice_spike_t& spike) {
   // The pieces beside a falling crystal start when it lands.
   const double delay = falls ? spike.life / 2.0 : 0.0;
   // A crystal made after its moment has passed (its life 0 or less) shatters on its first update.
-  ice_crystal_t c;
-  c.position = q;
-  c.scale = D3DXVECTOR3(spike.radius, 0.0f, spike.radius);
+  ice_crystal_t c =
+      shooting_spike(q, spike.radius, spike.height, spike.life, spike.shards, falls ? nullptr : &spike.axis);
   if (falls) {
     c.position.y += spike.drop;
     c.scale = D3DXVECTOR3(0.0f, random_angle(), 0.0f);
+    c.last_ring_alpha = 255;
   }
-  c.life = spike.life;
-  c.end = ShatterIceSpike;
-  c.end_value = spike.shards;
-  c.last_ring_alpha = falls ? 255 : -240;
-  c.axis = falls ? nullptr : &spike.axis;
-  c.grow_to = D3DXVECTOR3(spike.radius, spike.height, spike.radius);
-  c.grow_curve = ease_sqrt_015;
   CEffectModel* crystal = make_ice_crystal(c);
   for (int k = 0; k < 2; ++k) spawn_spike_swirls(q, spike.swirl, delay);
   spawn_cold_glow(q, 1.2f * spike.radius, 0x406464C8u, spike.life, delay);

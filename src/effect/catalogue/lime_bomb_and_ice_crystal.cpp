@@ -245,16 +245,8 @@ bool CCrushIce::Update(double dt) {
     // Everything made here ends with the crystal; one made after a stall lives what is left (nothing,
     // or less) and shatters on its first update.
     const double rest = life - t;
-    sorvane::effect::catalogue::ice_crystal_t c;
-    c.position = p;
-    c.scale = D3DXVECTOR3(s, 0.0f, s);
-    c.life = rest;
-    c.end = ShatterIceSpike;
-    c.end_value = saturating_cast<int>(5.0 * static_cast<double>(s));
-    c.axis = &direction;
-    c.grow_to = D3DXVECTOR3(s, 3.0f * s, s);
-    c.grow_curve = ease_sqrt_015;
-    sorvane::effect::catalogue::make_ice_crystal(c);
+    sorvane::effect::catalogue::make_ice_crystal(sorvane::effect::catalogue::shooting_spike(
+        p, s, 3.0f * s, rest, saturating_cast<int>(5.0 * static_cast<double>(s)), &direction));
     for (int k = 0; k < 2; ++k) {
       const double swirl_life = 0.7 + 0.2 * u();
       const float b = (0.8f + 0.4f * u()) * 3.5f * s;
