@@ -213,7 +213,8 @@ TEST_F(RuntimeTest, InterpolationsMatchABruteForceBlendForUpToSevenParameters) {
       meshes[c] = {values[c], 2 * values[c]};
       mesh_pointers[c] = meshes[c].data();
     }
-    live2d::interpolate_points(context, n, 1, mesh_pointers.data(), point, 0, 2);
+    live2d::interpolate_points_by(
+        context, n, 1, [&mesh_pointers](int c) { return mesh_pointers[c]; }, point, 0, 2);
     EXPECT_NEAR(point[0], expected, 1e-4) << n;
     EXPECT_NEAR(point[1], 2 * expected, 2e-4) << n;
     delete model;

@@ -85,7 +85,8 @@ TEST_F(RuntimeTest, UnsupportedTagsBadReferencesAndEmptyDimensionsEndTheRead) {
                           {{40}, "not impl : readObject() NO DEF"},
                           {{33, 0, 0, 0, 0}, "illegal refNo @Breader"},
                           {{23, 0, 1}, "illegal dims @BReader#read_array_int()"},
-                          {{23, 2, 3, 1, 1}, "not impl type @BReader#read_array_int()"}}) {
+                          {{23, 2, 3, 1, 1}, "not impl type @BReader#read_array_int()"},
+                          {{23, 2, 3, 0}, "not impl type @BReader#read_array_int()"}}) {
     live2d::MemoryParam* memory = live2d::memory::make_fixed_param("test", nullptr, 1024);
     live2d::BReader reader(c.bytes.data(), static_cast<int>(c.bytes.size()));
     try {

@@ -30,6 +30,7 @@ class DDTextureContext : public IDrawContext {
   LDVector<float> interpolated_records;
   LDVector<float> transformed_records;  // empty unless the mesh hangs on a deformer
   const float* draw_records = nullptr;  // one of the two
+  int target_index = -2;                // of the deformer it hangs on; −2 = not looked up
   int point_count = 0;
   std::uint8_t frame_counter = 0;
   IDirect3DVertexBuffer9* uv_buffer = nullptr;

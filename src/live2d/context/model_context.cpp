@@ -317,6 +317,11 @@ int ModelContext::base_data_index(BaseDataID* id) const {
   return find_key(base_index_, id, [this](int i) -> const void* { return base_data_[i]->base_id; });
 }
 
+int ModelContext::cached_base_data_index(BaseDataID* id, int& cache) const {
+  if (cache == -2) cache = base_data_index(id);
+  return cache;
+}
+
 IBaseData* ModelContext::getBaseData(int index) {
   if (index < 0 || index >= base_data_.size()) {
     UtDebug::error("out of range ModelDrawContext@getBaseData()");

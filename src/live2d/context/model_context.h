@@ -69,6 +69,9 @@ class ModelContext : public LDObject {
 
   // Deformers (in update order) and draw data (in file order).
   int base_data_index(BaseDataID* id) const;
+  // The same, looked up once into `cache` (−2 = not yet) and kept there: deformers and meshes keep
+  // the index of the deformer they hang on in their contexts.
+  int cached_base_data_index(BaseDataID* id, int& cache) const;
   int base_data_count() const { return base_data_.size(); }
   // The deformer at `index`; an index beyond the list is reported and answered with null.
   IBaseData* getBaseData(int index);

@@ -41,10 +41,4 @@ int interpolate_int(ModelContext& context, int interpolating, const int* values)
   return static_cast<int>(sum);
 }
 
-void interpolate_points(ModelContext& context, int interpolating, int point_count, const float* const* meshes,
-                        float* out, int offset, int stride) {
-  interpolate_points_by(
-      context, interpolating, point_count, [meshes](int c) { return meshes[c]; }, out, offset, stride);
-}
-
 }  // namespace live2d

@@ -67,12 +67,8 @@ float interpolate_by(ModelContext& context, int interpolating, At at) {
 float interpolate_float(ModelContext& context, int interpolating, const float* values);
 // The same with every linear step truncated toward zero.
 int interpolate_int(ModelContext& context, int interpolating, const int* values);
-// `meshes` holds per combination `point_count` points (x, y); the blend of point i is written at
+// `mesh(c)` gives combination c's `point_count` points (x, y); the blend of point i is written at
 // out[offset + i × stride] (x) and the float after it (y).
-void interpolate_points(ModelContext& context, int interpolating, int point_count, const float* const* meshes,
-                        float* out, int offset, int stride);
-
-// The same with the points of combination c at `mesh(c)`.
 template <class Mesh>
 void interpolate_points_by(ModelContext& context, int interpolating, int point_count, Mesh mesh, float* out, int offset,
                            int stride) {

@@ -42,7 +42,6 @@ class DrawParam : public LDObject {
 
   // The info of a texture number; null beyond the list.
   TextureInfo* texture_info(int no);
-  int texture_info_count() const { return infos_.size(); }
   // Grows the info list to hold `no` and gives it a new default info.
   void reset_texture_info(int no);
 

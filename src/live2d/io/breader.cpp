@@ -227,9 +227,11 @@ object_array_t* BReader::read_objects(MemoryParam* memory, int count) {
 object_array_t* BReader::read_array_int(MemoryParam* memory, int type, int dims) {
   const int count = buffer_.read_count(1);
   stop_past_end();
-  if (dims == 1 || count <= 0) return read_objects(memory, count);
-  auto* list = new (memory) object_array_t(memory);
+  if (dims == 1) return read_objects(memory, count);
+  // Checked before the array's size: an empty array of such a type is refused as well.
   if (dims == 2 && type >= 2 && type <= 9) fail("not impl type @BReader#read_array_int()");
+  if (count <= 0) return read_objects(memory, count);
+  auto* list = new (memory) object_array_t(memory);
   depth_guard_t guard(depth_);
   if (depth_ > kMaxDepth) fail("objects nested too deep @BReader");
   for (int i = 0; i < count; ++i) list->items.push_back(read_array_int(memory, type, dims - 1));

@@ -51,8 +51,6 @@ const std::uint8_t* ByteBuffer::take(int count) {
   return at;
 }
 
-void ByteBuffer::skip_back(int count) { current_ = count > position() ? start_ : current_ - count; }
-
 std::uint8_t ByteBuffer::read_byte() {
   const std::uint8_t* at = take(1);
   return at ? *at : 0;

@@ -34,7 +34,6 @@ class ByteBuffer {
   int read_count(int element_size);
   const std::uint8_t* take(int count);  // `count` bytes, or null (a range error)
 
-  void skip_back(int count);
   int position() const { return static_cast<int>(current_ - start_); }
   int remaining() const { return static_cast<int>(end_ - current_); }
   int size() const { return size_; }

@@ -72,7 +72,6 @@ bool started() { return state.allocator != nullptr; }
 LDAllocator& allocator() { return state.allocator ? *state.allocator : heap_allocator(); }
 MemoryParam* global_param() { return state.global; }
 MemoryParam* static_param() { return state.static_param; }
-MemoryHolderTmp* tmp_holder() { return state.tmp; }
 
 void* allocate(std::size_t size, MemoryParam* memory) {
   if (!memory) memory = state.global;

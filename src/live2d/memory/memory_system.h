@@ -9,7 +9,6 @@ namespace live2d {
 
 class LDAllocator;
 class MemoryParam;
-class MemoryHolderTmp;
 
 namespace memory {
 
@@ -20,7 +19,6 @@ bool started();
 LDAllocator& allocator();
 MemoryParam* global_param();
 MemoryParam* static_param();
-MemoryHolderTmp* tmp_holder();
 
 // A block of `size` bytes through `memory` (the global parameter when null); throws std::bad_alloc
 // when there is no memory.

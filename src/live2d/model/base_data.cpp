@@ -38,8 +38,7 @@ int IBaseData::evaluate_pivots(ModelContext& context, IBaseContext& own) {
 }
 
 int IBaseData::target_index(ModelContext& context, IBaseContext& own) const {
-  if (own.target_index == -2) own.target_index = context.base_data_index(target_id);
-  return own.target_index;
+  return context.cached_base_data_index(target_id, own.target_index);
 }
 
 bool IBaseData::need_transform() const { return target_id && target_id != dst_base_id(); }

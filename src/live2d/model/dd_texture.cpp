@@ -112,7 +112,7 @@ void DDTexture::setup_transform(ModelContext& context, IDrawContext& own) {
   auto& mesh = static_cast<DDTextureContext&>(own);
   if (own.outside_param || !need_transform()) return;
   mesh.draw_records = mesh.transformed_records.data();
-  const int index = context.base_data_index(target_id);
+  const int index = context.cached_base_data_index(target_id, mesh.target_index);
   if (index < 0) {
     UtDebug::println("Target BaseData[%s] is not available.", target_id->c_str());
     own.available = false;

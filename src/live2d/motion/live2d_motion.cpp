@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "live2d/id/id.h"
 #include "live2d/model/alive2d_model.h"
 #include "live2d/motion/motion_queue.h"
+#include "live2d/type/text_utils.h"
 
 namespace live2d {
 namespace {
@@ -19,7 +21,6 @@ int motion_counter = 0;
 
 bool line_end(char c) { return c == '\n' || c == '\r'; }
 bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // The whole milliseconds of a fade time in the file, held to the range of an int (a NaN is −1,
 // no fade of its own), so that a value such as 1e20 is a very long fade rather than undefined.
@@ -28,16 +29,19 @@ int whole_ms(float value) {
   return static_cast<int>(std::clamp<double>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// The values of a list from `from` to the end of its line, each handed to `take`.
+// The values of a list from `from` to the end of its line, each handed to `take`; a character
+// where no number starts (a separator, say) is passed over.
 template <class Take>
 void read_values(const char* text, int end, int from, Take take) {
   for (int at = from; at < end;) {
-    const char c = text[at];
-    if (c == '-' || c == '.' || digit(c)) {
-      take(parseMotionNumber(text, end, &at));
-    } else {
-      ++at;  // separators and characters where no number starts
+    int next = -1;
+    const float value = parseMotionNumber(text, end, at, &next);
+    if (next < 0) {
+      ++at;
+      continue;
     }
+    take(value);
+    at = next;
   }
 }
 
@@ -49,9 +53,9 @@ struct track_fade_t {
 };
 
 // The layout type a name after "LAYOUT:" begins with, or −1.
-int layout_type(std::string_view name) {
+int layout_type(const char* name) {
   constexpr struct {
-    std::string_view word;
+    const char* word;
     int type;
   } kWords[] = {{"ANCHOR_X", Motion::kTypeLayoutAnchorX},
                 {"ANCHOR_Y", Motion::kTypeLayoutAnchorY},
@@ -60,33 +64,12 @@ int layout_type(std::string_view name) {
                 {"X", Motion::kTypeLayoutX},
                 {"Y", Motion::kTypeLayoutY}};
   for (const auto& word : kWords) {
-    if (name.substr(0, word.word.size()) == word.word) return word.type;
+    if (starts_with(name, word.word)) return word.type;
   }
   return -1;
 }
 
 }  // namespace
-
-float parseMotionNumber(const char* text, int length, int* position) {
-  int at = *position;
-  bool negative = false;
-  if (at < length && text[at] == '-') {
-    negative = true;
-    ++at;
-  }
-  float value = 0;
-  while (at < length && digit(text[at])) value = value * 10 + static_cast<float>(text[at++] - '0');
-  if (at < length && text[at] == '.') {
-    ++at;
-    float scale = 0.1f;
-    while (at < length && digit(text[at])) {
-      value += scale * static_cast<float>(text[at++] - '0');
-      scale *= 0.1f;
-    }
-  }
-  *position = at;
-  return negative ? -value : value;
-}
 
 Live2DMotion::Live2DMotion() : memory_(memory::kMotionMemory), tracks_(memory_.param), serial_(motion_counter++) {}
 
@@ -132,13 +115,14 @@ void Live2DMotion::parse(const char* text, int length) {
       }
       continue;
     }
-    std::string_view name(text + line, static_cast<std::size_t>(equals - text - line));
+    // The name as a text of its own, so that the prefix tests stop at its end.
+    std::string name(text + line, static_cast<std::size_t>(equals - text - line));
     int type = Motion::kTypeParam;
-    if (name.substr(0, 8) == "VISIBLE:") {
+    if (starts_with(name.c_str(), "VISIBLE:")) {
       type = Motion::kTypeVisible;
-    } else if (name.substr(0, 7) == "LAYOUT:") {
-      name.remove_prefix(7);
-      type = layout_type(name);
+    } else if (starts_with(name.c_str(), "LAYOUT:")) {
+      name.erase(0, 7);
+      type = layout_type(name.c_str());
       if (type < 0) continue;  // none of the six layout names
     }
     auto* track = new (memory_.param) Motion(name.data(), static_cast<int>(name.size()), memory_.param);

@@ -15,10 +15,6 @@ namespace live2d {
 
 class ParamID;
 
-// A number of a motion file at `*position` of `text` (`length` bytes): an optional "-", digits, an
-// optional "." and digits; `*position` moves past it. A lone "-" or "." reads as 0.
-float parseMotionNumber(const char* text, int length, int* position);
-
 class Motion : public LDObject {
  public:
   static constexpr int kTypeParam = 0;
