@@ -6,18 +6,16 @@
 
 #include "core/random/xorshift.h"
 #include "device/d3d/d3d_application.h"
-#include "device/object/d3d_object.h"
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/fades_and_lights.h"
 #include "effect/catalogue/fire_projectiles.h"
 #include "effect/catalogue/held_anchors.h"
+#include "effect/catalogue/mesh_placement.h"
 #include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/effect_sound.h"
 #include "effect/particle_toolkit.h"
 #include "effect/toolkit_support.h"
-#include "field/field_map.h"
-#include "field/model.h"
 
 using namespace sorvane::effect::toolkit;
 using namespace sorvane::effect::catalogue;
@@ -54,19 +52,7 @@ CCatasStone::CCatasStone(const char* mesh_name, const D3DXVECTOR3* size, const D
       spin(turn) {
   loaded = mesh.Load(mesh_name, 21, false);
   // Invisible until the first update.
-  if (loaded) place_mesh(D3DXVECTOR3(0.0f, 0.0f, 0.0f), start_angle, start);
-}
-
-void CCatasStone::place_mesh(const D3DXVECTOR3& size, float angle, const D3DXVECTOR3& at) {
-  CModel* model = mesh.model ? mesh.model->model : nullptr;
-  if (!model) return;
-  D3DXMATRIX s, r, t;
-  D3DXMatrixScaling(&s, size.x, size.y, size.z);
-  D3DXMatrixRotationY(&r, angle);
-  D3DXMatrixTranslation(&t, at.x, at.y, at.z);
-  // The model's own frames go under this world matrix when its frames are next combined.
-  model->world = s * r * t;
-  if (model->object) model->object->flags |= kD3DObjectUpdateFrames;
+  if (loaded) place_effect_mesh(mesh, D3DXVECTOR3(0.0f, 0.0f, 0.0f), start_angle, start);
 }
 
 bool CCatasStone::Update(double) {
@@ -77,7 +63,7 @@ bool CCatasStone::Update(double) {
   current_angle = spin * f + start_angle;
   current = start;
   current.y = start.y + fall_k * f * f;
-  place_mesh(scale, current_angle, current);
+  place_effect_mesh(mesh, scale, current_angle, current);
   return true;
 }
 

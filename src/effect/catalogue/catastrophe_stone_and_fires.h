@@ -35,9 +35,6 @@ class CCatasStone : public CEffect {
   float start_angle;
   float current_angle;
   float spin;
-
- private:
-  void place_mesh(const D3DXVECTOR3& size, float angle, const D3DXVECTOR3& at);
 };
 
 // A fireball streaking `distance` along the heading down to the end position (z lowered by 1), with

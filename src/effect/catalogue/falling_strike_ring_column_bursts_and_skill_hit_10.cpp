@@ -6,10 +6,10 @@
 #include <new>
 
 #include "core/random/xorshift.h"
-#include "device/object/d3d_object.h"
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/cone_rings.h"
 #include "effect/catalogue/effect_catalogue_18.h"
+#include "effect/catalogue/mesh_placement.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/effect_model.h"
@@ -17,8 +17,6 @@
 #include "effect/particle_toolkit.h"
 #include "effect/random_points.h"
 #include "effect/toolkit_support.h"
-#include "field/field_map.h"
-#include "field/model.h"
 
 using namespace sorvane::effect::toolkit;
 using sorvane::effect::catalogue::finite_request;
@@ -148,19 +146,10 @@ CBrennStrike::CBrennStrike(const D3DXVECTOR3& at, float drop, float start_yaw, f
       turn(turning) {
   loaded = mesh.Load("effect\\obj033", 21, false);
   // Invisible until the first update.
-  if (loaded) place_mesh(D3DXVECTOR3(0.0f, 0.0f, 0.0f), yaw, position + D3DXVECTOR3(0.0f, drop_height, 0.0f));
+  if (loaded)
+    sorvane::effect::catalogue::place_effect_mesh(mesh, D3DXVECTOR3(0.0f, 0.0f, 0.0f), yaw,
+                                                  position + D3DXVECTOR3(0.0f, drop_height, 0.0f));
   cues({"ef70z"});
-}
-
-void CBrennStrike::place_mesh(const D3DXVECTOR3& scale, float angle, const D3DXVECTOR3& at) {
-  CModel* model = mesh.model ? mesh.model->model : nullptr;
-  if (!model) return;
-  D3DXMATRIX s, r, t;
-  D3DXMatrixScaling(&s, scale.x, scale.y, scale.z);
-  D3DXMatrixRotationY(&r, angle);
-  D3DXMatrixTranslation(&t, at.x, at.y, at.z);
-  model->world = s * r * t;
-  if (model->object) model->object->flags |= kD3DObjectUpdateFrames;
 }
 
 bool CBrennStrike::Update(double dt) {
@@ -177,7 +166,7 @@ bool CBrennStrike::Update(double dt) {
     scale.z *= 1.0f + k;
     scale.y *= 0.5f + 0.5f * (1.0f - k);
   }
-  place_mesh(scale, yaw + turn * f, at);
+  sorvane::effect::catalogue::place_effect_mesh(mesh, scale, yaw + turn * f, at);
   if (t >= t1 + t2) mesh.SetAlpha(static_cast<float>(1.0 - (t - t1 - t2) / fade_time));
   if (t >= t1 && t - dt < t1) {
     sorvane::effect::catalogue::spawn_smoke_pair(at + D3DXVECTOR3(0.0f, 0.175f * impact_size, 0.0f), 0.7f * impact_size,

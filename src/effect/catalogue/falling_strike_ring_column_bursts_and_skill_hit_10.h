@@ -41,9 +41,6 @@ class CBrennStrike : public CEffect {
   float drop_height;
   float yaw;
   float turn;
-
-  // The mesh's world matrix: the scale, turned about y by the angle, at the point.
-  void place_mesh(const D3DXVECTOR3& scale, float angle, const D3DXVECTOR3& at);
 };
 
 // Opening rings as the clock passes 0.01 s (and their cues when asked), moving rings and flashes per

@@ -94,14 +94,8 @@ bool CGlaciation::Update(double dt) {
     const sorvane::effect::catalogue::ice_crystal_t crystal = sorvane::effect::catalogue::shooting_spike(
         position, r, h, life, saturating_cast<int>(17.0 * static_cast<double>(power)), &a);
     if (make_ice_crystal(crystal))
-      for (const D3DCOLOR colour : {0xA0643296u, 0xA06464C8u}) {
-        const D3DXVECTOR3 at = position + a * (h * std::sqrt(u()));
-        auto* glow = new (std::nothrow) CBillboard(life, square(at, 0.8f * r, colour), 5);
-        if (!glow) continue;
-        alpha_fade(glow, 0.1f, 0.9f);
-        glow->depth_test = false;
-        finish(glow, "ball_02");
-      }
+      for (const D3DCOLOR colour : {0xA0643296u, 0xA06464C8u})
+        sorvane::effect::catalogue::spawn_cold_glow(position + a * (h * std::sqrt(u())), 0.8f * r, colour, life, 0.0);
     const float reach = std::sqrt(u()) * 8.5f * power;
     const float spread = 1.0f + 0.5f * u();
     const float b = random_angle();

@@ -34,14 +34,17 @@ void shatter_into_triangles(CEffectModel& crystal) {
   ShatterModelIntoTriangles(name.c_str(), crystal.layer, &world, &texture_matrix, 1.0, crystal.model, 13.0f);
 }
 
+void spawn_cold_glow(const D3DXVECTOR3& at, float size, D3DCOLOR colour, double life, double delay) {
+  auto* glow = new (std::nothrow) CBillboard(life, square(at, size, colour), 5);
+  if (!glow) return;
+  alpha_fade(glow, 0.1f, 0.9f);
+  glow->age = -delay;
+  glow->depth_test = false;
+  finish(glow, "ball_02");
+}
+
 void spawn_needle_glows(const D3DXVECTOR3& at, float size, double life) {
-  for (const D3DCOLOR colour : {0xA0643296u, 0xA06464C8u}) {
-    auto* glow = new (std::nothrow) CBillboard(life, square(at, 1.4f * size, colour), 5);
-    if (!glow) continue;
-    alpha_fade(glow, 0.1f, 0.9f);
-    glow->depth_test = false;
-    finish(glow, "ball_02");
-  }
+  for (const D3DCOLOR colour : {0xA0643296u, 0xA06464C8u}) spawn_cold_glow(at, 1.4f * size, colour, life, 0.0);
 }
 
 CEffectModel* make_ice_crystal(const ice_crystal_t& c) {

@@ -43,8 +43,11 @@ struct ice_crystal_t {
   ease_curve_t grow_curve = ease_linear;
 };
 
-// The two "ball_02" glows at a needle's foot, 1.4 sizes wide, purple and blue, fading after 90 % of
-// their life.
+// A "ball_02" glow of the life and size at the point, waiting `delay` seconds, fading in over a tenth
+// of its life and out after nine tenths, drawn over everything: the glow every ice crystal wears.
+void spawn_cold_glow(const D3DXVECTOR3& at, float size, D3DCOLOR colour, double life, double delay);
+
+// The two cold glows at a needle's foot, 1.4 sizes wide, purple and blue.
 void spawn_needle_glows(const D3DXVECTOR3& at, float size, double life);
 
 // The crystal, registered, with the texture "ice_00"; null when its mesh cannot be built (it is then

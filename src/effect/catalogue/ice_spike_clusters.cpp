@@ -21,10 +21,15 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The closing cues of a cluster's level, after the delay.
-void play_level_cues(int level, double delay) {
-  if (level >= 1) PlayEffectSound("ef806", 100, delay);
-  if (level >= 2) PlayEffectSound("ef803", 100, delay);
+// A cluster's cues: "ef376" and "ef051" as its crystals rise, "ef095" and "ef376" as they shatter, then
+// the closing cues of its level ("ef806" from level 1, "ef803" from 2).
+void play_cluster_cues(double rise, double shatter, int level) {
+  PlayEffectSound("ef376", 100, rise);
+  PlayEffectSound("ef051", 100, rise);
+  PlayEffectSound("ef095", 100, shatter);
+  PlayEffectSound("ef376", 100, shatter);
+  if (level >= 1) PlayEffectSound("ef806", 100, shatter);
+  if (level >= 2) PlayEffectSound("ef803", 100, shatter);
 }
 
 // The place of crystal i of a cluster, in units of 1.3·scale, and its height factor.
@@ -73,11 +78,7 @@ CEffect* SpawnEffect336(const D3DXVECTOR3& position, int count, float scale, int
     D3DXVec3Normalize(&spike.axis, &lean);
     spawn_ice_spike(spike);
   }
-  PlayEffectSound("ef376", 100, 0.0);
-  PlayEffectSound("ef051", 100, 0.0);
-  PlayEffectSound("ef095", 100, 0.8);
-  PlayEffectSound("ef376", 100, 0.8);
-  play_level_cues(level, 0.8);
+  play_cluster_cues(0.0, 0.8, level);
   return nullptr;
 }
 
@@ -104,11 +105,7 @@ CEffect* SpawnEffect649(const D3DXVECTOR3& position, float scale, int level) {
     if (CEffectModel* crystal = spawn_ice_spike(spike))
       crystal->SetTrack(kModelPosition, tween_vec3, ease_square_half, spike.at, 3);
   }
-  PlayEffectSound("ef376", 100, 0.55);
-  PlayEffectSound("ef051", 100, 0.55);
-  PlayEffectSound("ef095", 100, 1.1);
-  PlayEffectSound("ef376", 100, 1.1);
-  play_level_cues(level, 1.1);
+  play_cluster_cues(0.55, 1.1, level);
   return nullptr;
 }
 

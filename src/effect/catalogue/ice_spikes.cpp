@@ -16,15 +16,6 @@ using namespace sorvane::effect::toolkit;
 
 namespace sorvane::effect::catalogue {
 
-void spawn_cold_glow(const D3DXVECTOR3& at, float size, D3DCOLOR colour, double life, double delay) {
-  auto* glow = new (std::nothrow) CBillboard(life, square(at, size, colour), 5);
-  if (!glow) return;
-  alpha_fade(glow, 0.1f, 0.9f);
-  glow->age = -delay;
-  glow->depth_test = false;
-  finish(glow, "ball_02");
-}
-
 void spawn_spike_swirls(const D3DXVECTOR3& at, float swirl, double delay) {
   const double life = 0.7 + 0.2 * u();
   const float b = (0.8f + 0.4f * u()) * swirl;

@@ -46,10 +46,6 @@ struct ice_spike_t {
   float drop = 0.0f;
 };
 
-// A "ball_02" glow of the life and size at the point, waiting `delay` seconds, fading in over a tenth
-// of its life and out after nine tenths, drawn over everything.
-void spawn_cold_glow(const D3DXVECTOR3& at, float size, D3DCOLOR colour, double life, double delay);
-
 // A pair of white wind swirls at the point, one growing from 0.4 to 1 and one from 0.2 to 0.7 of a
 // size of 0.8 to 1.2 times `swirl`, both of one life of 0.7 to 0.9 s, `delay` seconds late.
 void spawn_spike_swirls(const D3DXVECTOR3& at, float swirl, double delay);
