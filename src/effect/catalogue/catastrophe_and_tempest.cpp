@@ -8,6 +8,7 @@
 #include "effect/catalogue/catastrophe_stone_and_fires.h"
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/fades_and_lights.h"
+#include "effect/catalogue/mesh_placement.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/rotate_attack_sword_skill_and_pillar.h"
 #include "effect/effect_camera.h"
@@ -108,16 +109,9 @@ CTempest::CTempest(const D3DXVECTOR3& foot, float size) : CEffect(16, 0.0, 1), p
   if (!model) return;
   // Invisible until the reveal.
   mesh.SetAlpha(0.0f);
-  D3DXMATRIX scaling, translation;
-  D3DXMatrixScaling(&scaling, scale, scale, scale);
-  D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
-  // The model's own frames go under this world matrix when its frames are next combined.
-  model->world = scaling * translation;
+  sorvane::effect::catalogue::place_effect_mesh(mesh, D3DXVECTOR3(scale, scale, scale), 0.0f, position);
   model->flags |= kModelAdvanced;
-  if (model->object) {
-    model->object->flags |= kD3DObjectUpdateFrames;
-    model->object->SetAnimation(0, 0.0);
-  }
+  if (model->object) model->object->SetAnimation(0, 0.0);
   const D3DXVECTOR3 box = mesh.box_maximum - mesh.box_minimum;
   radius = 0.5f * scale * std::sqrt(box.x * box.x + box.z * box.z);
   height = scale * box.y;

@@ -9,6 +9,7 @@
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/fades_and_lights.h"
+#include "effect/catalogue/mesh_placement.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/effect_camera.h"
@@ -71,16 +72,9 @@ CIceberg::CIceberg(const D3DXVECTOR3& foot, const D3DXVECTOR3& scale, float size
   effect_camera().add_user();
   CModel* model = loaded && mesh.model ? mesh.model->model : nullptr;
   if (model) {
-    D3DXMATRIX scaling, translation;
-    D3DXMatrixScaling(&scaling, scale.x, scale.y, scale.z);
-    D3DXMatrixTranslation(&translation, foot.x, foot.y, foot.z);
-    // The model's own frames go under this world matrix when its frames are next combined.
-    model->world = scaling * translation;
+    sorvane::effect::catalogue::place_effect_mesh(mesh, scale, 0.0f, foot);
     model->flags |= kModelAdvanced;
-    if (model->object) {
-      model->object->flags |= kD3DObjectUpdateFrames;
-      model->object->SetAnimation(0, 0.0);
-    }
+    if (model->object) model->object->SetAnimation(0, 0.0);
     // The first pose at once.
     CModel::AdvanceAll(0.0, nullptr);
   }
