@@ -14,21 +14,11 @@
 #include "device/d3d/d3d_application.h"
 #include "device/texture/texture_settings.h"
 #include "effect/image_format_probe.h"
+#include "field/texture_reduce_scope.h"
 
 namespace {
 
 constexpr std::size_t kHeaderBytes = 2048;
-
-// Sets the load divisor from a reduction setting while it lives; 1 again afterwards.
-class load_divisor_t {
- public:
-  explicit load_divisor_t(const char* setting) {
-    texture_size_divisor = std::max(1, Pow2(sorvane::settings::MainSettingValues().GetInt(setting)));
-  }
-  ~load_divisor_t() { texture_size_divisor = 1; }
-  load_divisor_t(const load_divisor_t&) = delete;
-  load_divisor_t& operator=(const load_divisor_t&) = delete;
-};
 
 bool is_path_as_given(const char* name) { return name[0] == '\\' || (name[0] != '\0' && name[1] == ':'); }
 
@@ -136,7 +126,7 @@ bool LoadEffectTexture(D3DTexture** out, const char* name) {
     return true;
   }
   const std::string path = picture.path;  // the load forgets the names
-  const load_divisor_t divisor("FieldReduce");
+  const tolvenn::TextureReduceScope divisor("FieldReduce");
   return load_shared(out, path, D3DFMT_UNKNOWN);
 }
 
@@ -145,7 +135,7 @@ bool LoadEffectTextureAs(D3DTexture** out, const char* name) {
   if (!name || !*name) return false;
   const std::string path = MakeFilePath(20, "%s", name);
   const D3DFORMAT format = GetEffectTextureFormat(path.c_str());
-  const load_divisor_t divisor("CharReduce");
+  const tolvenn::TextureReduceScope divisor("CharReduce");
   return load_shared(out, path, format);
 }
 
@@ -172,7 +162,7 @@ bool LoadEffectMesh(D3DObject** out, const char* name, const char* shared_name) 
   if (!name || !*name) return false;
   std::string path = MakeFilePath(25, "%s", name);
   if (!LocateFile(path)) path = MakeFilePath(26, "%s", name);
-  const load_divisor_t divisor("FieldReduce");
+  const tolvenn::TextureReduceScope divisor("FieldReduce");
   if (FAILED(D3DObject::Load(out, path.c_str())) || !*out) {
     *out = nullptr;
     return false;
@@ -191,7 +181,7 @@ bool EffectResourceList::PreloadTexture(const char* name) {
     texture_size_divisor = 1;
   } else {
     const std::string path = picture.path;  // the load forgets the names
-    const load_divisor_t divisor("FieldReduce");
+    const tolvenn::TextureReduceScope divisor("FieldReduce");
     if (!load_shared(&texture, path, GetEffectTextureFormat(path.c_str()))) return false;
   }
   textures.push_back(texture);
