@@ -275,7 +275,4 @@ bool tween_vec3_orbit(void* out, const void* base, double t, double duration, ea
   return true;
 }
 
-double EffectRandom(const double* range) {
-  const std::uint32_t word = sorvane::Xorshift::shared_next();
-  return range[0] + (word / 4294967296.0) * (range[1] - range[0]);
-}
+double EffectRandom(const double* range) { return sorvane::Xorshift::shared_uniform_double(range[0], range[1]); }

@@ -10,6 +10,7 @@
 #include "battle/puppet/field_model.h"
 #include "battle/puppet/model_locater.h"
 #include "core/numbers.h"
+#include "device/object/d3d_object.h"
 
 namespace sorvane::puppet {
 
@@ -21,13 +22,6 @@ constexpr float kSnap = 0.0017453292f;
 constexpr double kBarelyStarted = 0.1;
 // ...in favour of the last one that played at least this long.
 constexpr double kPlayedAWhile = 0.25;
-
-std::string upper(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // The signed shortest turn from `from` to `to`, in [-π, π).
 float shortest(float from, float to) {
@@ -108,13 +102,16 @@ bool model_t::start(int set, double length, std::uint32_t track_flags, double st
 
 bool model_t::play(const string_t& clip, bool) { return play_from(clip, 0.0); }
 
+int model_t::set_or_stop(const string_t& clip) {
+  const int set = model_->find_set(NormalizeAnimationName(clip.c_str()));
+  if (set < 0) stop();
+  return set;
+}
+
 bool model_t::play_from(const string_t& clip, double offset) {
   if (!model_) return false;
-  const int set = model_->find_set(upper(clip.str()));
-  if (set < 0) {
-    stop();
-    return false;
-  }
+  const int set = set_or_stop(clip);
+  if (set < 0) return false;
   const double b = length(clip);
   model_->on_end = nullptr;
   return start(set, b, model_->track_flags() & ~figure_model_t::kStopAtEnd, wrapped_offset(offset, b));
@@ -122,11 +119,8 @@ bool model_t::play_from(const string_t& clip, double offset) {
 
 bool model_t::play_count(const string_t& clip, double offset, int count) {
   if (!model_) return false;
-  const int set = model_->find_set(upper(clip.str()));
-  if (set < 0) {
-    stop();
-    return false;
-  }
+  const int set = set_or_stop(clip);
+  if (set < 0) return false;
   const double b = length(clip);
   normalise_count(b, offset, count);
   const std::uint32_t loop_flags = model_->track_flags() & ~figure_model_t::kStopAtEnd;

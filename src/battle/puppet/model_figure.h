@@ -56,6 +56,9 @@ class model_t final : public holder_t {
     double played;
   };
 
+  // The animation set of the clip by its normalised name; -1 (and the figure stopped) when the
+  // model has none.
+  int set_or_stop(const string_t& clip);
   // Starts `set` at `start` with a cross-fade from what played before; false (and stopped) when the
   // model refuses it.
   bool start(int set, double length, std::uint32_t track_flags, double start);
