@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/act/action.h"
+#include "battle/actions/belongings_lines.h"
 #include "battle/actions/effect_classes.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/target.h"
@@ -120,6 +121,31 @@ TEST_F(ConditionApply, ANewConditionCancelsOthersAndTheHoldLinksTheUnits) {
   EXPECT_EQ(static_cast<std::int32_t>(sorvane::data::dungeon().get().counter_b2), foe->id());
 }
 
+// A condition with rule flag 0x10 taking hold on a unit with passive 38 leaves it with no condition
+// at all, itself included: no text of it follows.
+TEST_F(ConditionApply, ARuleFlag0x10ConditionClearsEveryConditionOfAUnitWithPassive38) {
+  struct case_t {
+    const char* name;
+    bool passive38;
+    std::vector<std::int32_t> left;
+  };
+  const case_t cases[] = {
+      {"with passive 38 every condition goes, the new one too", true, {}},
+      {"without it the conditions stay", false, {0x24000002, poison}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_passives(c.passive38 ? std::vector<data_test::record_t>{data_test::passive(battle_test::slime, 1, 38)}
+                             : std::vector<data_test::record_t>{});
+    const auto target = add_enemy();
+    apply_condition(*target, condition_row_t(0x24000002).view(), 0, 5, 0, hero.get());
+    const applied_condition_t applied =
+        apply_condition(*target, condition_row_t(poison, 0x10).view(), 0, 5, 0, hero.get());
+    EXPECT_TRUE(applied.added);
+    EXPECT_EQ(applied.conditions, c.left);
+  }
+}
+
 TEST_F(ConditionApply, AnEffectsHoldTakesHoldOnlyWhileNeitherUnitIsInAHold) {
   const condition_row_t held(hold);
   const condition_row_t poisoned(poison);
@@ -199,8 +225,11 @@ TEST_F(ConditionApply, TheWearDownWearsThePlayersWornWeaponsInstead) {
   auto target = target_t::make_for(hero);
   act::subject_t& subject = order.targets.emplace_back(*hero);
   const condition_row_t wear(0x24000014);
+  // The line names the weapon as it was, with its count as every item line does.
+  const std::string line = item_message_line(101, items.back());
   EXPECT_TRUE(add_condition(order, subject, *user_target, *target, wear.view(), {}));
   EXPECT_EQ(sorvane::data::belongings().get().items.back().refinement(), -1);
+  EXPECT_EQ(order.describe(), "show_log<4> " + line + "\n");
   EXPECT_NE(order.describe().find("wears down."), std::string::npos);
   EXPECT_FALSE(hero->has_condition(0x24000014));
 

@@ -176,6 +176,36 @@ TEST_F(ConditionEffects, APassive100RowHeldTwiceAddsOnce) {
   EXPECT_EQ(word, cfx_stepped(before, 1));
 }
 
+// The rate of a skill's condition rolls on the effect-rate stream only when the take-hold test
+// reaches it: a target immune by passive 3 ends the test first and leaves the stream as it was, so
+// later rolls of the run draw what they would have drawn.
+TEST_F(ConditionEffects, TheRateRollsOnlyWhenTheResistanceLetsTheTestReachIt) {
+  struct case_t {
+    const char* name;
+    float resistance;  // the foe's passive-3 value for its side kind
+    bool rate_rolls;
+  };
+  const case_t cases[] = {
+      {"immune: a value of 1 ends the test before the rate", 1.0f, false},
+      {"a resistance of 0 lets the rate roll", 0.0f, true},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    passives({data_test::passive(race, 1, 3).set<std::int32_t>(16, cfx_poison).set<float>(36, c.resistance)});
+    const cfx_row_t row = cfx_row_t(4).param(0, cfx_poison).fparam(0, 0.5f).fparam(1, cfx_nan);
+    auto user = target_t::make_for(hero);
+    auto target = target_t::make_for(foe);
+    condition_t effect(order, *user, nullptr, row.view(), effect_record_t());
+    std::uint32_t& word = stream_word(dungeon_stream::effect_rate_other);
+    word = 0x1234567u;
+    const bool held = effect.takes_hold(*target, effect.condition(), false);
+    if (!c.rate_rolls) {
+      EXPECT_FALSE(held);
+    }
+    EXPECT_EQ(word, c.rate_rolls ? cfx_stepped(0x1234567u, 1) : 0x1234567u);
+  }
+}
+
 TEST_F(ConditionEffects, TheLengthSpreadStaysInsideTheIntRange) {
   std::uint32_t& word = stream_word(dungeon_stream::length);
   struct case_t {

@@ -72,14 +72,14 @@ TEST_F(ConditionHold, ResistanceAndTheFinalRollOnTheSideStream) {
 
   // Immune: a value of 1 ends the test before any draw.
   second = 0x2468ACE;
-  EXPECT_FALSE(takes_hold(*e, condition_row_t(0x24000004).view(), nullptr, false, 0));
+  EXPECT_FALSE(takes_hold(*e, condition_row_t(0x24000004).view(), nullptr, false, [] { return 0; }));
   EXPECT_EQ(second, 0x2468ACEu);
 
   // The rate decides before the roll, and the rate-only form asks nothing else.
-  EXPECT_TRUE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, 1));
-  EXPECT_FALSE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, -1));
-  EXPECT_TRUE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, true, 0));
-  EXPECT_FALSE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, true, -1));
+  EXPECT_TRUE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, [] { return 1; }));
+  EXPECT_FALSE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, [] { return -1; }));
+  EXPECT_TRUE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, true, [] { return 0; }));
+  EXPECT_FALSE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, true, [] { return -1; }));
   EXPECT_EQ(second, 0x2468ACEu);
 
   // A resistance of 0.5 (side kind 1): one draw on the second side word.
@@ -87,14 +87,14 @@ TEST_F(ConditionHold, ResistanceAndTheFinalRollOnTheSideStream) {
     second = start;
     std::uint32_t expected = start;
     const bool resisted = sorvane::Xorshift::xorshift_t<32>::chance_in(expected, 0.5);
-    EXPECT_EQ(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, 0), !resisted);
+    EXPECT_EQ(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, [] { return 0; }), !resisted);
     EXPECT_EQ(second, expected);
   }
   EXPECT_EQ(first, 5u);
 
   // No resistance: the roll of 0 draws nothing and the condition holds.
   second = 9;
-  EXPECT_TRUE(takes_hold(*e, condition_row_t(0x24000009).view(), nullptr, false, 0));
+  EXPECT_TRUE(takes_hold(*e, condition_row_t(0x24000009).view(), nullptr, false, [] { return 0; }));
   EXPECT_EQ(second, 9u);
 }
 

@@ -154,7 +154,6 @@ TEST(RogueMapTest, ImpossibleParametersFailWithTheSplitRectError) {
       {"too many rooms", {5, 5, 1, 1, 1, 1, 30, 30, 10, 10, 13, 13, 6, 6}},
       {"zero room size", {5, 5, 0, 1, 2, 2, 9, 9, 10, 10, 13, 13, 6, 6}},
       {"empty plan", {0, 5, 1, 1, 2, 2, 1, 1, 10, 10, 13, 13, 6, 6}},
-      {"room minimum above maximum", {5, 5, 3, 1, 2, 2, 1, 1, 10, 10, 13, 13, 6, 6}},
       {"count minimum above maximum", {5, 5, 1, 1, 2, 2, 4, 2, 10, 10, 13, 13, 6, 6}},
       // Passes the first check, but every one of 64 blocks would have to draw a room start: the
       // retries are capped instead of running for ever.
@@ -166,6 +165,34 @@ TEST(RogueMapTest, ImpossibleParametersFailWithTheSplitRectError) {
     const auto seed = stratum_test::seed_for(1);
     EXPECT_FALSE(map.CreateRogueMap(c.param, &seed)) << c.what;
     EXPECT_NE(log.text().find("CreateRogueMap: SplitRect error."), std::string::npos) << c.what;
+  }
+}
+
+// A room size range given in the wrong order is drawn with its ends swapped, and a count minimum
+// below 1 needs no room: the plan is made, not refused.
+TEST(RogueMapTest, ARoomSizeRangeInTheWrongOrderIsSwapped) {
+  struct case_t {
+    const char* what;
+    CRogueMap::SCreateParam param;
+  };
+  const case_t cases[] = {
+      {"width minimum above maximum", {5, 5, 3, 1, 2, 2, 1, 1, 10, 10, 13, 13, 6, 6}},
+      {"height minimum above maximum", {5, 5, 1, 2, 2, 1, 2, 2, 10, 10, 13, 13, 6, 6}},
+      {"a negative count minimum", {5, 5, 1, 1, 2, 2, -1, 3, 10, 10, 13, 13, 6, 6}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto& p = c.param;
+    for (std::uint32_t n = 0; n < 20; ++n) {
+      CRogueMap map = generate(n, p);
+      EXPECT_EQ(map.count_regions(), 1);
+      for (const CRogueMap::SRoom& room : map.rooms) {
+        EXPECT_GE(room.w, std::min(p.room_min_w, p.room_max_w));
+        EXPECT_LE(room.w, std::max(p.room_min_w, p.room_max_w));
+        EXPECT_GE(room.h, std::min(p.room_min_h, p.room_max_h));
+        EXPECT_LE(room.h, std::max(p.room_min_h, p.room_max_h));
+      }
+    }
   }
 }
 

@@ -10,7 +10,8 @@ bool base_add_condition_t::can_take_hold(target_t& target, const condition_view_
 }
 
 bool base_add_condition_t::takes_hold(target_t& target, const condition_view_t& condition, bool rate_only) {
-  return logic::takes_hold(target.unit(), condition, &user->unit(), rate_only, rate(target, condition.id()));
+  return logic::takes_hold(target.unit(), condition, &user->unit(), rate_only,
+                           [&] { return rate(target, condition.id()); });
 }
 
 bool base_add_condition_t::add_condition(act::subject_t& subject, target_t& target, const condition_view_t& condition,

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "battle/act/action.h"
+#include "battle/actions/belongings_lines.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/condition_hold.h"
 #include "battle/logic/dungeon_streams.h"
@@ -17,7 +18,6 @@
 #include "battle/text/bt_message.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/unit.h"
-#include "data/items/item_names.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
@@ -54,12 +54,10 @@ bool special_floor(const unit::unit_t& unit) {
   return battle != nullptr && battle->floor && battle->floor->maze_kind == 3;
 }
 
-// Every condition of the unit but the one kept.
-void remove_all_conditions_but(unit::unit_t& unit, std::int32_t kept) {
-  data::unit_conditions_t& map = unit.passive_table();
-  for (auto it = map.begin(); it != map.end();)
-    it = it->second.condition && it->second.passive_id != kept ? map.erase(it) : std::next(it);
-  unit.invalidate();
+// Every condition of the unit, the one just added among them.
+void remove_all_conditions(unit::unit_t& unit) {
+  remove_condition_entries_if(unit,
+                              [](const data::condition_entry_t& entry) { return static_cast<bool>(entry.condition); });
 }
 
 // The two records of who put sleep (0x24000001) or the hold (0x24000007) on the party.
@@ -107,9 +105,7 @@ bool wear_down(act::action_t& order, unit::unit_t& target) {
   bool worn = false;
   for (data::item_t& item : data::belongings().get_mutable().items) {
     if (!wears_down(item)) continue;
-    const data::name_text_t name = data::item_name(item, true);
-    order.push_show_log4(
-        bt_message_t(wear_down_text).fill_wstring(fill_kind_item, name.view(), colour_item).to_string().str());
+    order.push_show_log4(item_message_line(wear_down_text, item));
     item.set_refinement(item.refinement() - 1);
     worn = true;
   }
@@ -174,8 +170,7 @@ applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t
     if (const std::int32_t cancelled = condition.cancelled(i); cancelled != 0)
       remove_condition_entries(target, cancelled);
   }
-  if ((condition.rule_flags() & loses_all_with_passive38) != 0 && target.has_passive(38))
-    remove_all_conditions_but(target, id);
+  if ((condition.rule_flags() & loses_all_with_passive38) != 0 && target.has_passive(38)) remove_all_conditions(target);
   if ((condition.kind_flags() & removes_0x24000019) != 0) remove_condition_entries(target, removed_by_flag);
   // A unit whose 0x24000006 came or went has its view refreshed after the action.
   if (target.has_condition(random_turn_condition) != turning_before) displaced_units().push_back(target.shared_unit());

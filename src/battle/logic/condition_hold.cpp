@@ -50,8 +50,8 @@ bool can_take_hold(unit::unit_t& target, const condition_view_t& condition, bool
 }
 
 bool takes_hold(unit::unit_t& target, const condition_view_t& condition, unit::unit_t* user, bool rate_only,
-                std::int32_t rate) {
-  if (rate_only) return rate >= 0;
+                const std::function<std::int32_t()>& rate) {
+  if (rate_only) return rate() >= 0;
   const int kind = side_kind(target);
   const std::uint8_t rules = condition.rule_flags();
   double sum = 0.0;
@@ -63,8 +63,9 @@ bool takes_hold(unit::unit_t& target, const condition_view_t& condition, unit::u
       target.has_condition(condition.id()) && stream_chance(side_stream(kind), bt_config_double(38, 0.0)))
     return false;
 
-  if (rate == 1) return true;
-  if (rate == -1) return false;
+  const std::int32_t decided = rate();
+  if (decided == 1) return true;
+  if (decided == -1) return false;
 
   if (sum > 0.0 && user != nullptr && user->has_passive(100)) {
     const double first = sum;

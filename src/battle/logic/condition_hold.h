@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "battle/logic/condition_rules.h"
 #include "data/state/item.h"
@@ -34,9 +35,10 @@ bool can_take_hold(unit::unit_t& target, const condition_view_t& condition, bool
 // The take-hold roll. rate_only: the answer is rate >= 0. Otherwise the target's passive-3
 // resistance (immune at a value of 1 or more), the party's repeat resist (btConfig 38), the rate when
 // it decides (1 or -1), the user's passive-100 cut of the resistance, and the final roll on the
-// target's side stream.
+// target's side stream. The rate is asked only when the test reaches it: an effect's rate may draw on
+// the effect-rate stream, which an immune or resisting target leaves untouched.
 bool takes_hold(unit::unit_t& target, const condition_view_t& condition, unit::unit_t* user, bool rate_only,
-                std::int32_t rate);
+                const std::function<std::int32_t()>& rate);
 
 // The confusion of a use.
 struct confusion_t {
