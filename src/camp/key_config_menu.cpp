@@ -278,7 +278,7 @@ void kc_targets_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& valu
 void kc_targets_menu_t::answer_restore(bool yes) {
   if (!yes) {
     notify_cursor();
-    if (menu && settings::MainSettingValues().GetInt("CursorAutoMove") != 0) menu->grid().MarkShown();
+    if (menu && settings::MainSettingValues().GetInt("CursorAutoMove") != 0) menu->request_reshow();
     return;
   }
   if (device != kKeyboardDevice && device != kPadDevice) {
