@@ -138,7 +138,7 @@ config_menu_t::config_menu_t(system_t& system, const chain_t& chain) : menu_node
 }
 
 void config_menu_t::rebuild() {
-  open_config_menu(position, [](widget::menu::menu_t& m) {
+  open_plain_menu(20, position, [](widget::menu::menu_t& m) {
     add_caption(m, kConfigTitle);
     for (const int id : {kKeyConfigRow, kBattleSettingsRow, kBackRow}) add_row(m, id);
   });
@@ -180,7 +180,7 @@ any_config_menu_t::any_config_menu_t(system_t& system, const chain_t& chain) : m
 }
 
 void any_config_menu_t::rebuild() {
-  open_menu(20, position, 8, 350, false, [](widget::menu::menu_t& m) {
+  open_config_menu(position, [](widget::menu::menu_t& m) {
     add_caption(m, kBattleSettingsRow);
     for (const flag_row_t& row : kFlagRows)
       m.add_item(setting_label(text_id(row.row).view(), setting_on(row.name)), any::CAny(std::int64_t{row.row}),

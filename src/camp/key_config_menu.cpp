@@ -175,7 +175,7 @@ key_config_menu_t::key_config_menu_t(system_t& system, const chain_t& chain) : k
 }
 
 void key_config_menu_t::rebuild() {
-  open_config_menu(position, [](widget::menu::menu_t& m) {
+  open_plain_menu(20, position, [](widget::menu::menu_t& m) {
     add_caption(m, text_id(kKeyConfigTitle).view());
     m.add_item(text_id(kKeyboardText).view(), any::CAny(std::int64_t{kKeyboardDevice}), kCommandWhite);
     m.add_item(text_id(kPadText).view(), any::CAny(std::int64_t{kPadDevice}), kCommandWhite);
