@@ -31,7 +31,7 @@ text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& 
 
 widget::font_text_t& write_format(base_status_viewer_t& panel, text_list_t& list, float x, float y,
                                   std::initializer_list<format_arg_t> args, const char* format) {
-  return panel.add_text(list, x, y).set_text(text_of(checked_format(format, args)));
+  return panel.add_format(list, x, y, format, args);
 }
 
 widget::font_text_t& write_format_aligned(base_status_viewer_t& panel, text_list_t& list, float x, float y,
