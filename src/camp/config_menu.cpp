@@ -15,6 +15,7 @@
 #include "camp/makers.h"
 #include "camp/system.h"
 #include "camp/text_formats.h"
+#include "camp/text_writers.h"
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/printf.h"
@@ -118,7 +119,7 @@ std::pair<basic_string_t<char>, basic_string_t<char>> sort_mode_help(int mode) {
   }
   std::wstring body;
   if (mode >= 0 && static_cast<std::size_t>(mode) < entries.size())
-    body = L"{00}" + entries[static_cast<std::size_t>(mode)];
+    body = with_icon_00(entries[static_cast<std::size_t>(mode)]);
   std::wsmatch note;
   if (mode != 2 && std::regex_search(rest, help.cend(), note, last_line)) {
     if (!body.empty()) body += L"\n";

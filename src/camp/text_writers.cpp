@@ -76,4 +76,10 @@ std::shared_ptr<CBalloon> own_balloon(CBalloon* balloon) {
   return std::shared_ptr<CBalloon>(balloon, CBalloonDeleter{});
 }
 
+std::wstring with_icon_00(std::wstring_view text) {
+  std::wstring out = L"{00}";
+  out += text;
+  return out;
+}
+
 }  // namespace sorvane::camp
