@@ -15,6 +15,7 @@
 #include "camp/makers.h"
 #include "camp/system.h"
 #include "camp/text_formats.h"
+#include "camp/text_writers.h"
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/printf.h"
@@ -118,7 +119,7 @@ std::pair<basic_string_t<char>, basic_string_t<char>> sort_mode_help(int mode) {
   }
   std::wstring body;
   if (mode >= 0 && static_cast<std::size_t>(mode) < entries.size())
-    body = L"{00}" + entries[static_cast<std::size_t>(mode)];
+    body = with_icon_00(entries[static_cast<std::size_t>(mode)]);
   std::wsmatch note;
   if (mode != 2 && std::regex_search(rest, help.cend(), note, last_line)) {
     if (!body.empty()) body += L"\n";
@@ -138,7 +139,7 @@ config_menu_t::config_menu_t(system_t& system, const chain_t& chain) : menu_node
 }
 
 void config_menu_t::rebuild() {
-  open_config_menu(position, [](widget::menu::menu_t& m) {
+  open_plain_menu(20, position, [](widget::menu::menu_t& m) {
     add_caption(m, kConfigTitle);
     for (const int id : {kKeyConfigRow, kBattleSettingsRow, kBackRow}) add_row(m, id);
   });
@@ -180,7 +181,7 @@ any_config_menu_t::any_config_menu_t(system_t& system, const chain_t& chain) : m
 }
 
 void any_config_menu_t::rebuild() {
-  open_menu(20, position, 8, 350, false, [](widget::menu::menu_t& m) {
+  open_config_menu(position, [](widget::menu::menu_t& m) {
     add_caption(m, kBattleSettingsRow);
     for (const flag_row_t& row : kFlagRows)
       m.add_item(setting_label(text_id(row.row).view(), setting_on(row.name)), any::CAny(std::int64_t{row.row}),

@@ -175,7 +175,7 @@ key_config_menu_t::key_config_menu_t(system_t& system, const chain_t& chain) : k
 }
 
 void key_config_menu_t::rebuild() {
-  open_config_menu(position, [](widget::menu::menu_t& m) {
+  open_plain_menu(20, position, [](widget::menu::menu_t& m) {
     add_caption(m, text_id(kKeyConfigTitle).view());
     m.add_item(text_id(kKeyboardText).view(), any::CAny(std::int64_t{kKeyboardDevice}), kCommandWhite);
     m.add_item(text_id(kPadText).view(), any::CAny(std::int64_t{kPadDevice}), kCommandWhite);
@@ -278,7 +278,7 @@ void kc_targets_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& valu
 void kc_targets_menu_t::answer_restore(bool yes) {
   if (!yes) {
     notify_cursor();
-    if (menu && settings::MainSettingValues().GetInt("CursorAutoMove") != 0) menu->grid().MarkShown();
+    if (menu && settings::MainSettingValues().GetInt("CursorAutoMove") != 0) menu->request_reshow();
     return;
   }
   if (device != kKeyboardDevice && device != kPadDevice) {

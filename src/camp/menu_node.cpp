@@ -316,17 +316,13 @@ std::shared_ptr<menu_node_t> menu_node_t::shared_from_this() const {
 // ---- Placement ----
 
 screen_point_t anchor_beside_opener(const node_t& screen, int dx, int drow) {
-  for (auto it = screen.chain.rbegin(); it != screen.chain.rend(); ++it) {
-    std::shared_ptr<node_t> link = it->lock();
-    auto* opener = dynamic_cast<menu_node_t*>(link.get());
-    if (!opener || !opener->menu) continue;
-    widget::menu::menu_t& m = *opener->menu;
-    const D3DXVECTOR2 corner = menu_corner(m);
-    const float x = corner.x + static_cast<float>(m.laid_out_width()) - 7.0f + static_cast<float>(dx);
-    const float y = corner.y + static_cast<float>((m.visible_row() + drow) * m.row_height());
-    return screen_point_t{round_half_even_int(x), round_half_even_int(y)};
-  }
-  return screen_point_t{};
+  widget::menu::menu_t* opener = nullptr;
+  nearest_ancestor_menu(screen, opener);
+  if (opener == nullptr) return screen_point_t{};
+  const D3DXVECTOR2 corner = menu_corner(*opener);
+  const float x = corner.x + static_cast<float>(opener->laid_out_width()) - 7.0f + static_cast<float>(dx);
+  const float y = corner.y + static_cast<float>((opener->visible_row() + drow) * opener->row_height());
+  return screen_point_t{round_half_even_int(x), round_half_even_int(y)};
 }
 
 }  // namespace sorvane::camp

@@ -95,6 +95,7 @@ class menu_node_t : public node_t, public on_switch_player_t, public suicider::h
   // 100), position (INT_MIN axes: the default), visible rows and width (below 0: the default).
   menu_ptr_t open_menu(int text_size, screen_point_t position, int rows, int width, bool second_column,
                        const setup_t& setup);
+  // The battle settings' list: eight rows of 20-pixel text, 350 wide.
   menu_ptr_t open_config_menu(screen_point_t position, const setup_t& setup);
   menu_ptr_t open_submenu(int text_size, screen_point_t position, int rows, const setup_t& setup);
   menu_ptr_t open_plain_menu(int text_size, screen_point_t position, const setup_t& setup);

@@ -31,7 +31,7 @@ text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& 
 
 widget::font_text_t& write_format(base_status_viewer_t& panel, text_list_t& list, float x, float y,
                                   std::initializer_list<format_arg_t> args, const char* format) {
-  return panel.add_text(list, x, y).set_text(text_of(checked_format(format, args)));
+  return panel.add_format(list, x, y, format, args);
 }
 
 widget::font_text_t& write_format_aligned(base_status_viewer_t& panel, text_list_t& list, float x, float y,
@@ -74,6 +74,12 @@ std::shared_ptr<CBalloon> own_balloon(CBalloon* balloon) {
   // When the pointer's own block cannot be made, the constructor destroys the balloon with the
   // deleter before the failure goes on.
   return std::shared_ptr<CBalloon>(balloon, CBalloonDeleter{});
+}
+
+std::wstring with_icon_00(std::wstring_view text) {
+  std::wstring out = L"{00}";
+  out += text;
+  return out;
 }
 
 }  // namespace sorvane::camp

@@ -1,12 +1,13 @@
 // The small parts the camp's panels are built from: the coloured line records of a status panel,
 // the typed text writers through which a panel puts its texts (the aligned ones right-align them),
-// the refcounted text of a string and the owning handle of a balloon.
+// the refcounted text of a string, the owning handle of a balloon and the icon prefix.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "camp/viewer.h"
@@ -67,5 +68,8 @@ basic_string_t<char> text_of(const std::string& text);
 // A balloon held by a shared pointer that destroys it; when making the pointer fails the balloon
 // is destroyed at once and the failure goes on.
 std::shared_ptr<CBalloon> own_balloon(CBalloon* balloon);
+
+// "{00}" (the inline icon 00) followed by the wide text.
+std::wstring with_icon_00(std::wstring_view text);
 
 }  // namespace sorvane::camp

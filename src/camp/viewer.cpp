@@ -1,7 +1,5 @@
 #include "camp/viewer.h"
 
-#include <cstdarg>
-
 #include "camp/system.h"
 #include "camp/text_formats.h"
 #include "widget/box/frame_box.h"
@@ -37,13 +35,9 @@ widget::font_text_t& base_status_viewer_t::add_text(text_list_t& list, float x, 
   return *text;
 }
 
-widget::font_text_t& base_status_viewer_t::add_printf(text_list_t& list, float x, float y, const char* format, ...) {
-  widget::font_text_t& text = add_text(list, x, y);
-  va_list args;
-  va_start(args, format);
-  text.vformat(format, args);
-  va_end(args);
-  return text;
+widget::font_text_t& base_status_viewer_t::add_format(text_list_t& list, float x, float y, const char* format,
+                                                      std::initializer_list<format_arg_t> args) {
+  return add_text(list, x, y).set_text(basic_string_t<char>::create(checked_format(format, args)));
 }
 
 widget::font_text_t& base_status_viewer_t::add_text_format(text_list_t& list, float x, float y, int id,
@@ -58,10 +52,6 @@ widget::font_text_t& base_status_viewer_t::add_string(text_list_t& list, float x
 
 widget::font_text_t& base_status_viewer_t::add_text_id(text_list_t& list, float x, float y, int id) {
   return add_text(list, x, y).set_text(text_id(id));
-}
-
-widget::font_text_t& base_status_viewer_t::add_number(text_list_t& list, float x, float y, int number) {
-  return add_printf(list, x, y, "%d", number);
 }
 
 widget::font_text_t& status_text_aligned(widget::font_text_t& text, int align) {

@@ -55,17 +55,16 @@ class base_status_viewer_t : public base_viewer_t {
   base_status_viewer_t(system_t& system, const widget::readable_rect_t& rect);
 
   // Each makes a text of size 20, white with a black outline, at (x, y) in the panel, adds it to the
-  // root and to `list`, and gives it its text: none; a printf format of the program's own; a btText
-  // entry (group 0) used as a format, filled only when it matches the arguments; a text; a btText
-  // entry as it stands; a number.
+  // root and to `list`, and gives it its text: none; a printf-style format of the program's own,
+  // filled with the arguments it matches; a btText entry (group 0) used as a format, filled only
+  // when it matches the arguments; a text; a btText entry as it stands.
   widget::font_text_t& add_text(text_list_t& list, float x, float y);
-  widget::font_text_t& add_printf(text_list_t& list, float x, float y, const char* format, ...)
-      __attribute__((format(printf, 5, 6)));
+  widget::font_text_t& add_format(text_list_t& list, float x, float y, const char* format,
+                                  std::initializer_list<format_arg_t> args);
   widget::font_text_t& add_text_format(text_list_t& list, float x, float y, int id,
                                        std::initializer_list<format_arg_t> args);
   widget::font_text_t& add_string(text_list_t& list, float x, float y, const basic_string_t<char>& text);
   widget::font_text_t& add_text_id(text_list_t& list, float x, float y, int id);
-  widget::font_text_t& add_number(text_list_t& list, float x, float y, int number);
 
   float width;
 };

@@ -151,6 +151,28 @@ TEST_F(ConfigScreens, ASettingChangedElsewhereRedrawsTheMarksUntilTheScreenIsLef
   EXPECT_FALSE(settings->settings_hook);
 }
 
+// The configuration and key configuration menus are as wide and as long as their rows; only the
+// battle settings keep a list of eight rows 350 wide.
+TEST_F(ConfigScreens, OnlyTheBattleSettingsHaveAFixedWidth) {
+  sorvane::draw::context_t context;
+  const auto width = [&context](sorvane::camp::menu_node_t& screen) {
+    screen.menu->prepare(context);
+    return screen.menu->laid_out_width();
+  };
+  auto config = open_config();
+  ASSERT_TRUE(config);
+  EXPECT_LT(width(*config), 200);
+  decide(*config, 1);
+  auto keys = newest<sorvane::camp::key_config_menu_t>();
+  ASSERT_TRUE(keys);
+  EXPECT_LT(width(*keys), 200);
+  keys->suicide();
+  decide(*config, 2);
+  auto settings = newest<any_config_menu_t>();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(width(*settings), 350);
+}
+
 TEST_F(ConfigScreens, TheConfigurationOpensTheKeysAndGoesBack) {
   auto config = open_config();
   ASSERT_TRUE(config);

@@ -214,7 +214,7 @@ TEST_F(CampScreens, ChildScreensPlaceThemselvesBesideTheNearestOpenerMenu) {
   list->menu->grid().SetCursorXY(0, 2, true);
   auto child = open(list, 2);
   // The child has a menu of its own: its nearest opener is the list.
-  const sorvane::camp::screen_point_t at = sorvane::camp::anchor_beside_opener(*list, 3, 1);
+  const sorvane::camp::screen_point_t at = sorvane::camp::anchor_beside_opener(*child, 3, 1);
   EXPECT_EQ(at.x, 100 + list->menu->laid_out_width() - 7 + 3);
   EXPECT_EQ(at.y, 100 + (2 + 1) * 24);  // rows of 20 x 120 / 100 pixels
 

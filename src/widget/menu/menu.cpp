@@ -561,8 +561,8 @@ void menu_t::prepare(draw::context_t& context) {
   else if (pending_view == 2)
     m.ScrollCursorWithMargin(0.25f);
   pending_view = 0;
-  if (first_prepare_) {
-    first_prepare_ = false;
+  if (reshow_) {
+    reshow_ = false;
     const menu2::Cell at = m.GetCursor();
     if (value_column_ && m.ColumnCount() > 1 && at.column != m.ColumnCount() - 1) place_cursor(at.row);
     m.MarkShown();

@@ -105,6 +105,12 @@ class menu_t : public draw::node_t,
   menu_t& post_decide(int row);
   menu_t& post_cancel();
   menu_t& notify_cursor();
+  // The next update shows the menu again as its first one does: a two-column menu's cursor goes
+  // back into the last column of its row and the grid is marked shown.
+  menu_t& request_reshow() {
+    reshow_ = true;
+    return *this;
+  }
   menu_t& set_cursor_appearance(std::shared_ptr<menu2::CCursorAppearance> look);
   // The pending (else the cursor) row's place in the visible window.
   int visible_row();
@@ -171,7 +177,7 @@ class menu_t : public draw::node_t,
   int line_percent_ = 120;
   int row_height_;
   revision_cache_t layout_cache_;
-  bool first_prepare_ = true;
+  bool reshow_ = true;
   int cached_font_size_ = 0;
   context_pose_t pose_;
   menu_events_t<grid_view_t> events_;
