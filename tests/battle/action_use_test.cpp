@@ -228,7 +228,7 @@ TEST_F(ActionUse, TheWeaponFliesOnEveryHitAtChanceOneAndDrawsOncePerCountBelow) 
   EXPECT_EQ(stream, 77u);
 }
 
-TEST_F(ActionUse, TheFlickTestStopsAtTheFirstFailedCondition) {
+TEST_F(ActionUse, TheFlickTestStopsAtTheFirstFailedConditionAndClearsThePendingWordPastThem) {
   put_passives({passive(battle_test::slime, 1, 102).set<float>(32, 1.0f)});
   const auto hero = armed_player();
   const auto foe = add_enemy();
@@ -239,8 +239,19 @@ TEST_F(ActionUse, TheFlickTestStopsAtTheFirstFailedCondition) {
   targets.push_back(target_t::make_for(foe));
   targets[0]->hit = true;
   const target_t user(hero);
+  // The run's pending word is cleared once the weapon is at stake, hit or not, and kept by a test
+  // that stops before.
+  std::uint32_t& pending = sorvane::data::dungeon().get_mutable().counter_a2;
+  pending = 5;
   EXPECT_TRUE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));
+  EXPECT_EQ(pending, 0u);
+  pending = 5;
+  targets[0]->hit = false;
+  EXPECT_FALSE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));
+  EXPECT_EQ(pending, 0u);
+  targets[0]->hit = true;
 
+  pending = 5;
   EXPECT_FALSE(flick_test(user, context_t(&other, nullptr, nullptr, {}, false), targets));  // byte 79
   const context_t plain_use = context_t::make_plain(&skill, 1, nullptr, true);
   EXPECT_FALSE(flick_test(user, plain_use, targets));                                                // value_a
@@ -250,6 +261,7 @@ TEST_F(ActionUse, TheFlickTestStopsAtTheFirstFailedCondition) {
   checked_.allowed = true;
   sorvane::data::belongings().get_mutable().items.clear();
   EXPECT_FALSE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));  // no weapon held
+  EXPECT_EQ(pending, 5u);
 }
 
 TEST_F(ActionUse, TheFlickTurnsTheUnitForTheItemCommandAndBack) {

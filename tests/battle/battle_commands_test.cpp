@@ -37,6 +37,7 @@
 #include "data/state/player_records.h"
 #include "device/input/di_application.h"
 #include "device/input/di_input_source.h"
+#include "floor_fixture.h"
 #include "platform/input/dik_codes.h"
 #include "refusing_camp.h"
 #include "script/bindings/register_script_functions.h"
@@ -487,6 +488,20 @@ TEST_F(BattleCommands, TheSetUpSwitchesAndCountsOfARunningBattle) {
   EXPECT_EQ(Eval("_BTL_AddInitialEnemy(0, 0)"), "false");  // no enemy is asked for
   EXPECT_EQ(Eval("_Btl_GetOppositeDir(1, 1, 0)"), "4");    // no player yet
   EXPECT_EQ(Eval("_BTL_AddSelectItem(1, 1)"), "false");    // nothing selected
+}
+
+TEST_F(BattleCommands, AnAddedUnitKeepsTheFacingItsFirstTryDrew) {
+  constexpr std::int32_t trap = 0x01000301;  // kind 3: tried from radius 6 down to 0
+  add_unit(data_test::unit(trap, 3));
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  sorvane::battle::system_t& battle = *sorvane::battle::running_battle();
+  battle_test::put_floor(battle, {{"#####", "#111#", "#111#", "#111#", "#####"}, {}});  // 9 room cells: no try fits
+  // One draw of the missing facing, then one step of each try's candidate list.
+  auto expected = battle.rlocate;
+  expected.uniform_below(8);
+  for (int radius = 6; radius >= 0; --radius) expected.next();
+  EXPECT_EQ(Eval("_BTL_AddAnyUnit(" + std::to_string(trap) + ", 0x80000000, 0x80000000, 8, 0, 0, 0, 0)"), "false");
+  EXPECT_EQ(battle.rlocate.state(), expected.state());
 }
 
 TEST_F(BattleCommands, ASavedBattleComesBackAndABrokenOneLeavesNoBattle) {

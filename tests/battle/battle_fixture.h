@@ -194,6 +194,9 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return note("footer_hp_set " + std::to_string(id));
   }
   node_ptr footer(std::int32_t id, const std::string&) override { return note("footer " + std::to_string(id)); }
+  node_ptr modify_actor(std::int32_t id, std::int32_t record_id, float scale, bool, std::int32_t) override {
+    return note("modify_actor " + std::to_string(id) + " " + std::to_string(record_id) + " " + std::to_string(scale));
+  }
   node_ptr ignite_actor(std::int32_t id, bool visible, int) override {
     return note("ignite_actor " + std::to_string(id) + " " + std::to_string(static_cast<int>(visible)));
   }

@@ -114,6 +114,33 @@ TEST_F(InitialSetup, TheFloorRecordsEnemyRangeGivesTheCount) {
   }
 }
 
+TEST_F(InitialSetup, AnInitialEnemyThatTransformsShowsItsNewFigureAndName) {
+  constexpr std::int32_t shifter = 0x01000240, shape = 0x01000241, shape_actor = 0x22000007;
+  add_unit(data_test::unit(shifter, 1));
+  add_unit(data_test::unit(shape, 1).set<std::int32_t>(8, shape_actor));
+  // Passive 84 names the shape (first to last record) at chance 1; the disguise condition exists.
+  put_passives({data_test::passive(shifter, 1, 84)
+                    .set<std::int32_t>(16, shape)
+                    .set<std::int32_t>(20, shape)
+                    .set<float>(36, 1.0f)});
+  put_table("btCondition", 46, {data_test::record_t(46, 0x24000019)});
+  sorvane::data::reset_record_tables();
+  picker(shifter);
+  auto& calls = *maker.calls;
+  calls.clear();
+  ASSERT_TRUE(add_initial_enemy(*battle, 0, 1));
+  ASSERT_EQ(battle->units.size(), 1u);
+  const auto& enemy = battle->units.begin()->second;
+  EXPECT_EQ(enemy->record_id(), shape);
+  // The arrival's figure is rebuilt for the shape at scale 1, then the footer shows its name.
+  const std::string id = std::to_string(enemy->id());
+  const auto rebuilt = std::find(calls.begin(), calls.end(),
+                                 "modify_actor " + id + " " + std::to_string(shape_actor) + " " + std::to_string(1.0f));
+  ASSERT_NE(rebuilt, calls.end());
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "primary actor " + id), rebuilt);
+  EXPECT_NE(std::find(rebuilt, calls.end(), "footer_hp_set " + id), calls.end());
+}
+
 TEST_F(InitialSetup, TheStopSpTableLogsBadEntriesAndSumsTheOthers) {
   lua_State* L = luaL_newstate();
   luaL_dostring(L, "t = {50, 4097, {}, {4098, 3}, 'x', {4097}}");

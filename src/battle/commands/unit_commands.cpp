@@ -92,14 +92,12 @@ bool add_any_unit(std::int32_t id, std::int32_t x, std::int32_t z, std::int32_t 
       exclude_room = true;
     }
   }
-  horizontal_t<int> cell{};
+  // The cell and facing carry from one try to the next: a facing the first try drew stays.
+  horizontal_t<int> cell{from_script_cell(x), from_script_cell(z)};
   int facing = static_cast<int>(dir);
   bool placed = false;
-  for (int r = radius; r >= 0 && !placed; --r) {
-    cell = {from_script_cell(x), from_script_cell(z)};
-    facing = static_cast<int>(dir);
+  for (int r = radius; r >= 0 && !placed; --r)
     placed = place_new_unit(*battle, record, cell, facing, r, exclude_room, 0.0);
-  }
   if (!placed || kind == 0 || kind == 2) return false;
   if (kind == 1) {
     unit_request_t request;

@@ -1,6 +1,7 @@
 #include "battle/logic/action_use.h"
 
 #include "battle/logic/condition_changes.h"
+#include "battle/logic/dungeon_marks.h"
 #include "battle/logic/perform_action.h"
 #include "battle/logic/records.h"
 #include "battle/system/system.h"
@@ -87,6 +88,8 @@ bool flick_test(const target_t& user, const context_t& context, const std::vecto
   if (!index) return false;
   if (u.owner() == nullptr || !action_use_steps()->item_check(*u.owner(), *index)) return false;
 
+  // The weapon is at stake: the run's pending word starts again before the targets' draws.
+  if (pending_word(data::dungeon().get()) != 0) pending_word(data::dungeon().get_mutable()) = 0;
   for (const auto& target : targets) {
     if (!target || !target->hit) continue;
     for (const data::passive_record_t& entry : target->unit().find_passives(102)) {

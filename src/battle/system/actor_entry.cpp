@@ -124,6 +124,19 @@ std::int32_t appearance_of(const data::unit_record_t& record) {
   return appearance == 0x21FFFFFF ? record.id() : appearance;
 }
 
+float figure_scale(const unit::unit_t& unit) {
+  const std::uint32_t side = unit.type & 0xFFu;
+  if ((((unit.type >> 8) & 0xFFu) & 4u) == 0 && (side & 4u) == 0) return 1.0f;
+  return static_cast<float>(bt_config_double(side != 0 ? 93 : 94, 1.0));
+}
+
+Interface::node_ptr chain_new_figure(system_t& battle, const Interface::node_ptr& node, unit::unit_t& unit) {
+  Interface::interface_t& ui = battle.ui();
+  const node_ptr rebuilt =
+      chain(node, ui.modify_actor(unit.id(), appearance_of(unit.record()), figure_scale(unit), false, 0));
+  return chain(rebuilt, ui.footer_hp_set(unit.id(), unit.full_name(), footer_flag(unit), unit.hp(), unit.max_hp()));
+}
+
 Interface::unit_actor_description_t unit_actor_description(system_t& battle, unit::unit_t& unit) {
   Interface::unit_actor_description_t d;
   const data::unit_record_t record = unit.record();
@@ -135,9 +148,7 @@ Interface::unit_actor_description_t unit_actor_description(system_t& battle, uni
   d.size = unit::size_of(record);
   d.field = field_name(battle);
   if (d.kind == 8) d.effect = {5, unit.passive119_rate()};
-  const std::uint32_t side = unit.type & 0xFFu;
-  if ((((unit.type >> 8) & 0xFFu) & 4u) != 0 || (side & 4u) != 0)
-    d.scale = static_cast<float>(bt_config_double(side != 0 ? 93 : 94, 1.0));
+  d.scale = figure_scale(unit);
   d.bright = (record_byte(record, 70) & 0x08) != 0;
   return d;
 }

@@ -26,6 +26,13 @@ class litem_t;
 // The actor a unit record shows: its actor word, or the record's own id when the word says "none".
 std::int32_t appearance_of(const data::unit_record_t& record);
 
+// The size a unit's figure is drawn at: bound valets and mutants take their side's btConfig scale
+// (93 for the party, 94 for the others), every other unit 1.
+float figure_scale(const unit::unit_t& unit);
+// A unit whose record changed after its actor was made: its figure rebuilt for the new record and
+// its footer (name and HP) shown again, behind the node; the last node is answered.
+Interface::node_ptr chain_new_figure(system_t& battle, const Interface::node_ptr& node, unit::unit_t& unit);
+
 // How an actor comes: at set-up, at a restore, during play.
 enum class actor_mode_t : int { setup = 0, restore = 1, play = 2 };
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "battle/logic/condition_changes.h"
+#include "battle/system/actor_entry.h"
 #include "battle/system/cell_choice.h"
 #include "battle/system/race_distributer.h"
 #include "battle/system/random_spawn.h"
@@ -134,15 +135,18 @@ bool place_stops(system_t& battle, std::pair<std::int32_t, std::int32_t> range, 
   return placed;
 }
 
-// The transformation of a new initial enemy that holds passive 84: at once, on its AI chance.
-void transform_initial_enemy(unit::unit_t& enemy) {
-  if ((enemy.type & (0x4u | 0x400u | 0x200u)) != 0) return;
+// The transformation of a new initial enemy that holds passive 84: at once, on its AI chance; the
+// figure its arrival shows is rebuilt for the new record behind that arrival.
+void transform_initial_enemy(system_t& battle, const spawned_t<unit::unit_t>& spawned) {
+  unit::unit_t& enemy = *spawned.object;
+  if ((enemy.type & (0x4u | 0x400u | 0x200u)) != 0 || !spawned.node) return;
   if (!enemy.has_passive(84) || !data::find_condition_record(disguise_condition)) return;
   float chance = 0.0f;
   for (const data::passive_record_t& entry : enemy.find_passives(84)) chance = std::max(chance, entry.at<float>(36));
   if (!logic::ai_chance(enemy, chance)) return;
   const logic::transform_target_t target = logic::transform_target(enemy);
-  if (target.record) enemy.set_record(target.record, false);
+  if (!target.record || !enemy.set_record(target.record, false)) return;
+  chain_new_figure(battle, spawned.node, enemy);
 }
 
 }  // namespace
@@ -239,9 +243,9 @@ bool add_initial_enemy(system_t& battle, std::int32_t kind, std::int32_t count) 
     request.candidates = &candidates;
     request.balance = std::sqrt(static_cast<double>(placed) / count);
     request.special_filter = filter;
-    const std::shared_ptr<unit::unit_t> enemy = spawn_initial_enemy(battle, request);
-    if (!enemy) continue;
-    transform_initial_enemy(*enemy);
+    const spawned_t<unit::unit_t> enemy = spawn_initial_enemy(battle, request);
+    if (!enemy.object) continue;
+    transform_initial_enemy(battle, enemy);
     if (++placed >= count) return true;
   }
   return placed > 0;

@@ -16,10 +16,9 @@ bool is_set(horizontal_t<int> cell) { return cell.x != unset_int && cell.y != un
 
 // Places an enemy of the race: near the point when it has one and a free cell is found there
 // (facing the point), else on a cell of the batch's candidate list, which then loses that cell.
-std::shared_ptr<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, int near_facing,
-                                          enemy_request_t& request) {
+spawned_t<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, int near_facing, enemy_request_t& request) {
   const data::unit_record_t record = data::find_unit_record(race);
-  if (race == 0 || !record || record.id() != race) return nullptr;
+  if (race == 0 || !record || record.id() != race) return {};
   unit_request_t spawn = request.unit;
   spawn.special = request.special_filter ? request.special_filter(record)
                                          : request.special_rate > 0.0 && special_chance(request.special_rate);
@@ -30,7 +29,7 @@ std::shared_ptr<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, i
     if (found.found) {
       const horizontal_t<float> to_point{static_cast<float>(request.point.x - found.cell.x),
                                          static_cast<float>(request.point.y - found.cell.y)};
-      return spawn_unit(battle, record, found.cell, stratum::dir_from_vector(to_point), spawn).object;
+      return spawn_unit(battle, record, found.cell, stratum::dir_from_vector(to_point), spawn);
     }
   }
   std::unique_ptr<std::vector<stratum::grid_no>> local;
@@ -42,8 +41,8 @@ std::shared_ptr<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, i
   }
   horizontal_t<int> cell{unset_int, unset_int};
   int facing = 4;
-  if (!choose_cell(battle, record, cell, facing, *list, request.balance)) return nullptr;
-  std::shared_ptr<unit::unit_t> made = spawn_unit(battle, record, cell, facing, spawn).object;
+  if (!choose_cell(battle, record, cell, facing, *list, request.balance)) return {};
+  spawned_t<unit::unit_t> made = spawn_unit(battle, record, cell, facing, spawn);
   const stratum::grid_no n = battle.grid().implementation()->grid_no_of(cell);
   const auto last = std::find(list->rbegin(), list->rend(), n);
   if (last != list->rend()) list->erase(std::next(last).base());
@@ -58,10 +57,10 @@ std::shared_ptr<unit::unit_t> spawn_random_enemy(system_t& battle, enemy_request
   spawn_decision_t& decision = request.decision ? *request.decision : none;
   if (decision.state == 0) decision.state = may_spawn_enemy(battle, decision.force) ? 1 : -1;
   if (decision.state != 1) return nullptr;
-  return place_enemy(battle, picker.pick(), request.facing, request);
+  return place_enemy(battle, picker.pick(), request.facing, request).object;
 }
 
-std::shared_ptr<unit::unit_t> spawn_initial_enemy(system_t& battle, enemy_request_t& request) {
+spawned_t<unit::unit_t> spawn_initial_enemy(system_t& battle, enemy_request_t& request) {
   race_distributer_t& picker = race_distributer(battle);
   return place_enemy(battle, picker.pick(), 4, request);
 }

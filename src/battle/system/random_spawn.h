@@ -37,8 +37,9 @@ struct enemy_request_t {
 // One enemy of a drawn race near the point, else on a candidate cell, which the batch then stops
 // offering. Empty when the decision is no, no race or record, or no cell.
 std::shared_ptr<unit::unit_t> spawn_random_enemy(system_t& battle, enemy_request_t& request);
-// The same without a spawn decision, searching near the point with facing 4.
-std::shared_ptr<unit::unit_t> spawn_initial_enemy(system_t& battle, enemy_request_t& request);
+// The same without a spawn decision, searching near the point with facing 4; with the first node of
+// the new actor's orders, for the set-up to chain behind.
+spawned_t<unit::unit_t> spawn_initial_enemy(system_t& battle, enemy_request_t& request);
 
 // Up to count enemies under one decision (forced or below the floor's cap), in creation order.
 std::vector<std::shared_ptr<unit::unit_t>> spawn_random_enemies(system_t& battle, horizontal_t<int> centre, int facing,
