@@ -5,24 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
-#include <vector>
 
-#include "core/log.h"
 #include "data/bt_config.h"
-#include "vlib/file_source.h"
-
-namespace {
-
-std::vector<std::uint8_t> g_file;
-
-}  // namespace
+#include "data_file_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (SetDebugLog(false), true);
-  (void)quiet;
-  g_file.assign(data, data + size);
-  vdl::set_data_file_loader([](std::string_view) { return std::optional<std::vector<std::uint8_t>>(g_file); });
+  fuzz::serve_data_files(data, size);
   sorvane::battle::bt_config_t& config = sorvane::battle::bt_config_t::instance();
   config.reset();
   const std::size_t count = config.values().size();

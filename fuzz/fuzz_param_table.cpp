@@ -6,17 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <vector>
 
-#include "core/log.h"
 #include "data/param_table.h"
-#include "vlib/file_source.h"
+#include "data_file_input.h"
 #include "vlib/vdl_node.h"
 
 namespace {
-
-std::vector<std::uint8_t> g_file;
 
 void read_entry(std::int32_t id) {
   const vdl::node_t& entry = sorvane::data::find_param(id);
@@ -37,10 +33,7 @@ void read_entry(std::int32_t id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (SetDebugLog(false), true);
-  (void)quiet;
-  g_file.assign(data, data + size);
-  vdl::set_data_file_loader([](std::string_view) { return std::optional<std::vector<std::uint8_t>>(g_file); });
+  fuzz::serve_data_files(data, size);
   sorvane::data::destroy_param_table();
   for (const std::int32_t id : {0, 1, -1, 12345}) read_entry(id);
   vdl::node_t root;

@@ -8,23 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "core/log.h"
 #include "data/deviltry.h"
 #include "data/difficulty.h"
 #include "data/floor_kinds.h"
 #include "data/levels.h"
 #include "data/record_tables.h"
-#include "vlib/file_source.h"
+#include "data_file_input.h"
 
 namespace {
 
 using namespace sorvane::data;
-
-std::vector<std::uint8_t> g_file;
 
 // Every table but btLevel (file order) in id order; every lookup of a loaded id finds a record of
 // that id.
@@ -89,14 +85,11 @@ void read_appearances(std::int32_t key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (SetDebugLog(false), true);
-  (void)quiet;
   if (size < 5) return 0;
   // The first four bytes are the key the lookups ask for and the floor kind and rank.
   const std::int32_t key =
       static_cast<std::int32_t>(data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t{data[3]} << 24);
-  g_file.assign(data + 4, data + size);
-  vdl::set_data_file_loader([](std::string_view) { return std::optional<std::vector<std::uint8_t>>(g_file); });
+  fuzz::serve_data_files(data + 4, size - 4);
   reset_record_tables();
   full_reset_record_tables();
   floor_info().kind = key & 3;
