@@ -4,27 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
-#include <vector>
 
 #include "core/little_endian.h"
-#include "core/log.h"
 #include "data/effect_records.h"
 #include "data/record_tables.h"
-#include "vlib/file_source.h"
-
-namespace {
-
-std::vector<std::uint8_t> g_file;
-
-}  // namespace
+#include "data_file_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (SetDebugLog(false), true);
-  (void)quiet;
   if (size < 1) return 0;
-  g_file.assign(data + 1, data + size);
-  vdl::set_data_file_loader([](std::string_view) { return std::optional<std::vector<std::uint8_t>>(g_file); });
+  fuzz::serve_data_files(data + 1, size - 1);
   sorvane::data::reset_effect_tables();
   const std::int32_t key = data[0];
   if (const auto e = sorvane::data::find_effect_record(key); e && e->key != key) std::abort();

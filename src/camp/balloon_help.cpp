@@ -25,7 +25,6 @@ namespace {
 using text_t = balloon_viewer_t::text_t;
 
 constexpr std::int32_t kTalismanClass = 0x21000062;
-constexpr std::int32_t kSkillScrollClass = 0x21000063;
 constexpr D3DCOLOR kDownTag = 0xFFFF3F3F;
 constexpr D3DCOLOR kUpTag = 0xFF3F7FFF;
 constexpr D3DCOLOR kGreen = 0xFF3F7F3F;
@@ -216,7 +215,7 @@ std::shared_ptr<void> balloon_viewer_t::command_item(int id, const data::item_t*
       break;
     case 10:
     case 11:
-      if (family == kSkillScrollClass && family_kind) {
+      if (record.is_item_21000063()) {
         const data::skill_record_t skill_record = data::find_skill_record_by_id((item->id() & 0xFFBF) | 0x10000040);
         if (skill_record && skill_record.at<std::int32_t>(12) == 4) {
           const auto target = skill_record.at<std::int32_t>(32);

@@ -41,14 +41,4 @@ difficulty_record_t find_difficulty_record(int difficulty) {
   return difficulty_record_t(after != table.begin() ? after - size : table.end() - size);
 }
 
-difficulty_record_t find_difficulty_by_key(std::int32_t key) {
-  return difficulty_record_t(record_table(table_id::difficulty).find(key));
-}
-
-difficulty_record_t difficulty_upper_bound(std::int32_t key) {
-  record_table_t& table = record_table(table_id::difficulty);
-  const std::uint8_t* at = table.upper_bound(key);
-  return difficulty_record_t(at != table.end() ? at : nullptr);
-}
-
 }  // namespace sorvane::data

@@ -29,10 +29,6 @@ class difficulty_record_t : public record_view_t {
 // first record); 0 the record of key 0 (else the built-in default); above 0 the last record whose
 // key is not greater (else the last record). With an empty table: the built-in default record.
 difficulty_record_t find_difficulty_record(int difficulty);
-// The record with exactly this key, or a null view.
-difficulty_record_t find_difficulty_by_key(std::int32_t key);
-// The first record with a greater key (null view past the end).
-difficulty_record_t difficulty_upper_bound(std::int32_t key);
 // The built-in record: every field 0 but the six factors, which are 1.0.
 difficulty_record_t default_difficulty_record();
 

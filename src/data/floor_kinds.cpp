@@ -104,7 +104,6 @@ record_table_t& current_dropped_table() {
   return record_table(table_id::dropped);
 }
 
-std::size_t dropped_table_size() { return current_dropped_table().count(); }
 const std::uint8_t* dropped_table_begin() { return current_dropped_table().begin(); }
 const std::uint8_t* dropped_table_end() { return current_dropped_table().end(); }
 dropped_record_t find_dropped_record(std::int32_t id) { return dropped_record_t(current_dropped_table().find(id)); }

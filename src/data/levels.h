@@ -35,8 +35,6 @@ struct player_record_t {
 // Kind 2 (enemies): 32767; kind 1 (valets): btConfig 7; kind 0 (player): btConfig 5 (default 100).
 int level_limit(int unit_kind);
 
-// The skill id of the race's first entry with first ≤ key < last; 0 when none.
-int master_value(std::int32_t race, int key);
 // The race's entries granted at the level (first ≤ level < last) or at the rank (first 32767,
 // rank ≥ last).
 std::vector<skill_ref_t> youriki_skills(std::int32_t race, int level, int rank);

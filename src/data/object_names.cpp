@@ -28,12 +28,6 @@ std::optional<std::string> battle_text(int group, int entry, int element) {
   return text;
 }
 
-std::string hex_text(std::int32_t id) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(static_cast<std::uint32_t>(id)));
-  return text;
-}
-
 const char* id_to_hex_text(std::int32_t id) {
   static hex_ring_t ring;
   std::lock_guard guard(ring.lock);
@@ -51,7 +45,7 @@ std::optional<std::string> object_name(std::uint32_t id) {
 
 std::string object_name_text(std::uint32_t id) {
   if (auto text = object_name(id)) return *text;
-  return hex_text(static_cast<std::int32_t>(id));
+  return id_to_hex_text(static_cast<std::int32_t>(id));
 }
 
 std::string seal_kind_name(int kind) {
@@ -87,11 +81,11 @@ std::string seal_kind_name(int kind) {
       else if (kind >= 23 && kind <= 29)
         entry = 279 + kind, element = 10;
       else
-        return hex_text(kind);
+        return id_to_hex_text(kind);
       break;
   }
   if (auto text = battle_text(0, entry, element)) return *text;
-  return hex_text(kind);
+  return id_to_hex_text(kind);
 }
 
 }  // namespace sorvane::data

@@ -17,10 +17,8 @@ void set_battle_text_lookup(battle_text_lookup_t lookup);
 // The text through the installed lookup; nothing when absent or empty.
 std::optional<std::string> battle_text(int group, int entry, int element);
 
-// "0x%08x" of the id: always ten characters, lower-case digits.
-std::string hex_text(std::int32_t id);
-// The same in the next of eight rotating buffers, for callers that need a C text which outlives
-// the call (the script boundary); valid until eight more calls.
+// "0x%08x" of the id (always ten characters, lower-case digits) in the next of eight rotating
+// buffers, so that a C text outlives the call (the script boundary); valid until eight more calls.
 const char* id_to_hex_text(std::int32_t id);
 
 // The battle text (group 1) of the id; classes 0x26, 0x29 and 0x2A by their low 24 bits; nothing

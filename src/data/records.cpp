@@ -117,9 +117,4 @@ int byte_or_default(std::uint8_t byte, int fallback) {
   return byte != 127 ? static_cast<int>(static_cast<std::int8_t>(byte)) : std::max(fallback, 1);
 }
 
-int two_bit_state(const std::uint8_t pair[2]) {
-  if (pair[1] & 0x02) return 2;
-  return pair[1] != 0 ? 1 : 0;
-}
-
 }  // namespace sorvane::data

@@ -154,7 +154,5 @@ class dropped_record_t : public record_view_t {
 bool condition_flags_match(std::uint8_t rule, std::uint8_t a, std::uint8_t b);
 // The byte as a signed 8-bit value, or max(default, 1) for 127.
 int byte_or_default(std::uint8_t byte, int fallback);
-// 2 when bit 1 of the second byte is set, else 1 when that byte is not 0, else 0.
-int two_bit_state(const std::uint8_t pair[2]);
 
 }  // namespace sorvane::data

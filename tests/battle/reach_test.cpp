@@ -268,6 +268,39 @@ TEST_F(Restrictions, Passive25Words) {
   EXPECT_FALSE(unit_passive25_ok(*unit(0x100)));
 }
 
+// Bits 0x200, 0x400 and 0x800 of a restriction word bar the use of an item of the families
+// 0x21000060, 0x21000061 and 0x21000063 (kinds 6 to 10); the use's skill has the item's own id.
+TEST_F(Restrictions, Passive25WordsBarItemUsesByFamily) {
+  struct item_t {
+    std::int32_t id, kind, family;
+  };
+  const item_t herb{0x21000501, 10, 0x21000060}, bomb{0x21000502, 10, 0x21000061}, scroll{0x21000503, 10, 0x21000063},
+      pouch{0x21000504, 11, 0x21000060}, plain{0x21000505, 10, 0x21000062};
+  std::vector<record_t> skills;
+  for (const item_t& i : {herb, bomb, scroll, pouch, plain}) {
+    add_unit(data_test::unit(i.id, i.kind).set<std::int32_t>(8, i.family));
+    skills.push_back(skill(i.id).set<std::uint8_t>(81, 0x04));
+  }
+  put_table("btSkill", 84, skills);
+  struct case_t {
+    std::uint8_t high;  // the restriction word's high byte
+    std::int32_t item;
+    bool allowed;
+  };
+  const case_t cases[] = {
+      {0x02, herb.id, false},   {0x02, bomb.id, true},   {0x04, bomb.id, false},
+      {0x08, scroll.id, false}, {0x04, scroll.id, true}, {0x02, pouch.id, true},
+      {0x0E, plain.id, true},   {0x0E, herb.id, false},  {0x00, herb.id, true},
+  };
+  for (const case_t& c : cases) {
+    passives({{0x00, c.high}});
+    const auto u = unit(0x100);
+    const sorvane::data::skill_record_t use = sorvane::data::find_skill_record_by_id(c.item);
+    ASSERT_TRUE(use);
+    EXPECT_EQ(skill_allowed(*u, use), c.allowed) << std::hex << "word 0x" << int{c.high} << "00, item 0x" << c.item;
+  }
+}
+
 TEST_F(Restrictions, MpCostOf127NeedsOneMp) {
   sorvane::data::set_int_var(sorvane::data::var::max_mp, 50);
   const record_t all = skill(0x22000004).set<std::uint8_t>(4, 127);

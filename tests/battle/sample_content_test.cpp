@@ -130,11 +130,11 @@ TEST_F(SampleBattleRows, TurnRuleMessagesAndFoodSettings) {
   sorvane::battle::bt_text_reset();
   EXPECT_EQ(sorvane::battle::bt_message_t(233).to_string().str(), "The miasma covers the floor.");
   EXPECT_EQ(sorvane::battle::bt_message_t(182).fill_skill(0x22000003).to_string().str().rfind("[ff80ff]", 0), 0u);
-  const sorvane::data::difficulty_record_t easy = sorvane::data::find_difficulty_by_key(-1);
-  ASSERT_TRUE(easy);
+  const sorvane::data::difficulty_record_t easy = sorvane::data::find_difficulty_record(-1);
+  ASSERT_EQ(easy.id(), -1);
   EXPECT_EQ(easy.tp_least(), 10);
   EXPECT_FLOAT_EQ(easy.tp_factor(), -0.25f);
-  EXPECT_FLOAT_EQ(sorvane::data::find_difficulty_by_key(0).tp_factor(), 0.0f);
+  EXPECT_FLOAT_EQ(sorvane::data::find_difficulty_record(0).tp_factor(), 0.0f);
   EXPECT_EQ(log().find("btText"), std::string::npos) << log();
   sorvane::battle::bt_text_reset();
 }

@@ -26,10 +26,6 @@ TEST_F(Difficulty, ChoiceByDifficultyValue) {
     std::int32_t key;
   } cases[] = {{-3, -1}, {-1, -1}, {0, 0}, {1, 0}, {2, 2}, {4, 2}, {9, 5}, {-100, -1}};
   for (const auto& c : cases) EXPECT_EQ(find_difficulty_record(c.difficulty).id(), c.key) << c.difficulty;
-  EXPECT_EQ(find_difficulty_by_key(2).normal_value(), 21);
-  EXPECT_FALSE(find_difficulty_by_key(3));
-  EXPECT_EQ(difficulty_upper_bound(2).id(), 5);
-  EXPECT_FALSE(difficulty_upper_bound(5));
 }
 
 TEST_F(Difficulty, EdgesOfTheKeysAndTheBuiltInRecord) {

@@ -88,13 +88,6 @@ TEST_F(Levels, MasterSkillsByLevelAndRank) {
     master.set(8 + 12 * i, entries[i].skill).set(12 + 12 * i, entries[i].first).set(14 + 12 * i, entries[i].last);
   put_table("btMaster", 128, {master, record_t(128, 0x05000002)});
 
-  EXPECT_EQ(master_value(0x05000001, 4), 101);
-  EXPECT_EQ(master_value(0x05000001, 5), 102);
-  EXPECT_EQ(master_value(0x05000001, 10), 0);
-  EXPECT_EQ(master_value(0x05000002, 4), 0);
-  EXPECT_EQ(master_value(0, 4), 0);
-  EXPECT_EQ(master_value(0x05000009, 4), 0);
-
   const struct {
     int level, rank;
     std::vector<std::int32_t> skills;

@@ -34,10 +34,7 @@ TEST_F(ObjectNames, HexTexts) {
                {0, "0x00000000"},
                {0x0ABCDEF, "0x00abcdef"},
                {INT32_MIN, "0x80000000"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(hex_text(c.id), c.text);
-    EXPECT_STREQ(id_to_hex_text(c.id), c.text);
-  }
+  for (const auto& c : cases) EXPECT_STREQ(id_to_hex_text(c.id), c.text);
 }
 
 TEST_F(ObjectNames, HexRingKeepsEightTexts) {

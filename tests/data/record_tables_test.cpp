@@ -179,10 +179,6 @@ TEST_F(RecordTables, SpecialSkillKindsAndFlagTests) {
   } flags[] = {{0x03, 1, 0, true}, {0x02, 1, 0, false}, {0x02, 0, 0, true},  {0x01, 0, 0, true},
                {0x21, 4, 0, true}, {0x21, 0, 4, true},  {0x11, 0, 1, false}, {0x40, 0xFF, 0xFF, true}};
   for (const auto& f : flags) EXPECT_EQ(condition_flags_match(f.rule, f.a, f.b), f.match) << int(f.rule);
-  const std::uint8_t pairs[][2] = {{0, 0}, {9, 1}, {0, 3}};
-  EXPECT_EQ(two_bit_state(pairs[0]), 0);
-  EXPECT_EQ(two_bit_state(pairs[1]), 1);
-  EXPECT_EQ(two_bit_state(pairs[2]), 2);
 }
 
 TEST(RecordLayouts, FieldsFitTheirRecordsAndTheDocumentIsCurrent) {

@@ -27,13 +27,13 @@ std::uint16_t remaining_mask(unit::unit_t& unit, std::uint16_t mask, std::uint8_
   return mask;
 }
 
-// Items a restriction word bars by its bits 0x200, 0x400 and 0x800.
+// Item uses a restriction word bars by its bits 0x200, 0x400 and 0x800, each for one item family.
 bool barred_item(std::uint16_t w, const data::skill_record_t& skill) {
   if ((skill_byte(skill, 81) & 0x04u) == 0 || (w & 0x0E00u) == 0) return false;
   const data::unit_record_t item = data::find_unit_record(skill.id());
-  if (!item || item.id() != skill.id()) return false;
-  return ((w & 0x200u) != 0 && item.id() == 0x21000060) || ((w & 0x400u) != 0 && item.id() == 0x21000061) ||
-         ((w & 0x800u) != 0 && item.id() == 0x21000063);
+  if (!item) return false;
+  return ((w & 0x200u) != 0 && item.is_item_21000060()) || ((w & 0x400u) != 0 && item.is_item_21000061()) ||
+         ((w & 0x800u) != 0 && item.is_item_21000063());
 }
 
 }  // namespace

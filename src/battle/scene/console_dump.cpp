@@ -207,15 +207,12 @@ void table_lines(dump_buffer_t& dump, system_t& battle) {
   const int level = battle.floor && battle.floor->record ? battle.floor->record.level() : 0;
   const data::floor_info_t& info = data::floor_info();
   const int sign = info.kind > 0 ? info.rank : 0;
-  const auto object_text = [](int id) {
-    return data::object_name(static_cast<std::uint32_t>(id)).value_or(data::hex_text(id));
-  };
   const auto plain_name = [](int id) { return data::object_name_text(static_cast<std::uint32_t>(id)); };
   std::vector<int> ids;
   data::weighted_list_t weighted;
   data::objects_on_floor(ids, level);
   data::weighted_objects(weighted, level);
-  table_section(dump, "item", ids, weighted, object_text);
+  table_section(dump, "item", ids, weighted, plain_name);
   ids.clear();
   weighted = {};
   data::class0_on_floor(ids, level);

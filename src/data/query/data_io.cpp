@@ -89,7 +89,7 @@ std::array<double, 4>& io_t::base_status(std::array<double, 4>& out) {
 std::array<double, 4>& io_t::status_modifiers(std::array<double, 4>& out, const std::array<double, 4>& base) {
   out = {};
   passive_counts_t counts;
-  passive_entries(counts, 1, passive_index(), nullptr);
+  stat_passive_counts(counts);
   for (const auto& [data, n] : counts) {
     const passive_record_t r(data);
     const std::int32_t s = r.param(0);

@@ -81,9 +81,8 @@ double item_stat_base(const item_t& item) {
 int slot_stat(const item_t& item) {
   switch (kind_of(item)) {
     case 6:
-      return 1;
     case 7:
-      return (item.record().class_bits() & 0x10) != 0 ? 3 : 1;
+      return item.record().boosts_stat1() ? 1 : 3;
     case 8:
       return 2;
     default:

@@ -12,7 +12,9 @@ int set_youkon(int value);
 int valet_youkon(std::int32_t id, int index);
 int get_valet_youkon_limit(std::int32_t id, int index);
 int set_valet_youkon(std::int32_t id, int index, int value);
-int add_valet_youkon(std::int32_t id, int index, int amount);
+// Moves the valet's value at the index by the amount within 0 and its limit, charging nothing;
+// the change made.
+int youkon_raise_cost(std::int32_t id, int index, int amount);
 int youkon_cost(std::int32_t id, int index, int target);
 // How much of the valet's invested youkon the pool can take back now (its room below btConfig 162).
 int youkon_refundable(std::int32_t id);
