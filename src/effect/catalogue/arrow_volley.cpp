@@ -226,21 +226,7 @@ bool CArrow::Update(double dt) {
 
 bool CArrow::Draw() {
   if (trail && !sorvane::effect::catalogue::trail_spent(*trail)) trail->Draw();
-  if (D3DObject* m = mesh.get()) {
-    m->SetWorldMatrix(world);
-    m->Update(0.0);
-    D3DRenderStateGuard lighting;
-    lighting.Set(D3DRS_LIGHTING, FALSE);
-    m->Render();
-    lighting.Restore();
-  }
-  if (head_glow) {
-    head_glow->current.position = D3DXVECTOR3(world._41, world._42, world._43);
-    D3DRenderStateGuard z;
-    z.Set(D3DRS_ZENABLE, FALSE);
-    head_glow->DrawSingle();
-    z.Restore();
-  }
+  sorvane::effect::catalogue::draw_flying_shot(mesh.get(), head_glow.get(), world);
   return true;
 }
 

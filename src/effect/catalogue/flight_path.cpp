@@ -3,6 +3,9 @@
 #include <cmath>
 #include <new>
 
+#include "device/object/d3d_object.h"
+#include "effect/billboard.h"
+#include "effect/state_guards.h"
 #include "effect/toolkit_support.h"
 
 using namespace sorvane::effect::toolkit;
@@ -61,6 +64,27 @@ void spawn_glow_trail(const D3DXVECTOR3& at, const D3DXVECTOR3& heading, float s
     cross->depth_test = false;
     finish(cross, "cross_00");
   }
+}
+
+void draw_flying_shot(D3DObject* mesh, CBillboard* glow, const D3DXMATRIX& world) {
+  if (mesh) {
+    mesh->SetWorldMatrix(world);
+    mesh->Update(0.0);
+    D3DRenderStateGuard lighting;
+    lighting.Set(D3DRS_LIGHTING, FALSE);
+    mesh->Render();
+    lighting.Restore();
+  }
+  if (!glow) return;
+  glow->current.position = D3DXVECTOR3(world._41, world._42, world._43);
+  if (glow->layer == 0) {
+    glow->DrawSingle();
+    return;
+  }
+  D3DRenderStateGuard z;
+  z.Set(D3DRS_ZENABLE, FALSE);
+  glow->DrawSingle();
+  z.Restore();
 }
 
 }  // namespace sorvane::effect::catalogue

@@ -5,6 +5,9 @@
 
 #include "platform/d3dx9_math.h"
 
+class CBillboard;
+class D3DObject;
+
 namespace sorvane::effect::catalogue {
 
 // The point of the flight at `along` (0 the start, 0.5 the middle, 1 the end).
@@ -16,5 +19,9 @@ D3DXVECTOR3 flight_step(const D3DXVECTOR3& start, const D3DXVECTOR3& middle, con
 // One batch of a glowing arrow's trail at the point: a shrinking blue glow and two crosses thrown
 // forward along the unit heading, falling and flickering out.
 void spawn_glow_trail(const D3DXVECTOR3& at, const D3DXVECTOR3& heading, float size);
+
+// Draws a flying shot at the world matrix: its mesh (when it has one) unlit, then its glow (when it
+// has one) at the matrix's origin, through walls unless the glow lies on layer 0.
+void draw_flying_shot(D3DObject* mesh, CBillboard* glow, const D3DXMATRIX& world);
 
 }  // namespace sorvane::effect::catalogue

@@ -185,25 +185,7 @@ bool CProjectile::Update(double dt) {
 }
 
 bool CProjectile::Draw() {
-  if (D3DObject* m = mesh.get()) {
-    m->SetWorldMatrix(world);
-    m->Update(0.0);
-    D3DRenderStateGuard lighting;
-    lighting.Set(D3DRS_LIGHTING, FALSE);
-    m->Render();
-    lighting.Restore();
-  }
-  if (glow) {
-    glow->current.position = D3DXVECTOR3(world._41, world._42, world._43);
-    if (glow->layer == 0) {
-      glow->DrawSingle();
-    } else {
-      D3DRenderStateGuard z;
-      z.Set(D3DRS_ZENABLE, FALSE);
-      glow->DrawSingle();
-      z.Restore();
-    }
-  }
+  sorvane::effect::catalogue::draw_flying_shot(mesh.get(), glow.get(), world);
   return true;
 }
 
