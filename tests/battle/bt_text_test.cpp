@@ -98,6 +98,7 @@ TEST_F(BattleText, EachBrokenFileWarnsAndLeavesTextsEmpty) {
       {"document [1, 2]", "): warning: btText unknown root type.\r\n"},
       {R"(document { "1": [1] })", "): warning: btText unknown group type.\r\n"},
       {R"(document { "1": { "42": 7 } })", "): warning: btText unknown value type. 42\r\n"},
+      {R"(document { "1": { "43": [] } })", "): warning: btText unknown value type. 43\r\n"},
   };
   for (const case_t& c : cases) {
     bt_text_reset();
