@@ -3,7 +3,6 @@
 #include <regex>
 #include <string>
 
-#include "battle/actions/belongings_lines.h"
 #include "battle/interface/pad_names.h"
 #include "battle/text/bt_message.h"
 #include "camp/system.h"
@@ -96,7 +95,7 @@ int transfer_menu_t::data_t::decide(itemlike_menu_t&, menu2::CMenu2Item*, inputt
         } else {
           battle::bt_message_t message(kSentMessage);
           if (copy.record() && copy.record().kind() == kWeaponKind) {
-            battle::logic::fill_item(message, copy);
+            message.fill_item(copy);
           } else {
             message.fill_name(copy.id());
           }

@@ -254,17 +254,26 @@ TEST_F(ActorEntry, ASideTripPutsTheSideTripSkillsConditionsOnThePlayer) {
 }
 
 TEST(RestoreRelink, OnlyObjectsInStateTwoInListOrder) {
-  struct object_of_t final : public object_t {
-    explicit object_of_t(std::int32_t id) : object_t(nullptr, id, {}) {}
-    sorvane::stratum::cell_rect_t area() const override { return {0, 0, 1, 1}; }
-  };
-  const std::vector<restored_object_t> list = {{std::make_shared<object_of_t>(1), 1},
-                                               {std::make_shared<object_of_t>(2), 2},
-                                               {nullptr, 2},
-                                               {std::make_shared<object_of_t>(3), 2}};
   std::vector<std::int32_t> relinked;
-  relink_restored(list, [&](object_t& o) { relinked.push_back(o.id()); });
-  EXPECT_EQ(relinked, (std::vector<std::int32_t>{2, 3}));
+  struct object_of_t final : public object_t {
+    object_of_t(std::int32_t id, std::vector<std::int32_t>& log) : object_t(nullptr, id, {}), log(log) {}
+    sorvane::stratum::cell_rect_t area() const override { return {0, 0, 1, 1}; }
+    bool relink(const id_map_t& ids) override {
+      log.push_back(ids.at(id()));
+      return true;
+    }
+    std::vector<std::int32_t>& log;
+  };
+  const id_map_t ids = {{1, 11}, {2, 12}, {3, 13}};
+  const std::vector<restored_object_t> list = {{std::make_shared<object_of_t>(1, relinked), 1},
+                                               {std::make_shared<object_of_t>(2, relinked), 2},
+                                               {nullptr, 2},
+                                               {std::make_shared<object_of_t>(3, relinked), 2}};
+  relink_restored_units(list, ids);
+  EXPECT_EQ(relinked, (std::vector<std::int32_t>{12, 13}));
+  relinked.clear();
+  relink_restored_lowers(list, ids);
+  EXPECT_EQ(relinked, (std::vector<std::int32_t>{12, 13}));
 }
 
 }  // namespace

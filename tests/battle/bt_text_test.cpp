@@ -5,8 +5,10 @@
 #include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
+#include "battle/unit/lower.h"
 #include "battle_fixture.h"
 #include "data/object_names.h"
+#include "data/record_tables.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -96,6 +98,7 @@ TEST_F(BattleText, EachBrokenFileWarnsAndLeavesTextsEmpty) {
       {"document [1, 2]", "): warning: btText unknown root type.\r\n"},
       {R"(document { "1": [1] })", "): warning: btText unknown group type.\r\n"},
       {R"(document { "1": { "42": 7 } })", "): warning: btText unknown value type. 42\r\n"},
+      {R"(document { "1": { "43": [] } })", "): warning: btText unknown value type. 43\r\n"},
   };
   for (const case_t& c : cases) {
     bt_text_reset();
@@ -175,6 +178,30 @@ TEST_F(BattleText, UnitsAreColouredBySide) {
   for (const case_t& c : cases) {
     const sorvane::battle::unit::enemy_unit_t unit(battle_test::make_of(*battle, 256, c.type));
     EXPECT_EQ(narrow(bt_message_t(3).fill_unit(unit)), c.text) << c.type;
+  }
+}
+
+TEST_F(BattleText, AFloorItemIsNamedWithItsCount) {
+  put_text(sample);
+  add_unit(data_test::unit(33554433, 6));
+  auto battle = make();
+  struct case_t {
+    bool equipment;
+    std::int32_t word;  // the stack count, or the wearer of a piece of equipment
+    const char* text;
+  };
+  const case_t cases[] = {
+      {false, 3, "[ffff40]{00}Potion x3[] / <trap> / <skill> / <unit>"},
+      {false, 1, "[ffff40]{00}Potion[] / <trap> / <skill> / <unit>"},
+      {true, 5, "[ffff40]{00}Potion[] / <trap> / <skill> / <unit>"},
+  };
+  for (const case_t& c : cases) {
+    sorvane::data::item_t item(sorvane::data::find_unit_record(33554433), 0);
+    item.set_identified(true);
+    if (c.equipment) item.set_flags(item.flags() | sorvane::data::item_t::equipment_bit);
+    item.set_owner(c.word);
+    const sorvane::battle::unit::litem_t floor_item(battle.get(), 0x20000001, item, 0, 0);
+    EXPECT_EQ(narrow(bt_message_t(8).fill_object(floor_item)), c.text) << c.word;
   }
 }
 

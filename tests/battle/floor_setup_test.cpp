@@ -19,6 +19,7 @@
 #include "battle_fixture.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
+#include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
 #include "floor_fixture.h"
 #include "stratum/implement.h"
@@ -152,6 +153,15 @@ TEST_F(RandomBatch, ANearPointFacesTheNewEnemyTowardsIt) {
   EXPECT_EQ(chebyshev({near->x, near->z}, {6, 2}), 1);
   EXPECT_EQ(near->dir,
             sorvane::stratum::dir_from_vector({static_cast<float>(6 - near->x), static_cast<float>(2 - near->z)}));
+}
+
+TEST_F(RandomBatch, ASpawnThatFindsNoCellDrawsNoSpecialFlag) {
+  battle_test::put_floor(*battle, {{"###", "###"}, {}});
+  battle->floor->record = sorvane::data::find_floor_record(floor_id);
+  ASSERT_FALSE(race_distributer(*battle).entries.empty());
+  const std::uint32_t before = sorvane::data::dungeon().get_mutable().stream(1);
+  EXPECT_TRUE(spawn_random_enemies(*battle, {unset_int, unset_int}, 4, 2, true, 0.5).empty());
+  EXPECT_EQ(sorvane::data::dungeon().get_mutable().stream(1), before);
 }
 
 TEST_F(RandomBatch, AFloorWithoutWeightsSpawnsNothing) {

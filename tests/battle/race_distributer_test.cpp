@@ -162,6 +162,12 @@ TEST_F(RaceDistributer, LivingEnemiesAndTheSpawnCap) {
     EXPECT_EQ(may_spawn_enemy(*battle, false), 2 < c.cap) << c.factor;
     EXPECT_TRUE(may_spawn_enemy(*battle, true));
   }
+
+  // Condition 0x24000019 makes an enemy answer as flagged, but its record is not: it counts.
+  sorvane::data::condition_entry_t shaken;
+  shaken.passive_id = 0x24000019;
+  enemy(race, 0x100, 9.0)->passive_table().emplace(0, shaken);
+  EXPECT_EQ(count_living_enemies(battle->units), 3);
 }
 
 TEST_F(RaceDistributer, SpecialChanceDrawsOnlyStrictlyBetweenTheEnds) {

@@ -189,6 +189,76 @@ TEST_F(UnitRules, PlayerLevelsAndHp) {
   EXPECT_EQ(player->move_rate(), (move_rate_t{0, true}));
 }
 
+TEST_F(UnitRules, AWornPiecesPassive58GivesThePlayerItsAttack) {
+  // vA the piece, 0x22000666 where the equipment triple's third key stands, vC the attack.
+  put_passives({passive(data_test::player_id, 1, 58)
+                    .set<std::int32_t>(16, data_test::sword)
+                    .set<std::int32_t>(24, 0x22000666)
+                    .set<std::int32_t>(28, 0x22000777)});
+  sorvane::data::set_int_var(0, data_test::player_id);
+  auto player = std::make_shared<player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 1));
+  struct case_t {
+    std::int32_t wearer;
+    std::int32_t skill;
+    std::int32_t action;
+  };
+  for (const case_t c : {case_t{data_test::player_id, 0x220000F0, 0x22000777}, case_t{0, 0, 0x220000F1}}) {
+    sorvane::data::belongings().get_mutable().items = {worn(data_test::sword, c.wearer)};
+    sorvane::data::reset_passive_index();
+    basic_attack_t attack;
+    std::int32_t skill = -1;
+    player->basic_attack_of(attack, skill);
+    EXPECT_EQ(skill, c.skill) << c.wearer;
+    EXPECT_EQ(attack.action, c.action) << c.wearer;
+    EXPECT_EQ(player->player_flag(), c.wearer != 0);
+  }
+}
+
+TEST_F(UnitRules, ALoweredLevelStartsAtItsExperienceTotal) {
+  put_table("btLevel", 12,
+            {record_t(12), record_t(12).set<std::int32_t>(8, 0), record_t(12).set<std::int32_t>(8, 10),
+             record_t(12).set<std::int32_t>(8, 30), record_t(12).set<std::int32_t>(8, 60),
+             record_t(12).set<std::int32_t>(8, 100), record_t(12).set<std::int32_t>(8, 150)});
+  constexpr std::int32_t capped_valet = 0x01000006;  // the catalogue's valets have no level cap
+  add_unit(data_test::unit(capped_valet, 1).set<std::int16_t>(34, 20));
+  sorvane::data::valets_mutable()[capped_valet] = {};
+  sorvane::data::valets_mutable()[capped_valet].id = capped_valet;
+  sorvane::data::valets_mutable()[capped_valet].level = {5, 5, 140};
+  auto valet = std::make_shared<valet_unit_t>(battle_test::make_of(*battle, capped_valet, 2));
+  auto foe = enemy(race_a);
+  foe->set_level(5);
+  foe->mutable_level_record().exp = 140;
+  // Raised, the experience is kept as far as the level allows; lowered, it starts at the level's total.
+  EXPECT_EQ(valet->set_level(3).kind, -1);
+  EXPECT_EQ(sorvane::data::valets().at(capped_valet).level.exp, 30);
+  EXPECT_EQ(foe->set_level(3).kind, -1);
+  EXPECT_EQ(foe->level_record().exp, 30);
+  valet->set_level(4);
+  EXPECT_EQ(sorvane::data::valets().at(capped_valet).level.exp, 60);
+}
+
+TEST_F(UnitRules, ABoundValetKeepsItsYoukonPassives) {
+  // The default unit passive (kind 22) and the passive of youkon kind 1 at level 2 (kind 23).
+  put_passives({passive(0x24010003, 1, 22), passive(0x2C010102, 1, 23)});
+  sorvane::data::valets_mutable()[data_test::valet_a].id = data_test::valet_a;
+  sorvane::data::valets_mutable()[data_test::valet_a].youkon = {0, 2, 0, 0};
+  for (const bool bound : {false, true}) {
+    SCOPED_TRACE(bound ? "bound" : "free");
+    sorvane::data::unit_conditions_t& conditions =
+        sorvane::data::status().raw().valets[data_test::valet_a].get_mutable().conditions;
+    conditions.clear();
+    if (bound) {
+      sorvane::data::condition_entry_t entry;
+      entry.passive_id = 0x24000012;
+      conditions.emplace(0, entry);
+    }
+    auto valet = std::make_shared<valet_unit_t>(battle_test::make_of(*battle, data_test::valet_a, 2));
+    EXPECT_EQ((valet->type & 0x4) != 0, bound);
+    EXPECT_TRUE(valet->has_passive(23));
+    EXPECT_EQ(valet->has_passive(22), !bound);
+  }
+}
+
 TEST_F(UnitRules, ValetOutsideTheValetTable) {
   auto valet = std::make_shared<valet_unit_t>(battle_test::make_of(*battle, data_test::valet_b, 2));
   EXPECT_EQ(valet->level(), 1);

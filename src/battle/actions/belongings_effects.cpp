@@ -74,7 +74,7 @@ bool refine_t::global_before_compute(target_list& /*targets*/) {
       data::reset_passive_index();
       if (after > before) {
         bt_message_t message(text_refined);
-        fill_item(message, shown).fill_num(after - before);
+        message.fill_item(shown).fill_num(after - before);
         order->push_show_log4_copy(message.to_string().str());
       }
     }
@@ -99,7 +99,7 @@ bool append_t::global_before_compute(target_list& /*targets*/) {
       order->push_show_log4_copy(item_message_line(text_extra_passive, before));
     } else {
       bt_message_t message(text_appended);
-      fill_item(fill_item(message, before), piece);
+      message.fill_item(before).fill_item(piece);
       order->push_show_log4_copy(message.to_string().str());
     }
   }

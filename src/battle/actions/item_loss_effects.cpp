@@ -9,6 +9,7 @@
 
 #include "battle/act/action.h"
 #include "battle/act/unit_records.h"
+#include "battle/actions/belongings_lines.h"
 #include "battle/actions/floor_marks.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
@@ -34,26 +35,6 @@ constexpr std::int32_t knocked_off_message = 275;
 constexpr std::int32_t taken_off_message = 282;
 // The dungeon record's stream of the effects that forget or drop items.
 constexpr int item_stream = 11;
-
-// Fills a battle message's placeholders as the item name makers ask.
-class item_message_fill_t final : public data::message_slots_t {
- public:
-  explicit item_message_fill_t(bt_message_t& message) : message_(message) {}
-  void fill(int slot, std::string_view text, std::string_view colour) override {
-    const std::string tag(colour);
-    message_.fill_wstring(slot, text, tag.empty() ? nullptr : tag.c_str());
-  }
-
- private:
-  bt_message_t& message_;
-};
-
-std::string item_line(std::int32_t message, const data::item_t& item) {
-  bt_message_t text(message);
-  item_message_fill_t slots(text);
-  item.name_with_count(slots);
-  return text.to_string().str();
-}
 
 std::uint8_t record_byte(const data::unit_record_t& record, std::size_t at) {
   return record ? record.at<std::uint8_t>(at) : std::uint8_t{0};
@@ -215,7 +196,7 @@ bool drop_equip_t::global_before_compute(target_list& targets) {
     const spawned_t<unit::litem_t> made = put_item(*system, item.record(), *cell, item, watch_t{handle, 0.0}, true);
     if (!made.object) continue;
     dropped.push_back({made.object->id(), made.node});
-    lines.push_back(item_line(knocked_off_message, item));
+    lines.push_back(item_message_line(knocked_off_message, item));
     belongings.items.erase(belongings.items.begin() + static_cast<std::ptrdiff_t>(i));
     cells.erase(cell);
   }
@@ -254,7 +235,7 @@ bool unequip_t::compute(act::subject_t& subject, target_t& target) {
     if ((record.param(0) & (1 << slot)) == 0) continue;
     const std::size_t at = data::find_worn(belongings, unit.base_record_id(), slot);
     if (at == data::npos || data::unequip_result(belongings, at) != data::list_code::accepted) continue;
-    lines.push_back(item_line(taken_off_message, belongings.items[at]));
+    lines.push_back(item_message_line(taken_off_message, belongings.items[at]));
     data::unequip(belongings.items[at]);
   }
   if (lines.empty()) return false;

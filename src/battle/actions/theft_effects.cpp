@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "battle/act/action.h"
-#include "battle/actions/belongings_lines.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/records.h"
@@ -330,7 +329,7 @@ bool steal_t::give_item(target_t& target, const data::item_t& item, std::int32_t
   if (auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&thief)) {
     enemy->carry_item(item);
     subject.stolen_item = true;
-    order->push_show_log4_copy(fill_item(line, item).to_string().str());
+    order->push_show_log4_copy(line.fill_item(item).to_string().str());
     std::int32_t& flee = ai_of(thief).flee;
     flee = std::max(flee, 10);
     return true;
@@ -345,7 +344,7 @@ bool steal_t::give_item(target_t& target, const data::item_t& item, std::int32_t
   }
   data::add_item(data::belongings().get_mutable(), given);
   subject.stolen_item = true;
-  order->push_show_log4_copy(fill_item(line, given).to_string().str());
+  order->push_show_log4_copy(line.fill_item(given).to_string().str());
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "battle/actions/belongings_lines.h"
 #include "battle/actions/small_effects.h"
 #include "battle/io/battle_io.h"
 #include "battle/logic/context.h"
@@ -47,7 +46,7 @@ constexpr std::size_t carry_flags_offset = 68;
 // A battle message with the items' names and counts in order.
 std::string item_message(std::int32_t id, std::initializer_list<const data::item_t*> items) {
   bt_message_t message(id);
-  for (const data::item_t* item : items) logic::fill_item(message, *item);
+  for (const data::item_t* item : items) message.fill_item(*item);
   return message.to_string().str();
 }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "battle/act/unit_records.h"
-#include "battle/actions/belongings_lines.h"
 #include "battle/actions/effect_values.h"
 #include "battle/logic/attack_numbers.h"
 #include "battle/logic/dungeon_streams.h"
@@ -118,7 +117,7 @@ void note_immunity(unit::unit_t& player, target_t& target, std::int32_t species)
   for (const counted_passive_t& e : rows.entries(67)) {
     if (passive_key(e.row, 0) != species) continue;
     bt_message_t line(species_immunity_text);
-    fill_item(line, item).fill_unit(target.unit());
+    line.fill_item(item).fill_unit(target.unit());
     target.log_lines.push_back(line.to_string().str());
   }
 }

@@ -295,10 +295,22 @@ node_ptr system_t::make_unit_actor(Interface::interface_t& ui, unit::unit_t& uni
   return append_unit_actor(this, ui.wait_time(0.0), unit);
 }
 
-void relink_restored(const std::vector<restored_object_t>& list, const std::function<void(unit::object_t&)>& relink) {
+namespace {
+
+void relink_restored(const std::vector<restored_object_t>& list, const unit::id_map_t& ids) {
   for (const restored_object_t& entry : list) {
-    if (entry.state == 2 && entry.object) relink(*entry.object);
+    if (entry.state == 2 && entry.object) entry.object->relink(ids);
   }
+}
+
+}  // namespace
+
+void relink_restored_units(const std::vector<restored_object_t>& list, const unit::id_map_t& ids) {
+  relink_restored(list, ids);
+}
+
+void relink_restored_lowers(const std::vector<restored_object_t>& list, const unit::id_map_t& ids) {
+  relink_restored(list, ids);
 }
 
 }  // namespace sorvane::battle

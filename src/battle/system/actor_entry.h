@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,7 +70,9 @@ struct restored_object_t {
   std::shared_ptr<unit::object_t> object;
   int state = 0;
 };
-// Hands every object in state 2 to the relink step, in list order.
-void relink_restored(const std::vector<restored_object_t>& list, const std::function<void(unit::object_t&)>& relink);
+// After a load: every object in state 2 renumbers the saved ids it holds, in list order.
+void relink_restored_units(const std::vector<restored_object_t>& list, const std::map<std::int32_t, std::int32_t>& ids);
+void relink_restored_lowers(const std::vector<restored_object_t>& list,
+                            const std::map<std::int32_t, std::int32_t>& ids);
 
 }  // namespace sorvane::battle

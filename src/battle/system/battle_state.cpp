@@ -369,6 +369,9 @@ bool system_t::load(const vdl::node_t& document) {
   unit::id_map_t old_to_new;
   unit::id_map_t new_to_old;
   std::vector<std::shared_ptr<unit::valet_unit_t>> loaded_valets;
+  // What the load made, in document order: 2 for an object it placed, 1 for one it made and left out.
+  std::vector<restored_object_t> restored_units;
+  std::vector<restored_object_t> restored_lowers;
   if (const vdl::node_t* list = data::find_array_member(document, "units")) {
     unit_occupancy_t occupancy(grid().implementation());
     std::size_t stacked = 0;  // units left out for standing on another's cells: one line says how many
@@ -388,12 +391,15 @@ bool system_t::load(const vdl::node_t& document) {
       }
       if (!on_grid(*this, loaded.unit->x, loaded.unit->z, loaded.unit->size)) {
         ErrorPrintf("battle: the saved unit %d stands off the floor and is left out", loaded.saved_id);
+        restored_units.push_back({loaded.unit, 1});
         continue;
       }
       if (!occupancy.take(*loaded.unit)) {
         if (stacked++ == 0) first_stacked = loaded.saved_id;
+        restored_units.push_back({loaded.unit, 1});
         continue;
       }
+      restored_units.push_back({loaded.unit, 2});
       old_to_new[loaded.saved_id] = loaded.unit->id();
       new_to_old[loaded.unit->id()] = loaded.saved_id;
       if (auto player = std::dynamic_pointer_cast<unit::player_unit_t>(loaded.unit)) player_cache = player;
@@ -425,17 +431,18 @@ bool system_t::load(const vdl::node_t& document) {
       }
       if (!on_grid(*this, loaded.lower->x, loaded.lower->z, 1)) {
         ErrorPrintf("battle: the saved floor object %d lies off the floor and is left out", loaded.saved_id);
+        restored_lowers.push_back({loaded.lower, 1});
         continue;
       }
+      restored_lowers.push_back({loaded.lower, 2});
       old_to_new[loaded.saved_id] = loaded.lower->id();
       new_to_old[loaded.lower->id()] = loaded.saved_id;
       lowers.add(loaded.lower);
       ++taken;
     }
   }
-  for (const auto& [id, unit] : units)
-    if (unit) unit->relink(old_to_new);
-  for (const auto& entry : lowers.entries()) entry.lower->relink(old_to_new);
+  relink_restored_units(restored_units, old_to_new);
+  relink_restored_lowers(restored_lowers, old_to_new);
 
   unit_index = std::make_unique<std::map<std::int32_t, std::weak_ptr<unit::unit_t>>>();
   for (const std::int32_t id : marked)

@@ -92,7 +92,8 @@ race_distributer_t& race_distributer(system_t& battle) {
 int count_living_enemies(const std::map<std::int32_t, std::shared_ptr<unit::unit_t>>& units) {
   int count = 0;
   for (const auto& [id, unit] : units) {
-    if (!unit || (unit->type & 0x500u) == 0 || unit->record_flag_2()) continue;
+    // The record's own flag: a condition that makes an enemy count as flagged does not lift the cap.
+    if (!unit || (unit->type & 0x500u) == 0 || unit->unit_t::record_flag_2()) continue;
     if (unit->hp() >= 1.0) ++count;
   }
   return count;

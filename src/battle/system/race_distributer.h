@@ -63,7 +63,8 @@ void fill_race_entries(race_distributer_t& picker, const data::floor_record_t& f
 // The battle's picker, made on first use and filled from the current floor while it is empty.
 race_distributer_t& race_distributer(system_t& battle);
 
-// Living enemy-side units (type bit 0x100 or 0x400, HP of at least 1) whose record lacks flag 2.
+// Living enemy-side units (type bit 0x100 or 0x400, HP of at least 1) whose record lacks flag 2
+// (the record's bit alone, whatever the unit's conditions).
 int count_living_enemies(const std::map<std::int32_t, std::shared_ptr<unit::unit_t>>& units);
 // How many living enemies the floor holds before random spawns stop: btConfig 74 (default 1.0) times
 // the floor's room count, rounded half to even.

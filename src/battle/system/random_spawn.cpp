@@ -19,9 +19,13 @@ bool is_set(horizontal_t<int> cell) { return cell.x != unset_int && cell.y != un
 spawned_t<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, int near_facing, enemy_request_t& request) {
   const data::unit_record_t record = data::find_unit_record(race);
   if (race == 0 || !record || record.id() != race) return {};
-  unit_request_t spawn = request.unit;
-  spawn.special = request.special_filter ? request.special_filter(record)
-                                         : request.special_rate > 0.0 && special_chance(request.special_rate);
+  // The special flag is drawn for each enemy as it is placed, so a spawn that finds no cell draws nothing.
+  const auto spawn = [&](horizontal_t<int> cell, int facing) {
+    unit_request_t made = request.unit;
+    made.special = request.special_filter ? request.special_filter(record)
+                                          : request.special_rate > 0.0 && special_chance(request.special_rate);
+    return spawn_unit(battle, record, cell, facing, made);
+  };
   const bool has_point = is_set(request.point);
   if (has_point) {
     const logic::free_cell_t found =
@@ -29,7 +33,7 @@ spawned_t<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, int nea
     if (found.found) {
       const horizontal_t<float> to_point{static_cast<float>(request.point.x - found.cell.x),
                                          static_cast<float>(request.point.y - found.cell.y)};
-      return spawn_unit(battle, record, found.cell, stratum::dir_from_vector(to_point), spawn);
+      return spawn(found.cell, stratum::dir_from_vector(to_point));
     }
   }
   std::unique_ptr<std::vector<stratum::grid_no>> local;
@@ -42,7 +46,7 @@ spawned_t<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, int nea
   horizontal_t<int> cell{unset_int, unset_int};
   int facing = 4;
   if (!choose_cell(battle, record, cell, facing, *list, request.balance)) return {};
-  spawned_t<unit::unit_t> made = spawn_unit(battle, record, cell, facing, spawn);
+  spawned_t<unit::unit_t> made = spawn(cell, facing);
   const stratum::grid_no n = battle.grid().implementation()->grid_no_of(cell);
   const auto last = std::find(list->rbegin(), list->rend(), n);
   if (last != list->rend()) list->erase(std::next(last).base());

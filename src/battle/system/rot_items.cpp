@@ -14,19 +14,6 @@
 namespace sorvane::battle {
 namespace {
 
-// Fills a battle message's placeholders as the item name makers ask.
-class message_fill_t final : public data::message_slots_t {
- public:
-  explicit message_fill_t(bt_message_t& message) : message_(message) {}
-  void fill(int slot, std::string_view text, std::string_view colour) override {
-    const std::string tag(colour);
-    message_.fill_wstring(slot, text, tag.empty() ? nullptr : tag.c_str());
-  }
-
- private:
-  bt_message_t& message_;
-};
-
 struct rot_entry_t {
   std::int32_t source;
   std::int32_t target;
@@ -63,10 +50,7 @@ bool rot_items(system_t& battle) {
       const data::unit_record_t target = data::find_unit_record(entry.target);
       if (!target) continue;
       if (item.is_identified()) {
-        bt_message_t message(263);
-        message_fill_t fill(message);
-        item.name_with_count(fill);
-        chain(ui.log(message.to_string().str()));
+        chain(ui.log(bt_message_t(263).fill_item(item).to_string().str()));
       }
       if (!rotted) chain(ui.play_se("ef098", 1.0));
       data::item_t next(target, 0);

@@ -196,14 +196,11 @@ spawned_t<unit::player_unit_t> spawn_player(system_t& battle, std::int32_t unit_
       node = chain(node, ui.touch_actor(pc->hug->first_id, pc->hug->second_id));
   }
   if (previous_hug) node = chain(node, ui.end_hug(previous_hug->second_id));
-  for (auto it = battle.units.begin(); it != battle.units.end();) {
-    if (!it->second || (it->second != pc && (it->second->type & 1u) != 0)) {
-      if (it->second) node = chain(node, ui.erase_actor(it->first));
-      it = battle.units.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  // An older player leaves the floor with its actor (empty entries go on the way).
+  for_each_other_player(battle, *pc, [&](unit::unit_t& older) {
+    node = chain(node, ui.erase_actor(older.id()));
+    battle.units.erase(older.id());
+  });
   data::set_int_var(0, unit_id);
   battle.refresh_player_markers();
   node = chain(node, ui.change_pc_hp(std::min(pc->hp(), pc->max_hp()), pc->max_hp(), 1));

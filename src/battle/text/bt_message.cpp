@@ -6,6 +6,7 @@
 #include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
+#include "data/state/item.h"
 
 namespace sorvane::battle {
 namespace {
@@ -52,6 +53,19 @@ wide_string drop_display_markers(wide_string_view text) {
   }
   return out;
 }
+
+// The game data's item names, put into a battle message's placeholders.
+class message_slots_of_t final : public data::message_slots_t {
+ public:
+  explicit message_slots_of_t(bt_message_t& message) : message_(message) {}
+  void fill(int slot, std::string_view text, std::string_view colour) override {
+    const std::string tag(colour);
+    message_.fill_wstring(slot, text, tag.empty() ? nullptr : tag.c_str());
+  }
+
+ private:
+  bt_message_t& message_;
+};
 
 }  // namespace
 
@@ -134,10 +148,14 @@ bt_message_t& bt_message_t::fill_unit(const unit::unit_t& unit) {
   return fill_wstring(fill_kind_unit, unit.short_name(), colour);
 }
 
+bt_message_t& bt_message_t::fill_item(const data::item_t& item) {
+  message_slots_of_t slots(*this);
+  item.name_with_count(slots);
+  return *this;
+}
+
 bt_message_t& bt_message_t::fill_object(const unit::object_t& object) {
-  // A floor item is named by its item (the data model has no name-with-count form yet).
-  if (dynamic_cast<const unit::litem_t*>(&object) != nullptr)
-    return fill_wstring(fill_kind_item, object.short_name(), colour_item);
+  if (const auto* floor_item = dynamic_cast<const unit::litem_t*>(&object)) return fill_item(floor_item->item);
   const std::int32_t record_kind = object.record() ? object.record().kind() : 0;
   if (record_kind >= 6 && record_kind <= 11) return fill_wstring(fill_kind_item, object.short_name(), colour_item);
   if (record_kind >= 3 && record_kind <= 5) return fill_wstring(fill_kind_trap, object.short_name(), colour_trap);

@@ -10,6 +10,10 @@
 #include "core/basic_string.h"
 #include "core/codepage.h"
 
+namespace sorvane::data {
+class item_t;
+}
+
 namespace sorvane::battle::unit {
 class object_t;
 class unit_t;
@@ -58,6 +62,10 @@ class bt_message_t {
   bt_message_t& fill_str(std::string_view text);
   bt_message_t& fill_col(wide_string_view text);
   bt_message_t& fill_unit(const unit::unit_t& unit);
+  // The item placeholder with the item's name and, for a stack of other than one, its count (the
+  // game data's name with count).
+  bt_message_t& fill_item(const data::item_t& item);
+  // A floor item by its item's name with count; any other object by its record's kind.
   bt_message_t& fill_object(const unit::object_t& object);
 
   const wide_string& text() const { return text_; }

@@ -73,8 +73,7 @@ void bt_text_table_t::load(const std::optional<std::vector<std::uint8_t>>& file)
     for (const vdl::member_t& entry : group_member.node.members()) {
       const int id = key_number(entry.name);
       const vdl::node_t& value = entry.node;
-      if (value.is_array()) {
-        if (value.size() == 0) continue;
+      if (value.is_array() && value.size() > 0) {
         group.single[id] = interner.intern(value.elements()[0]);
         if (value.size() >= 2) {
           std::vector<bt_string_t>& list = group.variants[id];

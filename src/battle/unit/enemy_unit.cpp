@@ -167,7 +167,7 @@ level_result_t enemy_unit_t::set_level(int new_level) {
   if (new_level == r.level) return {};
   data::player_record_t levels{r.level, r.best_level, r.exp};
   const int before = r.level;
-  const level_result_t result = levels.set_level(new_level, enemy_level_limit, 0);
+  const level_result_t result = levels.set_level(new_level, enemy_level_limit, level_set_mode(before, new_level));
   r.level = levels.level;
   r.best_level = levels.best_level;
   r.exp = levels.exp;

@@ -114,7 +114,7 @@ const data::passive_index_t& npc_unit_t::npc_passives(data::passive_index_ptr& h
   const std::vector<std::int32_t> skills = skill_ids();
   if (holder) return *holder;  // made while the skill list asked for it
   const bool special = (type & 0x4) != 0 || (type & 0x400) != 0;
-  if (valet_form && !special) return data::unit_passive_map_cached(holder, record_, skills);
+  if (valet_form) return data::unit_passive_map_cached(holder, record_, skills, !special);
   return data::unit_passive_map(holder, record_, skills, !special);
 }
 

@@ -48,7 +48,8 @@ class npc_unit_t : public unit_t {
   std::shared_ptr<void> hide_node;
 
  protected:
-  // The passive index of the current record and the skill list, cached in the holder.
+  // The passive index of the current record and the skill list, cached in the holder: a valet's
+  // with its youkon passives; in the special form (type bit 0x4 or 0x400) without the default one.
   const data::passive_index_t& npc_passives(data::passive_index_ptr& holder, bool valet_form);
   // Sets the watch state by passive 91.
   void settle_watch_state();

@@ -22,9 +22,13 @@ constexpr std::size_t marker_mask_slot = 1;
 constexpr std::size_t weapon_attack_slot = 2;
 constexpr std::int32_t no_weapon_attack = 0x22FFFFFF;
 
+// vC of a passive entry: the int after the equipment triple (for kind 58, the attack the piece gives).
+std::int32_t v_c(const data::passive_record_t& entry) { return entry.at<std::int32_t>(28); }
+
 }  // namespace
 
-player_unit_t::player_unit_t(const unit_make_t& make) : unit_t(make) {}
+// The player's record of the rules engine exists from the start (a replaced player hands its own over).
+player_unit_t::player_unit_t(const unit_make_t& make) : unit_t(make) { logic::pc_of(*this); }
 
 int player_unit_t::level() const { return data::player_record().level; }
 int player_unit_t::best_level() const { return data::player_record().best_level; }
@@ -85,7 +89,7 @@ std::int32_t player_unit_t::weapon_attack() {
         return item.is_equipment() && item.wearer() == base_record_id() && item.id() == entry.param(0);
       });
       if (worn) {
-        attack = entry.param(2);
+        attack = v_c(entry);
         break;
       }
     }

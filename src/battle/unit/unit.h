@@ -113,6 +113,10 @@ void insert_condition(data::unit_conditions_t& map, const data::passive_record_t
 // The first entry, in key order, whose condition record has bit 0x10 in its byte at offset 43.
 const data::condition_entry_t* first_condition_flag_10(const data::unit_conditions_t& map);
 
+// The mode a unit's level is set with: a lowered level (1) starts at its experience total, any other
+// (0) keeps the experience as far as the level allows.
+inline int level_set_mode(int old_level, int new_level) { return new_level < old_level ? 1 : 0; }
+
 // The seed of a new unit from the battle's seed words and its id n.
 std::uint64_t unit_seed(const std::array<std::uint32_t, 4>& words, std::int32_t id);
 

@@ -6,6 +6,7 @@
 #include "battle/system/system.h"
 #include "data/bt_config.h"
 #include "data/record_tables.h"
+#include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/valets/valets.h"
 
@@ -113,7 +114,9 @@ int valet_unit_t::max_level() const {
 
 level_result_t valet_unit_t::set_level(int new_level) {
   if (find_entry(valet_id) == nullptr) return {};
-  const level_result_t result = data::set_valet_level(valet_id, new_level);
+  data::valet_entry_t& valet = data::valets_mutable()[valet_id];
+  const level_result_t result =
+      valet.level.set_level(new_level, data::valet_level_limit(valet), level_set_mode(valet.level.level, new_level));
   if (result.kind == 2) invalidate();
   return result;
 }
@@ -200,9 +203,9 @@ std::shared_ptr<unit_t> valet_unit_t::chain_ahead() {
   return party_ahead_of_unit(*owner_, *this);
 }
 
-std::shared_ptr<unit_t> valet_unit_t::chain_behind(bool) {
+std::shared_ptr<unit_t> valet_unit_t::chain_behind(bool alive_only) {
   if (owner_ == nullptr) return nullptr;
-  return party_behind_of(*owner_, *this, true);
+  return party_behind_of(*owner_, *this, alive_only);
 }
 
 chain_t valet_unit_t::chain_list() {

@@ -266,9 +266,9 @@ const passive_index_t& unit_passive_map(passive_index_ptr& holder, const unit_re
 }
 
 const passive_index_t& unit_passive_map_cached(passive_index_ptr& holder, const unit_record_t& unit,
-                                               const std::vector<std::int32_t>& skills) {
+                                               const std::vector<std::int32_t>& skills, bool with_default) {
   const bool made_now = !holder;
-  const passive_index_t& index = unit_passive_map(holder, unit, skills, true);
+  const passive_index_t& index = unit_passive_map(holder, unit, skills, with_default);
   if (!made_now || !unit) return index;
   const valet_table_t& table = valets();
   const auto valet = table.find(unit.id());

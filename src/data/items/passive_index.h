@@ -89,7 +89,7 @@ const passive_index_t& unit_passive_map(passive_index_ptr& holder, const unit_re
                                         const std::vector<std::int32_t>& skills, bool with_default);
 // The same, adding a valet's youkon-level passives when the index is made now.
 const passive_index_t& unit_passive_map_cached(passive_index_ptr& holder, const unit_record_t& unit,
-                                               const std::vector<std::int32_t>& skills);
+                                               const std::vector<std::int32_t>& skills, bool with_default = true);
 stats4_t apply_passive_bonus(const stats4_t& base, const unit_record_t& unit, const std::vector<std::int32_t>& skills);
 double unit_hp_with_passives(double base, const unit_record_t& unit, const std::vector<std::int32_t>& skills);
 double valet_hp_with_passives(double base, std::int32_t valet_id);
