@@ -129,8 +129,6 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // The party-count value of the deviltry information for the living party, refreshed when the
   // valet generation differs from the one it was made for.
   std::int32_t party_count_value();
-  // The whole deviltry list ({deviltry value, requirement}) of the living party.
-  std::vector<std::pair<std::int32_t, std::int32_t>> deviltry_list();
   Interface::interface_t& ui() { return *interface; }
   // Visits the live valets of the party in place order until the visitor returns true (the walk then
   // returns true). The outermost walk erases the entries whose valet is gone; a walk inside another
