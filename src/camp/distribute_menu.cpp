@@ -170,6 +170,8 @@ void distribute_menu_t::rebuild() {
   open_centered_menu([this](widget::menu::menu_t& m) {
     menu2::CMenu2& grid = m.grid();
     const D3DCOLOR edge = m.edge_color;
+    // A held decide repeats: holding it on a "+" or "-" cell keeps stepping.
+    grid.highestRepeat = 19;
     grid.SetColumnCount(kColumns);
     grid.SetColumnHeader(make_cell(kHeaderFlags, name_of(valet).str(), kCaption, any::CAny(), kEdge), 0);
     look_ = std::make_shared<CCursorAppearance>();

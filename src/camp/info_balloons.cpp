@@ -92,8 +92,9 @@ info_table_t::info_table_t()
 
 void info_table_t::add_header(const text_t& text) {
   if (!font) return;
-  // A heading spans the columns: it does not widen the first one.
-  rows.push_back({{{text, 0, -1, 0}}, kInfoBlack, row_height * 5 / 4, false});
+  // Measured as every row is: the heading widens the first column, so the rows below it start
+  // where the heading ends.
+  rows.push_back({{{text, 0, -1, 0}}, kInfoBlack, row_height * 5 / 4, true});
 }
 
 void info_table_t::add_rank(std::optional<int> number, const text_t& text, D3DCOLOR colour) {

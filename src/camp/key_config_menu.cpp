@@ -18,7 +18,9 @@
 #include "camp/system.h"
 #include "camp/text_formats.h"
 #include "core/log.h"
+#include "core/printf.h"
 #include "device/input/di_application.h"
+#include "platform/input/dik_codes.h"
 
 namespace sorvane::camp {
 
@@ -37,6 +39,8 @@ constexpr int kActionNameGroup = 4;
 constexpr int kKeyNameGroup = 5;
 constexpr int kPadNameGroup = 6;
 constexpr int kEscapeKey = 1;
+// Print Screen belongs to the program: it takes a picture of the screen, here as everywhere.
+constexpr int kPrintScreenKey = DIK_SYSRQ;
 constexpr int kPadButtons = 32;
 
 // The target list: the actions in order, and the device that does not list them (0: none).
@@ -59,6 +63,13 @@ std::int32_t entry_int(const any::CAny* entry) {
 int device_text(int device) { return device == kPadDevice ? kPadText : kKeyboardText; }
 
 bool pad_connected() { return DIApplication::Instance().PadPresent(); }
+
+// The name of a keyboard key; a key the texts do not name is named by its code.
+basic_string_t<char> key_name(int key) {
+  basic_string_t<char> name = battle::bt_text(kKeyNameGroup, key);
+  if (name.empty()) name = basic_string_t<char>::create(sorvane::format("0x%02X", key));
+  return name;
+}
 
 // The name of a pad button laid out for the connected pad.
 basic_string_t<char> pad_text(basic_string_t<char> text) {
@@ -358,7 +369,7 @@ void kc_reception_node_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, 
 bool kc_reception_node_t::try_key(int key) {
   const data::KEYCFG::check_t check = config->check_key(action, key);
   if (!check.allowed) {
-    Interface::notice(*system, text_id_format(340, {battle::bt_text(kKeyNameGroup, key).view()}).view(), nullptr);
+    Interface::notice(*system, text_id_format(340, {key_name(key).view()}).view(), nullptr);
     play_cue("se003");
     return false;
   }
@@ -392,7 +403,7 @@ void kc_reception_node_t::input(inputter::state_t& state) {
   const auto listening = [&] { return state.fresh != 0 && menu && menu->is_front(); };
   if (device == kKeyboardDevice) {
     for (int key = 1; key < 256 && listening(); ++key) {
-      if (!keys.KeyTrigger(key)) continue;
+      if (key == kPrintScreenKey || !keys.KeyTrigger(key)) continue;
       if (key == kEscapeKey) {
         std::shared_ptr<camp::node_t> hold = camp::node_t::shared_from_this();
         play_cue("se002");

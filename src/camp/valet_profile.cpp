@@ -35,8 +35,6 @@ namespace {
 using text_t = balloon_viewer_t::text_t;
 
 constexpr std::int16_t kRankLevel = 0x7FFF;
-// Where the youriki value's right edge stands (10-pixel units).
-constexpr double kYourikiValueRight = 67.7;
 // A btImage record: its size and where its source rectangle's right edge is kept.
 constexpr std::size_t kImageRecordSize = 64;
 constexpr std::size_t kRightOffset = data::field_offset(data::image_fields, "right");
@@ -201,10 +199,7 @@ std::shared_ptr<void> balloon_viewer_t::raw_valet(std::int32_t valet_id, int lev
                                : youriki.points_change > 0 ? red
                                                            : none;
   writer.add_text(1, -1, join(green, camp::text_id(219)), false, false, 57);
-  // The label "Youriki" ends near x 63.2: a two-digit value right-aligned at 66.9 would start inside it,
-  // so the value stands 0.8 further right, a space's width clear of the label.
-  writer.add_text(1, 1, text_of(sorvane::format("%s%d[] /", points_colour.c_str(), points)), false, false,
-                  kYourikiValueRight);
+  writer.add_text(1, 1, text_of(sorvane::format("%s%d[] /", points_colour.c_str(), points)), false, false, 66.9);
   writer.add_text(1, 1, number(next), false, false, 71);
 
   // Level.

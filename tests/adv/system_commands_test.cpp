@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -523,6 +524,26 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   SystemScreensSlot().Use(nullptr);
   data_reset_seen = nullptr;
   ReadText() = ReadTextState{};
+}
+
+// A step that throws ends the reset with the error, and the reset is over: the next one is not
+// taken for a reset run from inside a reset (where a restart is refused).
+TEST_F(GameResetTest, AStepThatThrowsLeavesNoResetRunning) {
+  WriteScript("_global", "function reload() end\nfunction init() end\nfunction initialized(keep) end\n");
+  ScenarioScope scope;
+  struct screens_t : NullScenarioSystemScreens {
+    void CloseToplevelMenus() override {
+      if (fail) throw std::runtime_error("menus broken");
+    }
+    bool fail = true;
+  } screens;
+  SystemScreensSlot().Use(&screens);
+  EXPECT_THROW(ResetGameState(), std::runtime_error);
+  EXPECT_FALSE(GameResetRunning());
+  screens.fail = false;
+  ResetGameState();
+  EXPECT_FALSE(GameResetRunning());
+  SystemScreensSlot().Use(nullptr);
 }
 
 // What the reset runs of "_global" (the file itself, reload, init, initialized) may not ask for a

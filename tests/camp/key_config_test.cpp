@@ -156,6 +156,23 @@ TEST_F(KeyScreens, AKeyHeldWhenTheScreenOpenedOrOneNotForTheGameBindsNothing) {
   EXPECT_TRUE(node->owned());
 }
 
+// Print Screen takes its picture and is no key for the screen: nothing is told, nothing sounds. A
+// refused key the texts do not name is named by its code.
+TEST_F(KeyScreens, PrintScreenIsNotTakenAndAnUnnamedKeyIsToldByItsCode) {
+  auto node = reception(kKeyboard, 3);
+  const std::size_t sounded = cues.size();
+  press(0xB7);  // Print Screen
+  step(*node);
+  EXPECT_EQ(box_text(), "");
+  EXPECT_EQ(cues.size(), sounded);
+  EXPECT_TRUE(node->owned());
+  press(0xC5);  // Pause: refused, and not named by the texts
+  step(*node);
+  EXPECT_NE(box_text().find("0xC5 is not for the game"), std::string::npos) << box_text();
+  EXPECT_EQ(cues.back(), "se003");
+  EXPECT_EQ(table().find(3)->key, kSpace);
+}
+
 TEST_F(KeyScreens, EscapeLeavesTheKeyboardScreenButIsOrdinaryInputOnThePadScreen) {
   auto node = reception(kKeyboard, 2);
   press(1);

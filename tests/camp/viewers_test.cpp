@@ -344,9 +344,11 @@ TEST_F(ViewerParts, AlignedWritersRaiseTheRevisionOnlyWhenTheAlignmentChanges) {
   EXPECT_EQ(sorvane::camp::write_format_aligned(*panel, list, 0, 0, {7}, "%s").text().str(), "%s");
 }
 
-TEST_F(ViewerParts, EmptyTextsConvertToEmptyStrings) {
+TEST_F(ViewerParts, EmptyTextsConvertToEmptyStringsAndTheIconPrefixGoesFirst) {
   EXPECT_TRUE(sorvane::camp::text_of("").empty());
   EXPECT_EQ(sorvane::string_cast_wide(sorvane::basic_string_t<char>()), u"");
+  EXPECT_EQ(sorvane::camp::with_icon_00(L""), L"{00}");
+  EXPECT_EQ(sorvane::camp::with_icon_00(L"Herb"), L"{00}Herb");
 }
 
 TEST_F(ViewerParts, MoneyChangeSerialsStartAtOneAndFollowEachOther) {

@@ -136,7 +136,10 @@ TEST(BarnRun, TheYourikiSubMenuOffersTheFirstRankWithItsPrice) {
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(run.home / shot, &picture)) << run.output;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/barn_youriki_menu.png"));
-  // The kobold's profile line "Youriki 10 / 10": the two-digit value stands clear of its label. The
+  // No click mark of the stablehand's page over the help panel: a faint one passes the whole
+  // picture's tolerance.
+  EXPECT_TRUE(golden::one_colour(golden::crop(picture, 1025, 675, 40, 31)));
+  // The kobold's profile line "YR 10 / 10": the two-digit value stands clear of its label. The
   // whole picture's tolerance would let the value slide back over the label.
   EXPECT_TRUE(golden::matches_golden(golden::crop(picture, 740, 560, 170, 36), "e2e/goldens/barn_youriki_value.png",
                                      golden::tolerance_t{8, 0.0}));
@@ -164,9 +167,9 @@ TEST(BarnRun, TheStoryOpensTheBarnAsTheTunnel_sFourthOption) {
 // Enter ends the stablehand's page; Down and Enter open the youkon list (72), Enter the kobold's
 // actions and Enter its distribution, with the cursor on the attack row's add cells; Enter gives 5
 // points. Down three times reach OK, Enter asks and Enter says yes; then the summary shows.
-constexpr const char* kDistributeOpen =
-    "40 key press 0x1C\n60 key press 0xD0\n66 key press 0x1C\n85 key press 0x1C\n100 key press 0x1C\n"
-    "120 key press 0x1C\n";
+constexpr const char* kDistributeReach =
+    "40 key press 0x1C\n60 key press 0xD0\n66 key press 0x1C\n85 key press 0x1C\n100 key press 0x1C\n";
+const std::string kDistributeOpen = std::string(kDistributeReach) + "120 key press 0x1C\n";
 constexpr const char* kDistributeConfirm =
     "150 key press 0xD0\n153 key press 0xD0\n156 key press 0xD0\n170 key press 0x1C\n190 key press 0x1C\n";
 // Enter closes the summary, Escape leaves the actions, the list and the barn, Enter ends the page.
@@ -175,7 +178,7 @@ constexpr const char* kDistributeLeave =
 
 TEST(BarnRun, FivePointsOfYoukonAreGivenToTheKoboldConfirmedAndPaidFor) {
   const e2e::game_run_t run =
-      PlayBarn("barn_distribute", std::string(kDistributeOpen) + kDistributeConfirm + kDistributeLeave, 360, nullptr);
+      PlayBarn("barn_distribute", kDistributeOpen + kDistributeConfirm + kDistributeLeave, 360, nullptr);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   // The pool of 10 gave 5 to the kobold's attack (2 + 5); 5 points at 10 each left 350 of 400.
@@ -187,10 +190,22 @@ TEST(BarnRun, FivePointsOfYoukonAreGivenToTheKoboldConfirmedAndPaidFor) {
 // The summary after the payment: the kobold grew stronger and reached its attack's stages.
 TEST(BarnRun, TheDistribution_sSummaryTellsWhatTheKoboldGained) {
   const fs::path shot = "shot.png";
-  const e2e::game_run_t run =
-      PlayBarn("barn_distribute_summary", std::string(kDistributeOpen) + kDistributeConfirm, 215, &shot);
+  const e2e::game_run_t run = PlayBarn("barn_distribute_summary", kDistributeOpen + kDistributeConfirm, 215, &shot);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(run.home / shot, &picture)) << run.output;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/barn_distribute_summary.png"));
+}
+
+// Enter held on the add cells keeps giving: two steps of 5 empty the pool of 10 before Enter is let
+// go; the confirmation then pays for both.
+TEST(BarnRun, EnterHeldOnTheAddCellsGivesTheWholePool) {
+  const std::string keys =
+      std::string(kDistributeReach) + "120 key down 0x1C\n145 key up 0x1C\n" + kDistributeConfirm + kDistributeLeave;
+  const e2e::game_run_t run = PlayBarn("barn_distribute_held", keys, 360, nullptr);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"page 40", "youkon 0, kobold youkon 12 1 0, rank 0, money 300", "page 41", "trial: barn left"}))
+      << run.log;
 }

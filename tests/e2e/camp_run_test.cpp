@@ -57,6 +57,10 @@ std::string key_presses(std::initializer_list<key_press_t> steps) {
   return ::testing::AssertionSuccess();
 }
 
+// Where the story's click mark would stand over the help panel at the bottom (left, top, width,
+// height): the camp and the shop show no mark of the page below them.
+constexpr int kClickMarkArea[4] = {1025, 675, 40, 31};
+
 // A trial script whose top makes the sample's player the active one, gives it `money` and opens
 // the peddler's shop; once the shop is left it runs `after` (Lua lines).
 std::string shop_trial(int money, const std::string& after) {
@@ -92,6 +96,17 @@ TEST(CampRun, TheSwordBoughtIsEquippedFromTheBelongings) {
   EXPECT_TRUE(e2e::logged_in_order(
       run.log, {"shop: result 1", "Short sword", "camp: item 21000101 worn by 1000001", "camp: player 1000001"}))
       << run.log;
+}
+
+// The peddler's goods over his page (Enter ends it, Enter decides "Buy"): the help panel shows the
+// first row's help and no click mark of the page below.
+TEST(CampRun, TheShopShowsNoClickMarkOfThePageBelow) {
+  const e2e::trial_run_t trial =
+      e2e::play_trial("camp_shop_no_mark", kEquipTrial, 80, key_presses({{40, kKeyEnter, 2, 20}}));
+  ASSERT_TRUE(ran_cleanly(trial.run));
+  ASSERT_TRUE(trial.picture) << trial.run.output;
+  EXPECT_TRUE(golden::one_colour(
+      golden::crop(*trial.picture, kClickMarkArea[0], kClickMarkArea[1], kClickMarkArea[2], kClickMarkArea[3])));
 }
 
 const std::string kRefineTrial = shop_trial(5000, R"(
@@ -193,6 +208,9 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "equipped.png", &picture)) << equipped.output;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/camp_story_sword_worn.png", golden::kSmallIcons));
+  EXPECT_TRUE(golden::one_colour(
+      golden::crop(picture, kClickMarkArea[0], kClickMarkArea[1], kClickMarkArea[2], kClickMarkArea[3])))
+      << "the story's click mark shows over the camp";
 
   // Left and saved: the script sees the sword bought (level 0, the bench's is refined once) worn by
   // the player, and the tunnel asks again.

@@ -120,4 +120,17 @@ image_t crop(const image_t& image, int left, int top, int width, int height) {
   return part;
 }
 
+::testing::AssertionResult one_colour(const image_t& image) {
+  if (image.rgba.empty()) return ::testing::AssertionFailure() << "an empty picture";
+  for (std::size_t i = 4; i + 3 < image.rgba.size(); i += 4) {
+    if (std::equal(image.rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                   image.rgba.begin() + static_cast<std::ptrdiff_t>(i + 3), image.rgba.begin()))
+      continue;
+    const auto at = static_cast<int>(i / 4);
+    return ::testing::AssertionFailure() << "the pixel at (" << at % image.width << ", " << at / image.width
+                                         << ") differs from the first";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace golden

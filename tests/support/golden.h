@@ -36,6 +36,10 @@ bool write_png(const std::filesystem::path& path, const image_t& image);
 // inside the picture.
 image_t crop(const image_t& image, int left, int top, int width, int height);
 
+// Whether every pixel of the picture has the colour of the first (alpha aside): a mark drawn faintly
+// over a plain panel, which the tolerance of a whole picture lets pass, shows here.
+::testing::AssertionResult one_colour(const image_t& image);
+
 // Compares `actual` with the golden tests/<name> (e.g. "e2e/goldens/first_page.png"). Mismatches
 // write <build>/tests/<name> with ".actual.png" and ".diff.png" in place of ".png".
 ::testing::AssertionResult matches_golden(const image_t& actual, const std::string& name, tolerance_t tolerance = {});

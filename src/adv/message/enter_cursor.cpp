@@ -48,6 +48,10 @@ void CreateEnterCursorSprite() {
   m.cursorSprite->SetPosition(static_cast<float>(r.markX), static_cast<float>(r.markY));
   m.cursorSprite->SetScale(static_cast<float>(sz.s));
   m.cursorSprite->Play("STANDARD", 25);
+  // A sprite made again (after the screen's reset, or once a page is under way) shows only while
+  // the page's text is complete, as the one it replaces did: a camp or a shop opened over the
+  // scenario shows no click mark of a page that is not waiting.
+  m.cursorSprite->SetVisible(m.textComplete);
 }
 
 EnterCursorPoint EnterCursorPosition() {

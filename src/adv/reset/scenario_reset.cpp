@@ -168,10 +168,18 @@ bool g_reset_running = false;
 }  // namespace
 
 void ResetGameState() {
-  const bool outer = !g_reset_running;
-  g_reset_running = true;
+  // The outermost reset clears the mark also when a step throws, so that a later reset is not
+  // taken for a nested one.
+  struct running_mark_t {
+    bool outer = !g_reset_running;
+    running_mark_t() { g_reset_running = true; }
+    ~running_mark_t() {
+      if (outer) g_reset_running = false;
+    }
+    running_mark_t(const running_mark_t&) = delete;
+    running_mark_t& operator=(const running_mark_t&) = delete;
+  } mark;
   for (const game_reset_step_t& step : GameResetSteps()) step.run();
-  if (outer) g_reset_running = false;
 }
 
 bool GameResetRunning() { return g_reset_running; }
