@@ -118,6 +118,10 @@ class script_update_t {
     AlwaysUpdate();
     NoteProcessOnTop();
     RestartIfAsked();
+    // The presses this update took are used up: a scene the script started in this update (a
+    // called script's process, a camp) gets its first update in the same frame and must not take
+    // the press that ended the page again.
+    if (consumed_) in_.UsePresses();
   }
 
  private:
