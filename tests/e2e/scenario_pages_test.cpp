@@ -203,21 +203,26 @@ TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {
 
 }  // namespace
 
-TEST_F(ScenarioPagesTest, EnterCursorSpriteShowsAtTheEndOfThePage) {
-  // The cursor is the sample's "dibo" sprite (a gold mark) at the window's mark, right of the text;
-  // it shows once the page's text is complete, not while the text is still being revealed.
-  e2e::Picture early, complete;
-  const e2e::game_run_t a = Play("cursor_early", 10, "", &early);
+TEST_F(ScenarioPagesTest, EnterCursorSpriteShowsFromThePageCommandOn) {
+  // The cursor is the sample's "dibo" sprite (a gold mark) at the window's mark, right of the text.
+  // It shows as soon as the page command has ended the page: in the story's first frame, before a
+  // glyph of the text is typed, as it does once the text is complete.
+  e2e::Picture first, complete;
+  const e2e::game_run_t a = Play("cursor_first_frame", 1, "", &first);
   ASSERT_EQ(a.exit_code, 0) << a.output;
+  EXPECT_TRUE(e2e::logged_in_order(a.log, {"page 1"}));
   const e2e::game_run_t b = Play("cursor_complete", 90, "", &complete);
   ASSERT_EQ(b.exit_code, 0) << b.output;
   EXPECT_EQ(b.log.find("ParseSpriteFile"), std::string::npos) << b.log;
+  EXPECT_EQ(first.Lit(kLine1Top, kLine2Top + kLineHeight), 0) << "no glyph typed yet";
   // Gold elsewhere belongs to the window's frame: its top border and its button bar, above the
   // text (kFrameGoldBottom).
   constexpr int kFrameGoldBottom = 550;
-  EXPECT_EQ(early.Gold(0, kFrameGoldBottom, 1280, 720), 0);
   const int mark = complete.Gold(1000, 660, 1100, 720);
   EXPECT_GT(mark, 40);
-  EXPECT_EQ(complete.Gold(0, kFrameGoldBottom, 1280, 720), mark);  // nowhere else
-  EXPECT_EQ(complete.Gold(0, 0, 1280, 520), 0);
+  EXPECT_EQ(first.Gold(1000, 660, 1100, 720), mark);
+  for (const e2e::Picture* shot : {&first, &complete}) {
+    EXPECT_EQ(shot->Gold(0, kFrameGoldBottom, 1280, 720), mark);  // nowhere else
+    EXPECT_EQ(shot->Gold(0, 0, 1280, 520), 0);
+  }
 }

@@ -142,8 +142,8 @@ void CmdPage(std::int32_t page, double wait, bool mark_read) {
   StartPageWait();
   SetPageCountdown(wait);
   ShowMessageWindowNow();
-  // While glyphs are still to come the cursor waits for the last of them.
-  SetEnterCursorVisible(!GetSystemFlag(kFlagInterfaceLock) && CurrentPage().lineCount > 0 && AllGlyphsRevealed());
+  // The page waits from here on: the mark shows at once, while its text is still being typed.
+  SetEnterCursorVisible(!GetSystemFlag(kFlagInterfaceLock) && CurrentPage().lineCount > 0);
 }
 
 double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {

@@ -318,7 +318,8 @@ class script_update_t {
   }
 
   // The reveal clock: the glyphs due by now appear; once all have, the enter cursor shows while the
-  // page waits (the mark asks for a click: a page waits for one, a choice's question does not).
+  // page waits (the mark asks for a click: a page waits for one, a choice's question does not). The
+  // page command has shown it already where it ends a page of text; the reveal does not hide it.
   void RevealGlyphs() {
     text_.elapsedTime += dt_;
     if (AllGlyphsRevealed()) return;
@@ -328,7 +329,7 @@ class script_update_t {
     } else if (!GetMessageBackend()) {
       RevealDueGlyphs();
     }
-    SetEnterCursorVisible(AllGlyphsRevealed() && play_.page.pageWait);
+    if (AllGlyphsRevealed() && play_.page.pageWait) SetEnterCursorVisible(true);
   }
 
   // Hiding and showing the message window (or closing the backlog).
