@@ -9,6 +9,7 @@
 #include "adv/menus/script_menu_service.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
+#include "adv/process/system_flags.h"
 #include "adv/skip/skip_auto_modes.h"
 #include "app/settings/key_custom.h"
 #include "app/settings/settings_store.h"
@@ -481,8 +482,8 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
 }
 
 // The links lie under an open backlog: none of the window messages that move, decide or cancel
-// them reaches the link choice until the backlog has closed.
-TEST_F(ProcessUpdateTest, AnOpenBacklogKeepsTheWindowMessagesFromTheLinks) {
+// them reaches the link choice until the backlog has closed; nor while the interface lock is set.
+TEST_F(ProcessUpdateTest, AnOpenBacklogOrTheInterfaceLockKeepsTheWindowMessagesFromTheLinks) {
   struct : NullLinks {
     bool LinkChoiceOpen() override { return true; }
     void LinkKey(int) override { ++reached; }
@@ -505,6 +506,11 @@ TEST_F(ProcessUpdateTest, AnOpenBacklogKeepsTheWindowMessagesFromTheLinks) {
     for (const auto& [message, wparam] : messages) ScriptProcessWindowMessage(process, nullptr, message, wparam, 0);
     EXPECT_EQ(links.reached, open ? 0 : 6) << (open ? "open" : "closed");
   }
+  SetSystemFlag(kFlagInterfaceLock, true);
+  links.reached = 0;
+  for (const auto& [message, wparam] : messages) ScriptProcessWindowMessage(process, nullptr, message, wparam, 0);
+  EXPECT_EQ(links.reached, 0) << "locked";
+  SetSystemFlag(kFlagInterfaceLock, false);
   ScenarioServices().backlog.Use(nullptr);
   ScenarioServices().links.Use(nullptr);
 }

@@ -483,15 +483,17 @@ int ScriptProcessWindowMessage(CScriptProcess&, HWND, UINT message, WPARAM wpara
   scenario_services_t& sc = ScenarioServices();
   if (sc.menus->DisguiseActive()) return 1;
   const bool locked = GetSystemFlag(kFlagInterfaceLock);
-  // The links lie under an open backlog: nothing of it reaches them.
+  // The links lie under an open backlog: nothing of it reaches them. The interface lock keeps the
+  // player from them too (the keys and buttons below, the pointer and the wheel here).
   const bool links_free = !sc.backlog->IsOpen();
+  const bool links_moved = links_free && !locked;
   switch (message) {
     case WM_KEYDOWN:
       if (sc.movieSound->MoviePlaying() && (wparam == 13 || wparam == 27 || wparam == 32)) SkipMovie();
       if (!locked && links_free) sc.links->LinkKey(static_cast<int>(wparam));
       return 0;
     case WM_MOUSEMOVE:
-      if (links_free)
+      if (links_moved)
         sc.links->LinkHover(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
                             static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
       return 0;
@@ -505,7 +507,7 @@ int ScriptProcessWindowMessage(CScriptProcess&, HWND, UINT message, WPARAM wpara
       if (!locked && links_free) sc.links->LinkKey(27);
       return 0;
     case WM_MOUSEWHEEL:
-      if (links_free) sc.links->LinkWheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
+      if (links_moved) sc.links->LinkWheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
       return 0;
     default:
       return 1;
