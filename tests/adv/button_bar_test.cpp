@@ -17,6 +17,7 @@
 #include "adv/frame/message_frame.h"
 #include "adv/message/message_sizes.h"
 #include "adv/page/sprite_handle.h"
+#include "adv/process/page_play_start.h"
 #include "app/files/file_roots.h"
 #include "app/files/path_table.h"
 #include "device/input/cursor_controller.h"
@@ -321,6 +322,17 @@ TEST_F(MessageFrameTest, WithAutoHideTheBarSlidesInWhileThePointerIsInItsZone) {
   frame.slide = 0.0;
   frame.SlideBar(0.0);
   EXPECT_EQ(frame.slide, 1.0);
+}
+
+// A game reset puts the bar where a game starts with it: out of view when it hides by itself, else in.
+TEST_F(MessageFrameTest, AGameResetStartsTheBarsSlideAfresh) {
+  for (const int hides : {1, 0}) {
+    SCOPED_TRACE(hides);
+    SetSetting("MsgBtnAutoHide", hides);
+    frame.slide = 0.5;
+    ResetPagePlay();
+    EXPECT_EQ(frame.slide, hides ? 0.0 : 1.0);
+  }
 }
 
 TEST_F(MessageFrameTest, APressAndReleaseOnOneButtonRunsItsCommand) {

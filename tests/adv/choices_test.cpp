@@ -50,7 +50,7 @@ class FakeLayers final : public LinkLayers {
   }
   void ClearEndCallbacks(const std::string& layer) override { ends.erase(layer); }
   void SetShake(const std::string& layer, float a) override { shakes[layer] = a; }
-  void ShowHint(const std::string&, bool) override {}
+  void ShowHint(const std::string& link, bool focused) override { hints.push_back(link + (focused ? ":1" : ":0")); }
   void PlaySound(const char* cue) override { sounds.push_back(cue); }
   void WarpPointer(int x, int y) override { warps.push_back(POINT{x, y}); }
   void PostPointerMove() override { ++pointerMoves; }
@@ -65,7 +65,7 @@ class FakeLayers final : public LinkLayers {
     targets[name] = t;
   }
   std::map<std::string, LinkTarget> targets;
-  std::vector<std::string> played, sounds;
+  std::vector<std::string> played, sounds, hints;
   std::map<std::string, std::function<void()>> ends;
   std::map<std::string, float> shakes;
   std::vector<POINT> warps;
@@ -186,6 +186,28 @@ TEST_F(ChoicesTest, LinksWithOneCodeAreFocusedAndDecidedTogether) {
   EXPECT_FALSE(links.LinkChoiceOpen());
   EXPECT_EQ(Decisions().Entries(), (std::vector<Decision>{{0, 1}}));
   EXPECT_EQ(layers_.sounds, (std::vector<std::string>{"se001"}));
+}
+
+// An arrow moves the focus and the hints with it, and warps the pointer: the move of that warp is
+// not a hover, even where it hits no link (c's hit lies away from its position); the next move is.
+TEST_F(ChoicesTest, AnArrowsWarpIsNoHoverAndItsFocusMovesTheHints) {
+  LinkChoice& links = Links();
+  layers_.targets["c"].hit = RECT{500, 200, 540, 240};
+  links.StartLink(false, "");
+  links.LinkHover(100, 300);  // over b
+  layers_.hints.clear();
+  links.LinkKey(0x27);
+  ASSERT_EQ(links.focused, 2);
+  EXPECT_EQ(layers_.hints, (std::vector<std::string>{"a:0", "b:0", "c:1", "d:0"}));
+  links.LinkHover(400, 100);
+  EXPECT_EQ(links.focused, 2) << "the warp's own move";
+  links.LinkHover(400, 100);
+  EXPECT_EQ(links.focused, -1);
+  // A link set while one is focused starts the focus afresh.
+  links.LinkHover(100, 300);
+  ASSERT_EQ(links.focused, 1);
+  links.SetLink("e", 4, {"idle"});
+  EXPECT_EQ(links.focused, -1);
 }
 
 TEST_F(ChoicesTest, ACancelByNameDecidesThatLink) {

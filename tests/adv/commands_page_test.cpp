@@ -51,6 +51,23 @@ TEST_F(CommandsPageTest, FontSetsFaceHeightColourAndTheFactorOfTheFace) {
   EXPECT_FLOAT_EQ(FontFactorOfFace("\x8c\xb9\x83\x6d\x8a\x70\x83\x53\x83\x56\x83\x62\x83\x4e Heavy"), 0.34f);
 }
 
+// The setting font's weight is the page's starting weight, but the quality asks whether the weight
+// differs from the program's default font (400).
+TEST_F(CommandsPageTest, TheFontQualityWeighsAgainstTheDefaultFontNotTheSetting) {
+  LOGFONTA bold{};
+  bold.lfHeight = -25;
+  bold.lfWeight = 700;
+  std::strcpy(bold.lfFaceName, "Setting Face");
+  ASSERT_TRUE(WriteRegistryBinary("main", "MessageFont", &bold, sizeof bold));
+  CmdFont(1.0f, -1, false, false, false, "", 0, 0, 0);
+  EXPECT_EQ(CurrentPage().fontDesc.lfWeight, 700);
+  EXPECT_EQ(CurrentPage().fontQuality, 3);
+  CmdFont(1.0f, 400, false, false, false, "", 0, 0, 0);
+  EXPECT_EQ(CurrentPage().fontQuality, 4);
+  const char none = 0;  // a value of another size: the default font again
+  WriteRegistryBinary("main", "MessageFont", &none, 1);
+}
+
 TEST_F(CommandsPageTest, AFontSizeThatIsNoNumberOrHugeIsHeld) {
   const struct {
     float scale;

@@ -378,23 +378,26 @@ TEST_F(ItemCommands, TestStatusWritesAShareOfTheMaximum) {
   EXPECT_EQ(valets().at(racer).level.level, 2);
 }
 
-// Both test commands set the levels by the plain level rule: a level that does not change keeps the
-// experience made inside it (levels start at 0, 10, 30 and 60).
-TEST_F(ItemCommands, TestStatusKeepsTheExperienceOfAnUnchangedLevel) {
+// Both test commands start the player's level at the low end of its experience, also when the level
+// does not change (levels start at 0, 10, 30 and 60); _BTL_TestStatus does the same for the valets.
+TEST_F(ItemCommands, TestStatusStartsTheLevelAtItsLowestExperience) {
   put_levels();
   add_unit(unit(0x01000009, 0).set<float>(44, 10.0f));
   add_unit(unit(0x01000006, 1).set<std::int16_t>(34, 50));
   set_player(0x01000009);
   const std::string racer = hex(0x01000006);
   Run("BTL_AddValet(" + racer + ") BTL_PartyInValet(" + racer + ")");
-  const char* const calls[] = {"_BTL_TestStatus(3, 1, 0, 0, 0, 0, 0, 2, 1)",
-                               "_BTL_TestStatus2(3, 1, 0, 0, 0, 1, 1, 1, 0)"};
-  for (const char* call : calls) {
+  struct Case {
+    const char* call;
+    const char* valet_exp;  // the second command leaves the valets' levels as they are
+  } const cases[] = {{"_BTL_TestStatus(3, 1, 0, 0, 0, 0, 0, 2, 1)", "10"},
+                     {"_BTL_TestStatus2(3, 1, 0, 0, 0, 1, 1, 1, 0)", "15"}};
+  for (const Case& c : cases) {
     Run("BTL_SetPlayerExp(35) BTL_SetValetExp(" + racer + ", 15)");
-    Run(call);
-    EXPECT_EQ(Eval("BTL_GetPlayerLevel()"), "3") << call;
-    EXPECT_EQ(Eval("BTL_GetPlayerExp()"), "35") << call;
-    EXPECT_EQ(Eval("BTL_GetValetExp(" + racer + ")"), "15") << call;
+    Run(c.call);
+    EXPECT_EQ(Eval("BTL_GetPlayerLevel()"), "3") << c.call;
+    EXPECT_EQ(Eval("BTL_GetPlayerExp()"), "30") << c.call;
+    EXPECT_EQ(Eval("BTL_GetValetExp(" + racer + ")"), c.valet_exp) << c.call;
   }
 }
 

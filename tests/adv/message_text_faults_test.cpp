@@ -10,6 +10,7 @@
 
 #include "adv/message/enter_cursor.h"
 #include "adv/message/global_words.h"
+#include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
 #include "adv/message/page_text.h"
 #include "adv/message/script_text_encoding.h"
@@ -103,10 +104,18 @@ TEST_F(MessageTextFaultsTest, EnterCursorFollowsTextDrawnAtADrawPoint) {
   const int text_right = 100 + line.x + 4 * line.font_height;  // indent and three characters
   const int text_top = 200 + line.y;
   const EnterCursorPoint at = EnterCursorPosition();
+  const MessageSizes sz = CurrentMessageSizes();
   EXPECT_GE(at.x, text_right);
   EXPECT_LE(at.x, text_right + line.font_height);
   EXPECT_GE(at.y, text_top);
-  EXPECT_LE(at.y, text_top + line.font_height);
+  EXPECT_LE(at.y, text_top + line.font_height + sz.R);  // a ruby line below the glyph end
+  // Against the same text at the word plane: moved by the draw point, then a ruby line lower and a
+  // quarter of the scale (whole pixels) left and up.
+  SetTextDrawPoint(-20000, -20000);
+  const EnterCursorPoint plain = EnterCursorPosition();
+  SetTextDrawPoint(100, 200);
+  EXPECT_DOUBLE_EQ(at.y - (plain.y - 558.0), 200.0 + sz.R - static_cast<int>(sz.s / 4));
+  EXPECT_DOUBLE_EQ(at.x - plain.x, 100.0 - static_cast<int>(sz.s / 4));
 }
 
 TEST_F(MessageTextFaultsTest, AlreadyReadColourNeedsAReadTextTableThatSaysSo) {

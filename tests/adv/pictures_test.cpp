@@ -27,6 +27,7 @@
 #include "adv/system/system_commands.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
+#include "device/sound/sound_levels.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
 
@@ -332,6 +333,16 @@ TEST_F(PicturesTest, EffectValuesAreFilledByType) {
   EXPECT_EQ(list[1].text, "walk");
   EXPECT_EQ(list[1].value1, 1u);
   EXPECT_TRUE(list[1].blocking());
+  PendingLayerActions().clear();
+
+  // A sound's value is its percent of the sound-effect level (0..10000), not of the volume setting.
+  const int level = SeVolumeLevel;
+  SeVolumeLevel = 8000;
+  CmdEffect(15, 50.0, 0, 0, 0, 0, 0, "bell", 1000, 1000);
+  SeVolumeLevel = level;
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].text, "bell");
+  EXPECT_EQ(list[0].value1, 4000u);
   PendingLayerActions().clear();
 }
 

@@ -9,6 +9,7 @@
 #include "adv/menus/script_menu_service.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
+#include "adv/process/system_flags.h"
 #include "adv/skip/skip_auto_modes.h"
 #include "app/settings/key_custom.h"
 #include "app/settings/settings_store.h"
@@ -62,18 +63,40 @@ TEST_F(ProcessUpdateTest, OneWheelNotchTowardThePlayerAdvancesOnce) {
   EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
 }
 
-// A page ended by the notch may call a scene: its new script process gets an update of no time in
-// the same frame, which reads the same poll and must not count the notch a second time.
-TEST_F(ProcessUpdateTest, TheUpdateOfNoTimeOfAProcessPushedInTheFrameDoesNotCountTheNotchAgain) {
-  ShowWaitingPage();
-  Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
-  Frame();
-  ASSERT_EQ(runs, 1);
-  CScriptProcess pushed;
-  ScriptProcessUpdate(pushed, 0.0);
-  EXPECT_EQ(runs, 1);
-  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);  // the called scene's first page stays
-  EXPECT_EQ(ScenarioPlay().advance.wheelCounter, in().wheelPosition);
+// A page ended by a press may call a scene: its new script process gets an update of no time in
+// the same frame, which reads the same poll and must not take the press a second time, whatever
+// the press was (the key, the button, the wheel's notch, the pad's button).
+TEST_F(ProcessUpdateTest, TheUpdateOfNoTimeOfAProcessPushedInTheFrameDoesNotTakeThePressAgain) {
+  struct Case {
+    const char* name;
+    InputEventKind kind, release;
+    int code, value;
+  } const cases[] = {
+      {"the wheel", InputEventKind::MouseWheel, InputEventKind::MouseMove, 0, -DIApplication::kWheelNotch},
+      {"Enter", InputEventKind::KeyDown, InputEventKind::KeyUp, 0x1C, 0},
+      {"Down", InputEventKind::KeyDown, InputEventKind::KeyUp, 0xD0, 0},
+      {"the left button", InputEventKind::MouseButtonDown, InputEventKind::MouseButtonUp, 0, 0},
+      {"the pad's button 0", InputEventKind::PadButtonDown, InputEventKind::PadButtonUp, 0, 0},
+  };
+  Feed(InputEventKind::PadAdded, static_cast<int>(sorvane::platform::PadKind::XInput));
+  Feed(InputEventKind::MouseMove, 0, 0, 400, 300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runs = 0;
+    ShowWaitingPage();
+    Feed(c.kind, c.code, c.value);
+    Frame();
+    ASSERT_EQ(runs, 1);
+    CScriptProcess pushed;
+    ScriptProcessUpdate(pushed, 0.0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ScenarioPlay().page.pageWait, 1);  // the called scene's first page stays
+    EXPECT_EQ(ScenarioPlay().advance.wheelCounter, in().wheelPosition);
+    Feed(c.release, c.code, 0, 400, 300);
+    Frame();
+  }
+  Feed(InputEventKind::PadRemoved);
+  in().Poll();
 }
 
 TEST_F(ProcessUpdateTest, AClickOnAHiddenWindowShowsItWithoutEndingThePage) {
@@ -459,8 +482,8 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
 }
 
 // The links lie under an open backlog: none of the window messages that move, decide or cancel
-// them reaches the link choice until the backlog has closed.
-TEST_F(ProcessUpdateTest, AnOpenBacklogKeepsTheWindowMessagesFromTheLinks) {
+// them reaches the link choice until the backlog has closed; nor while the interface lock is set.
+TEST_F(ProcessUpdateTest, AnOpenBacklogOrTheInterfaceLockKeepsTheWindowMessagesFromTheLinks) {
   struct : NullLinks {
     bool LinkChoiceOpen() override { return true; }
     void LinkKey(int) override { ++reached; }
@@ -483,6 +506,11 @@ TEST_F(ProcessUpdateTest, AnOpenBacklogKeepsTheWindowMessagesFromTheLinks) {
     for (const auto& [message, wparam] : messages) ScriptProcessWindowMessage(process, nullptr, message, wparam, 0);
     EXPECT_EQ(links.reached, open ? 0 : 6) << (open ? "open" : "closed");
   }
+  SetSystemFlag(kFlagInterfaceLock, true);
+  links.reached = 0;
+  for (const auto& [message, wparam] : messages) ScriptProcessWindowMessage(process, nullptr, message, wparam, 0);
+  EXPECT_EQ(links.reached, 0) << "locked";
+  SetSystemFlag(kFlagInterfaceLock, false);
   ScenarioServices().backlog.Use(nullptr);
   ScenarioServices().links.Use(nullptr);
 }

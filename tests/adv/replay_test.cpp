@@ -149,6 +149,10 @@ int LuaMove(lua_State* L) {
   MakeLayerAction(1, 0, lua_tonumber(L, 1), g_layers->move, 0, 0);
   return 0;
 }
+int LuaWait(lua_State* L) {
+  CmdWait("", lua_tonumber(L, 1), false);
+  return 0;
+}
 int LuaPlaymusic(lua_State* L) {
   CmdPlaymusic(static_cast<int>(lua_tonumber(L, 1)), 0, 100);
   return 0;
@@ -180,6 +184,7 @@ void RegisterStoryFunctions(lua_State* L) {
   lua_register(L, "_playmusic", LuaPlaymusic);
   lua_register(L, "choose", LuaChoose);
   lua_register(L, "move", LuaMove);
+  lua_register(L, "_wait", LuaWait);
 }
 
 class ReplayTest : public advtest::EngineTest {
@@ -313,6 +318,29 @@ TEST_F(ReplayTest, ALayerMoveOfAReplayedPageStandsAtItsEnd) {
   // Page one started nothing: one step; page two: 1 s in steps of 0.1 s, and the first.
   EXPECT_EQ(layers.updates, 1 + 11);
   EXPECT_EQ(AccumulatedActionTime(), 1.0);
+}
+
+// A replay does not wait, but the layers catch up with the seconds a wait of a replayed page stands
+// for, as with its actions; ten minutes at most, however long the wait.
+TEST_F(ReplayTest, TheLayersCatchUpWithTheWaitsOfAReplayedPage) {
+  struct Case {
+    const char* wait;
+    int updates;  // of the second page: one more than its steps of 0.1 s
+  } const cases[] = {{"1.5", 16}, {"1e300", 6001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wait);
+    ResetGameState();
+    WritePlanScript("story", "story", std::string(R"({ top = {
+        function() _text("one") _page(1) return nil, nil, nil end,
+        function() _wait(")") + c.wait + R"(") _text("two") _page(2) return nil, nil, nil end,
+        function() _text("three") _page(3) return nil, nil, nil end,
+      } })");
+    const Bytes image = PlayAndSave(2, 1);
+    layers.updates = 0;
+    Load(image);
+    EXPECT_EQ(ScenarioPlay().page.pageCounter, 2);
+    EXPECT_EQ(layers.updates, 1 + c.updates);
+  }
 }
 
 // A choice the script waits on by itself, as a select menu does: the step that asks it ends no page,

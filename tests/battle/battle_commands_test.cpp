@@ -243,6 +243,30 @@ TEST_F(BattleCommands, RaisingTheMpStartsFromTheStoredMpWithinItsLimit) {
   EXPECT_FALSE(sorvane::data::has_status());
 }
 
+// In a battle with a player every call shows the MP afresh on the secondary driver, also one that
+// raises nothing: the display then shows the stored MP within its limit.
+TEST_F(BattleCommands, TheMpDisplayIsRefreshedWhateverTheAmount) {
+  sorvane::data::players().get_mutable() = {data_test::player_id};
+  sorvane::data::set_int_var(0, data_test::player_id);
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  sorvane::battle::system_t& battle = *sorvane::battle::running_battle();
+  ASSERT_TRUE(sorvane::battle::build_sized(battle, 12, 8, "f01", 1, true));
+  ASSERT_EQ(Eval("_BTL_SetPlayer(3, 4, 2)"), "true");
+  sorvane::data::set_int_var(14, 5);
+  struct Case {
+    int stored, amount;
+    std::string shown;
+  } const cases[] = {
+      {1, 2, "change_mp 3 5"}, {2, 0, "change_mp 2 5"}, {9, -4, "change_mp 5 5"}, {-3, 0, "change_mp 0 5"}};
+  for (const Case& c : cases) {
+    sorvane::data::status().get_mutable().mp = c.stored;
+    maker.calls->clear();
+    Run("BTL_OnChangeMP(" + std::to_string(c.amount) + ")");
+    EXPECT_EQ(*maker.calls, (std::vector<std::string>{c.shown, "secondary " + c.shown}))
+        << c.stored << " + " << c.amount;
+  }
+}
+
 TEST_F(BattleCommands, ANoResultReadsAsZeroOnlyWhileABattleRuns) {
   EXPECT_EQ(Eval("BTL_SetLatestResult(0)"), "true");
   EXPECT_EQ(Eval("BTL_GetLatestResult()"), "-1");

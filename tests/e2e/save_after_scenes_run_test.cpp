@@ -37,6 +37,7 @@ constexpr const char* kWonThenSaved = R"(10 key down 0x1d
 60 key press 0xd0
 66 key press 0x1c
 80 key press 0x1c
+82 key press 0x1c
 270 key down 0xdd
 271 char w
 272 char i

@@ -28,6 +28,17 @@ class ScenarioPagesTest : public ::testing::Test {
     return run;
   }
 
+  // Pixels of the departure board's amber letter in the rows [top, bottom).
+  static int Amber(const e2e::Picture& p, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const std::uint8_t* c = p.At(x, y);
+        if (c[0] > 200 && c[1] > 140 && c[1] < 225 && c[2] < 130) ++n;
+      }
+    return n;
+  }
+
   fs::path last_shot;  // the screenshot of the last Play
 };
 
@@ -73,15 +84,7 @@ TEST_F(ScenarioPagesTest, TheAdvanceKeyOfTheKeyConfigurationEndsThePage) {
 TEST_F(ScenarioPagesTest, OneWheelNotchTurnsOnePageIntoTheCalledScene) {
   // Page 2 ends by a notch toward the player; the story calls the platform's scene, whose first
   // page is the departure board in its amber letter. The same notch must not end that page too.
-  auto amber = [](const e2e::Picture& p) {
-    int n = 0;
-    for (int y = kLine1Top; y < kLine2Top + kLineHeight; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        const std::uint8_t* c = p.At(x, y);
-        if (c[0] > 200 && c[1] > 140 && c[1] < 225 && c[2] < 130) ++n;
-      }
-    return n;
-  };
+  auto amber = [](const e2e::Picture& p) { return Amber(p, kLine1Top, kLine2Top + kLineHeight); };
   const std::string to_the_board = "90 click 640 650\n150 wheel -1\n";
   e2e::Picture board;
   const e2e::game_run_t a = Play("wheel_board", 230, to_the_board, &board);
@@ -96,6 +99,51 @@ TEST_F(ScenarioPagesTest, OneWheelNotchTurnsOnePageIntoTheCalledScene) {
   ASSERT_EQ(b.exit_code, 0) << b.output;
   EXPECT_TRUE(e2e::logged_in_order(b.log, {"page 3", "page 4", "page 5"}));
   EXPECT_EQ(amber(later), 0);
+}
+
+TEST_F(ScenarioPagesTest, OnePressOfEveryKindTurnsOnePageAndTheNextIsTyped) {
+  // Page 2 ends by one press; the story calls the platform's scene, whose first page (the departure
+  // board) must be typed, not shown whole: in the frame after the press its first line has begun and
+  // its second has not. The press must not reach the called scene's process as well.
+  struct Case {
+    const char* name;
+    const char* press;
+  } const cases[] = {
+      {"down", "150 key press 0xD0\n"}, {"enter", "150 key press 0x1C\n"},       {"click", "150 click 640 650\n"},
+      {"wheel", "150 wheel -1\n"},      {"pad", "2 pad add\n150 pad press 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::Picture next;
+    const e2e::game_run_t run =
+        Play(std::string("press_") + c.name, 151, std::string("90 click 640 650\n") + c.press, &next);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 2", "page 3"}));
+    EXPECT_GT(Amber(next, kLine1Top, kLine2Top), 0) << "the board's first line is being typed";
+    EXPECT_EQ(Amber(next, kLine2Top, kLine2Top + kLineHeight), 0) << "its second line is still to come";
+  }
+}
+
+TEST_F(ScenarioPagesTest, AfterAFastForwardOnePressTurnsTheLive2DPageAndTheNextWaits) {
+  // Control runs the pages from the story's first to the Live2D page (Enter takes the crossroads'
+  // first option on the way) and is let go there. One Down ends that page: the next scene's page (the
+  // bench's finds) is typed, its second line still to come in the frame after the press.
+  const std::string to_live2d = "10 key down 0x1D\n20 key press 0x1C\n26 key up 0x1D\n100 key press 0xD0\n";
+  e2e::Picture typed;
+  const e2e::game_run_t a = Play("fast_forward_typed", 101, to_live2d, &typed);
+  ASSERT_EQ(a.exit_code, 0) << a.output;
+  EXPECT_TRUE(e2e::logged_in_order(a.log, {"portrait: departure", "scenario: belongings", "page 6"}));
+  EXPECT_GT(typed.Lit(kLine1Top, kLine1Top + kLineHeight), 0);
+  EXPECT_EQ(typed.Lit(kLine2Top, kLine2Top + kLineHeight), 0);
+
+  // A second Down shows the page whole; it then waits for the player, though a page Control ran past
+  // had a wait of its own (the dawn's 2.5 s): four seconds on, no movie has started.
+  e2e::Picture waiting;
+  const e2e::game_run_t b = Play("fast_forward_waits", 223, to_live2d + "103 key press 0xD0\n", &waiting);
+  ASSERT_EQ(b.exit_code, 0) << b.output;
+  EXPECT_TRUE(e2e::logged_in_order(b.log, {"portrait: departure", "page 6"}));
+  EXPECT_EQ(b.log.find("cinema:"), std::string::npos) << b.log;
+  EXPECT_GT(waiting.Lit(kLine2Top, kLine2Top + kLineHeight), 200) << "the bench's page, whole";
 }
 
 TEST_F(ScenarioPagesTest, TwoRunsWithTheSameInputGiveTheSameScreen) {
@@ -155,21 +203,26 @@ TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {
 
 }  // namespace
 
-TEST_F(ScenarioPagesTest, EnterCursorSpriteShowsAtTheEndOfThePage) {
-  // The cursor is the sample's "dibo" sprite (a gold mark) at the window's mark, right of the text;
-  // it shows once the page's text is complete, not while the text is still being revealed.
-  e2e::Picture early, complete;
-  const e2e::game_run_t a = Play("cursor_early", 10, "", &early);
+TEST_F(ScenarioPagesTest, EnterCursorSpriteShowsFromThePageCommandOn) {
+  // The cursor is the sample's "dibo" sprite (a gold mark) at the window's mark, right of the text.
+  // It shows as soon as the page command has ended the page: in the story's first frame, before a
+  // glyph of the text is typed, as it does once the text is complete.
+  e2e::Picture first, complete;
+  const e2e::game_run_t a = Play("cursor_first_frame", 1, "", &first);
   ASSERT_EQ(a.exit_code, 0) << a.output;
+  EXPECT_TRUE(e2e::logged_in_order(a.log, {"page 1"}));
   const e2e::game_run_t b = Play("cursor_complete", 90, "", &complete);
   ASSERT_EQ(b.exit_code, 0) << b.output;
   EXPECT_EQ(b.log.find("ParseSpriteFile"), std::string::npos) << b.log;
+  EXPECT_EQ(first.Lit(kLine1Top, kLine2Top + kLineHeight), 0) << "no glyph typed yet";
   // Gold elsewhere belongs to the window's frame: its top border and its button bar, above the
   // text (kFrameGoldBottom).
   constexpr int kFrameGoldBottom = 550;
-  EXPECT_EQ(early.Gold(0, kFrameGoldBottom, 1280, 720), 0);
   const int mark = complete.Gold(1000, 660, 1100, 720);
   EXPECT_GT(mark, 40);
-  EXPECT_EQ(complete.Gold(0, kFrameGoldBottom, 1280, 720), mark);  // nowhere else
-  EXPECT_EQ(complete.Gold(0, 0, 1280, 520), 0);
+  EXPECT_EQ(first.Gold(1000, 660, 1100, 720), mark);
+  for (const e2e::Picture* shot : {&first, &complete}) {
+    EXPECT_EQ(shot->Gold(0, kFrameGoldBottom, 1280, 720), mark);  // nowhere else
+    EXPECT_EQ(shot->Gold(0, 0, 1280, 520), 0);
+  }
 }

@@ -57,7 +57,8 @@ TEST(StaffRollRun, WithoutASoundDeviceTheRollEndsInRealTimeAndOnTheGameClock) {
 }
 
 // The story to the tunnel's battle (Control runs the pages, Escape leaves the 3D scene, the tunnel's
-// offer taken), the battle won at once with the developer console's "win", and Enter on the page
+// offer taken, Enter on the page before the battle and on the battle's opening), the battle won at
+// once with the developer console's "win", and Enter on the page
 // after it: the ending starts near frame 330 and its roll lasts 4 seconds.
 constexpr const char* kStoryWonAtOnce = R"(10 key down 0x1d
 20 key press 0x1c
@@ -68,6 +69,7 @@ constexpr const char* kStoryWonAtOnce = R"(10 key down 0x1d
 60 key press 0xd0
 66 key press 0x1c
 80 key press 0x1c
+82 key press 0x1c
 270 key down 0xdd
 271 char w
 272 char i

@@ -125,12 +125,13 @@ class Keys {
 
 // From the story's start to the battle: Control held runs the pages and Enter takes the crossroads'
 // first option; the 3D scene waits for every key to be let go, then Escape leaves it; Down and Enter
-// take the tunnel's offer (its second option), and Enter passes the page before the battle.
+// take the tunnel's offer (its second option), Enter passes the page before the battle and Enter
+// again, the battle started, passes its opening.
 Keys StoryToTheBattle() {
   Keys keys;
   keys.Down(10, kControl);
   for (int frame = 20; frame < 40; frame += 8) keys.Press(frame, kEnter);
-  keys.Up(40, kControl).Press(42, kEscape).Press(60, kDown).Press(66, kEnter).Press(80, kEnter);
+  keys.Up(40, kControl).Press(42, kEscape).Press(60, kDown).Press(66, kEnter).Press(80, kEnter).Press(82, kEnter);
   return keys;
 }
 

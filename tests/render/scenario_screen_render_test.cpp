@@ -3,6 +3,7 @@
 // mask), a capture of the screen fading out over a new screen, and the curtain over the bars.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
+#include "live2d/live2d.h"
 #include "render/texture_render_support.h"
 #include "spr/sprite_writer.h"
 
@@ -98,6 +100,23 @@ TEST_F(ScenarioScreenRender, AThresholdTransitionShowsWhereTheRuleHasReachedTheA
   RampedPicture(128, 0.0f);
   ASSERT_EQ(CreateColorLayer("TOP", 0xFF808080u, 20, 8, 8), D3D_OK);
   EXPECT_EQ(GreyAt(4, 4), 0x80);
+}
+
+// A model's row appears through the rule by the model's alpha as a picture does by its alpha byte:
+// at alpha 0 the threshold lies above every rule value and the model is not drawn.
+TEST_F(ScenarioScreenRender, AModelAtAlphaZeroUnderAThresholdTransitionIsNotDrawn) {
+  live2d::Live2D::init();  // the model's memory is the runtime's
+  LayerEntry& row = Layers().emplace_back();
+  row.kind = LAYERKIND_L2D;
+  row.name = "L2D";
+  row.model = std::make_unique<CL2DModel>();
+  row.model->SetAlpha(0.0f);
+  CmdTrans("L2D", "ramp", 0.0f);
+  ASSERT_TRUE(row.rule);
+  DrawScenarioScreen(1.0);
+  EXPECT_FALSE(row.model->drawn);
+  RemoveLayers(nullptr);
+  live2d::Live2D::dispose();
 }
 
 TEST_F(ScenarioScreenRender, TheTransitionEffectSoftensTheEdgeByItsSmoothness) {

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "adv/choice/decision_history.h"
 #include "adv/process/scenario_play_state.h"
@@ -70,6 +71,7 @@ void LinkChoice::SetLink(const std::string& name, std::int32_t code, const std::
   for (int i = 0; i < static_cast<int>(patterns.size()) && !patterns[static_cast<std::size_t>(i)].empty(); ++i)
     link.motions[i] = patterns[static_cast<std::size_t>(i)];
   links.push_back(std::move(link));
+  focused = -1;
 }
 
 void LinkChoice::StartLink(bool may_cancel, const std::string& cancel_name) {
@@ -154,6 +156,7 @@ void LinkChoice::CloseChoice() {
   open = false;
   cancelable = false;
   focused = -1;
+  warpedTo_.reset();
 }
 
 void LinkChoice::DecideLink(int index) {
@@ -211,6 +214,10 @@ bool LinkChoice::Position(int index, POINT* out) {
 
 void LinkChoice::LinkHover(int x, int y) {
   if (!open || links.empty()) return;
+  // The move the arrow keys' warp of the pointer makes (once, at the point warped to): the focus is
+  // where the arrow put it.
+  const std::optional<POINT> warped = std::exchange(warpedTo_, std::nullopt);
+  if (warped && warped->x == x && warped->y == y) return;
   int candidate = -1;
   long long nearest = std::numeric_limits<long long>::max();
   for (int i = 0; i < static_cast<int>(links.size()); ++i) {
@@ -235,6 +242,10 @@ void LinkChoice::LinkHover(int x, int y) {
     FocusLinkGroup(candidate);
   }
   focused = candidate;
+  ShowHints();
+}
+
+void LinkChoice::ShowHints() {
   for (int i = 0; i < static_cast<int>(links.size()); ++i)
     layers_->ShowHint(links[static_cast<std::size_t>(i)].name, i == focused);
 }
@@ -258,11 +269,13 @@ void LinkChoice::Arrow(LinkDirection direction) {
   const POINT at = positions[static_cast<std::size_t>(winner)];
   layers_->WarpPointer(at.x, at.y);
   // The warp's own pointer move is not taken as a hover: the focus moves here.
+  warpedTo_ = at;
   if (focused < 0 || links[static_cast<std::size_t>(winner)].code != links[static_cast<std::size_t>(focused)].code) {
     UnfocusLinkGroup();
     FocusLinkGroup(winner);
   }
   focused = winner;
+  ShowHints();
 }
 
 void LinkChoice::LinkKey(int vk) {

@@ -90,7 +90,10 @@ class LinkChoice : public LinkService {
   void SameGroup(int index, const std::function<void(ScriptLink&)>& fn);
   void PlayGroupMotions(int index, int first, int then, float shake);
   void Arrow(LinkDirection direction);
+  // The hint sprites follow the focus: the focused link's hides, the others show and fade.
+  void ShowHints();
   void CloseChoice();
   LinkLayers* layers_;
   int wheel_ = 0;
+  std::optional<POINT> warpedTo_;  // where the arrows last warped the pointer, its move still to come
 };

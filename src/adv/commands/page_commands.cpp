@@ -93,7 +93,9 @@ void CmdFont(float scale, std::int32_t weight, bool italic, bool underline, bool
   r.fontDesc.lfStrikeOut = strikeout ? 1 : 0;
   const std::string face_name = sorvane::font::FaceName(r.fontDesc);
   if (!RegistryFactor(face_name.c_str(), &r.fontFactor)) r.fontFactor = FontFactorOfFace(face_name.c_str());
-  r.fontQuality = (r.fontDesc.lfWeight != base.desc.lfWeight || (base.quality & 0x3) != 0) ? 3 : 4;
+  // The quality is measured against the program's default font, whichever font the page started from.
+  const MessageFontSetting plain = DefaultMessageFont();
+  r.fontQuality = (r.fontDesc.lfWeight != plain.desc.lfWeight || (plain.quality & 0x3) != 0) ? 3 : 4;
   r.textColor = 0xFF000000u | (static_cast<DWORD>(red & 0xFF) << 16) | (static_cast<DWORD>(green & 0xFF) << 8) |
                 static_cast<DWORD>(blue & 0xFF);
   r.rubyFont.reset();
@@ -142,8 +144,8 @@ void CmdPage(std::int32_t page, double wait, bool mark_read) {
   StartPageWait();
   SetPageCountdown(wait);
   ShowMessageWindowNow();
-  // While glyphs are still to come the cursor waits for the last of them.
-  SetEnterCursorVisible(!GetSystemFlag(kFlagInterfaceLock) && CurrentPage().lineCount > 0 && AllGlyphsRevealed());
+  // The page waits from here on: the mark shows at once, while its text is still being typed.
+  SetEnterCursorVisible(!GetSystemFlag(kFlagInterfaceLock) && CurrentPage().lineCount > 0);
 }
 
 double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {
@@ -151,6 +153,8 @@ double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {
   if (new_snapshot_text) ScenarioServices().saveRecords->SnapshotRestartText();
   HideMessageWindow(true);
   SetEnterCursorVisible(false);
+  // A replay does not wait, but the layers catch up with the time the wait stands for.
+  const double stands_for = seconds > 0.0 ? seconds : 0.0;
   if (EffectsOff()) seconds = 0.0;
   const std::string name = Text(layer);
   if (name.empty()) {
@@ -158,7 +162,7 @@ double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {
       play.page.waitTimeMs = 1;
     else
       play.page.waitTimeMs = seconds > 0.0 ? static_cast<std::uint32_t>(std::min(seconds * 1000.0, 4.0e9)) : 0u;
-    if (ReplayStatus().replaying) AccumulatedActionTime() += play.page.waitTimeMs / 1000.0;
+    if (ReplayStatus().replaying) AccumulatedActionTime() += stands_for;
     return 0.0;
   }
   return ScenarioServices().layers->LayerWaitState(name);
@@ -198,6 +202,8 @@ void CmdSave(const char* label, const char* title, bool flag) {
   if (!name.empty() && name[0] == '*') name.erase(0, 1);
   RefuseUnsavableSavePoint(name);
   ScenarioServices().saveRecords->ClearDecisions();
+  // The title, not the label, decides how a load starts: a save point without a title is replayed
+  // to the saved page (every save point has a label to enter), one with a title starts at its label.
   const bool no_title = !title || !*title;
   play.page.savePointMark = no_title ? 1 : 0;
   if (GetSystemFlag(kFlagSavingEnabled))

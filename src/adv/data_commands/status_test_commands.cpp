@@ -22,7 +22,8 @@ namespace {
 constexpr double full_hp = std::numeric_limits<double>::max();
 constexpr std::int32_t test_unit = 10;  // the unit record whose base HP the first test command reads
 
-void set_player_level_for_test(std::int32_t level) { player_record_mutable().set_level(level, level_limit(0), 0); }
+// The test levels start at the low end of their experience, also a level that does not change.
+void set_player_level_for_test(std::int32_t level) { player_record_mutable().set_level(level, level_limit(0), 1); }
 
 // A share of the maximum, at least 1; a share of 1 or more is full HP.
 double share_of(double maximum, double ratio, double rounding) {
@@ -47,7 +48,7 @@ void test_status(std::int32_t level, double hp_ratio, std::int32_t mp, double dp
   for (const std::int32_t id : party()) {
     if (id == 0 || find_valet(id) == nullptr) continue;
     valet_entry_t& valet = valets_mutable().at(id);
-    valet.level.set_level(valet_level, valet_level_limit(valet), 0);
+    valet.level.set_level(valet_level, valet_level_limit(valet), 1);
     set_valet_hp(id, share_of(valet_maximum_hp(id), valet_hp_ratio, 0.0));
   }
 }

@@ -369,6 +369,8 @@ void MessageFrame::SlideBar(double dt) {
   PlaceBar();
 }
 
+void MessageFrame::ResetBarSlide() { slide = Setting("MsgBtnAutoHide") != 0 ? 0.0 : 1.0; }
+
 void MessageFrame::WarpNextToBar(POINT at) {
   const double k = ScreenScale;
   const LONG away = static_cast<LONG>(24 * k);

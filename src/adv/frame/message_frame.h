@@ -24,6 +24,7 @@ class MessageFrame : public WindowFrameService {
   // WindowFrameService
   bool LoadMessageFrame() override;
   void SlideBar(double dt) override;
+  void ResetBarSlide() override;
   bool ButtonBarInput(double dt, bool consumed) override;
   void MoveCursorToBar() override;
   void RefreshButtonStates() override;

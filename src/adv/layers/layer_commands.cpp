@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/saturating_float.h"
 #include "device/d3d/d3d_application.h"
+#include "device/sound/sound_levels.h"
 #include "device/texture/image_cache.h"
 #include "script/bindings/script_operations.h"
 
@@ -168,7 +169,8 @@ void CmdEffect(I type, double f, double g, I a, I r, I gr, I b, const char* text
     case kActionSound:
       floats = false;
       words = Text(text);
-      raw1 = Word(static_cast<double>(sorvane::to_int32_clamped(f)) * static_cast<I>(Setting("SoundVolume")) / 100);
+      // A share of the sound-effect level (0..10000), which the sound plays at less 10000.
+      raw1 = Word(static_cast<double>(sorvane::to_int32_clamped(f)) * SeVolumeLevel / 100);
       break;
     case kActionColor:
       floats = false;

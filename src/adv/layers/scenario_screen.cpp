@@ -52,9 +52,14 @@ bool DrawBackdropProcess() {
   return false;
 }
 
+// The row's colour; a model has only its alpha (0..1), which a transition reads as the alpha byte.
 D3DCOLOR ColorOf(const LayerEntry& row) {
   if (row.picture) return row.picture->color;
   if (row.sprite) return row.sprite->color;
+  if (row.model) {
+    const long alpha = std::lround(std::clamp(static_cast<double>(row.model->GetAlpha()), 0.0, 1.0) * 255.0);
+    return static_cast<D3DCOLOR>(alpha) << 24 | 0x00FFFFFFu;
+  }
   return 0xFFFFFFFFu;
 }
 

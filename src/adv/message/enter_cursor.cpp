@@ -64,10 +64,13 @@ EnterCursorPoint EnterCursorPosition() {
     // shows the texture, the draw point when one is set.
     double px = GameRect.left, py = GameRect.top;
     if (m.DrawPointSet()) {
+      // At a draw point the mark sits a quarter of the scale left and up of the glyph end, and a
+      // ruby line lower.
       const ScreenPoint at = TextDrawPointOnScreen();
       const float shift = MessagePlaneFadeOffset(kPlaneWord, CurrentPageRecord);
-      px = at.x + shift;
-      py = at.y + shift;
+      const int quarter = static_cast<int>(sz.s / 4);
+      px = static_cast<int>(at.x) + shift - quarter;
+      py = static_cast<int>(at.y) + shift - (quarter - sz.R);
     } else if (r.wordPlane) {
       px = r.wordPlane->x;
       py = r.wordPlane->y;

@@ -61,6 +61,7 @@ class NullWindowFrame : public WindowFrameService {
  public:
   bool LoadMessageFrame() override;
   void SlideBar(double) override { notice.Note(); }
+  void ResetBarSlide() override { notice.Note(); }
   bool ButtonBarInput(double, bool) override { return notice.Answer(false); }
   void MoveCursorToBar() override { notice.Note(); }
   void RefreshButtonStates() override { notice.Note(); }

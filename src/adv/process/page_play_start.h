@@ -4,5 +4,6 @@
 #pragma once
 
 void StartPagePlay();
-// The scenario's part of a game reset: both page records, the message text and the play state.
+// The scenario's part of a game reset: both page records, the message text, the play state and the
+// button bar's slide.
 void ResetPagePlay();

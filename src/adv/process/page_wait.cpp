@@ -39,6 +39,8 @@ void SetPageCountdown(double wait_seconds) {
   const MessageTextState& m = MessageText();
   const double to_come = std::max(0.0, m.queueTime - GlyphDelay());
   const std::uint32_t r = Milliseconds(to_come);
+  // The fixed wait is the page's own: a page given none has none, whatever an earlier page had.
+  play.page.fixedWait = 0.0;
   if (wait_seconds > 0.0) {
     play.page.waitTimeMs =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{Milliseconds(wait_seconds)} + r, UINT32_MAX));

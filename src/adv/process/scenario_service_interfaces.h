@@ -95,6 +95,8 @@ class WindowFrameService {
   // when the frame is loaded.
   virtual bool LoadMessageFrame() = 0;
   virtual void SlideBar(double dt) = 0;
+  // The bar's slide as a game starts: shown, or hidden when it hides by itself (MsgBtnAutoHide).
+  virtual void ResetBarSlide() = 0;
   // The button bar's input of a frame (`consumed`: an earlier part took the input); true when it
   // consumed the input.
   virtual bool ButtonBarInput(double dt, bool consumed) = 0;

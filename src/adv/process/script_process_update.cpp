@@ -118,6 +118,10 @@ class script_update_t {
     AlwaysUpdate();
     NoteProcessOnTop();
     RestartIfAsked();
+    // The presses this update took are used up: a scene the script started in this update (a
+    // called script's process, a camp) gets its first update in the same frame and must not take
+    // the press that ended the page again.
+    if (consumed_) in_.UsePresses();
   }
 
  private:
@@ -314,7 +318,8 @@ class script_update_t {
   }
 
   // The reveal clock: the glyphs due by now appear; once all have, the enter cursor shows while the
-  // page waits (the mark asks for a click: a page waits for one, a choice's question does not).
+  // page waits (the mark asks for a click: a page waits for one, a choice's question does not). The
+  // page command has shown it already where it ends a page of text; the reveal does not hide it.
   void RevealGlyphs() {
     text_.elapsedTime += dt_;
     if (AllGlyphsRevealed()) return;
@@ -324,7 +329,7 @@ class script_update_t {
     } else if (!GetMessageBackend()) {
       RevealDueGlyphs();
     }
-    SetEnterCursorVisible(AllGlyphsRevealed() && play_.page.pageWait);
+    if (AllGlyphsRevealed() && play_.page.pageWait) SetEnterCursorVisible(true);
   }
 
   // Hiding and showing the message window (or closing the backlog).
@@ -478,15 +483,17 @@ int ScriptProcessWindowMessage(CScriptProcess&, HWND, UINT message, WPARAM wpara
   scenario_services_t& sc = ScenarioServices();
   if (sc.menus->DisguiseActive()) return 1;
   const bool locked = GetSystemFlag(kFlagInterfaceLock);
-  // The links lie under an open backlog: nothing of it reaches them.
+  // The links lie under an open backlog: nothing of it reaches them. The interface lock keeps the
+  // player from them too (the keys and buttons below, the pointer and the wheel here).
   const bool links_free = !sc.backlog->IsOpen();
+  const bool links_moved = links_free && !locked;
   switch (message) {
     case WM_KEYDOWN:
       if (sc.movieSound->MoviePlaying() && (wparam == 13 || wparam == 27 || wparam == 32)) SkipMovie();
       if (!locked && links_free) sc.links->LinkKey(static_cast<int>(wparam));
       return 0;
     case WM_MOUSEMOVE:
-      if (links_free)
+      if (links_moved)
         sc.links->LinkHover(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
                             static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
       return 0;
@@ -500,7 +507,7 @@ int ScriptProcessWindowMessage(CScriptProcess&, HWND, UINT message, WPARAM wpara
       if (!locked && links_free) sc.links->LinkKey(27);
       return 0;
     case WM_MOUSEWHEEL:
-      if (links_free) sc.links->LinkWheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
+      if (links_moved) sc.links->LinkWheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
       return 0;
     default:
       return 1;

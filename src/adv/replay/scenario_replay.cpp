@@ -1,5 +1,7 @@
 #include "adv/replay/scenario_replay.h"
 
+#include <algorithm>
+
 #include "adv/choice/decision_history.h"
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
@@ -25,7 +27,8 @@
 namespace {
 
 constexpr double kLayerStep = 0.1;  // seconds per catch-up update of the layers
-constexpr LONG kSilence = -10000;   // hundredths of a decibel
+constexpr double kMostCatchUpSteps = 600.0 / kLayerStep;
+constexpr LONG kSilence = -10000;  // hundredths of a decibel
 
 }  // namespace
 
@@ -65,7 +68,10 @@ void ContinueScript() {
   // The layer actions the page starts and its waits add their seconds here.
   AccumulatedActionTime() = 0.0;
   RunScript();
-  const auto n = static_cast<long long>(AccumulatedActionTime() / kLayerStep);
+  // The catch-up covers ten minutes at most: a script's wait or action of hours (or of no end)
+  // would hold the load for as long, and an action that long stands no differently at its start.
+  const double steps = std::min(AccumulatedActionTime() / kLayerStep, kMostCatchUpSteps);
+  const auto n = static_cast<long long>(steps);
   if (n >= 0)
     for (long long i = 0; i <= n; ++i) sc.layers->UpdateLayers(kLayerStep);
 }

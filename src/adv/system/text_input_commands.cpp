@@ -15,9 +15,9 @@ int LuaInputText(lua_State* L) {
   const char* text = lua_tostring(L, 2);
   const std::string p = prompt ? prompt : "";
   const std::string t = text ? text : "";
-  lua_settop(L, 0);
-  CheckShownScriptText("_input_text", prompt);  // the input screen shows both
-  CheckShownScriptText("_input_text", text);
+  lua_settop(L, 0);  // the stack's strings are gone from here on: only the copies are read
+  CheckShownScriptText("_input_text", p.c_str());  // the input screen shows both
+  CheckShownScriptText("_input_text", t.c_str());
   // Keys typed before the request must not land in the answer.
   DIApplication::Instance().Refresh();
   KeptTextInput() = RequestTextInput(p, t);

@@ -121,11 +121,11 @@ void fill_unit_operations() {
     return battle != nullptr && logic::find_next_flagged_unit(battle->units) != battle->units.end();
   });
   FillScriptOperation("BTL_OnChangeMP", [](I amount) {
-    if (amount <= 0) return;
     // The MP is the saved status's: without one there is nothing to raise (none is made). The stored
     // MP is first brought within its limit, and stops at the end of the int range however much a
-    // script adds.
-    if (data::has_status()) {
+    // script adds. Only a positive amount raises it; the running battle's MP display is refreshed
+    // whatever the amount.
+    if (amount > 0 && data::has_status()) {
       data::status_t& status = data::status();
       status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.mp()} + amount, INT32_MAX));
     }

@@ -172,6 +172,10 @@ void DIApplication::Poll() {
 
 void DIApplication::Refresh() {
   Poll();
+  UsePresses();
+}
+
+void DIApplication::UsePresses() {
   std::memcpy(prevKeyState, keyState, sizeof(keyState));
   std::memcpy(prevMouseButton, mouseButton, sizeof(mouseButton));
   std::memcpy(prevPadButton, padButton, sizeof(padButton));

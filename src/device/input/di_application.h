@@ -52,6 +52,12 @@ class DIApplication {
   // movement and wheel of the poll are 0 (used after a dialog consumed a key).
   void Refresh();
 
+  // The presses of this poll are used up: until the next poll nothing counts as newly pressed and
+  // the poll's pointer movement and wheel are 0. What is held stays held. One press acts once: a
+  // scene that took the poll's input uses it up, so that a scene it starts in the same frame does not
+  // take it again.
+  void UsePresses();
+
   bool KeyDown(int code) const { return InRange(code, kKeyCount) && (keyState[code] & kDown); }
   bool KeyTrigger(int code) const {
     return InRange(code, kKeyCount) && (keyState[code] & kDown) && !(prevKeyState[code] & kDown);

@@ -13,7 +13,7 @@ using R = ResultKind;
 constexpr BindingRow kRows[] = {
     // The 3D scene's rows: the effect runtime fills them when it starts.
     {168, "_SceneRelease", "", R::None},
-    {169, "_SceneExec", "bool on", R::None},
+    {169, "_SceneExec", "bool prewarm", R::None},
     {170, "_SceneSetInfo",
      "int kind, number value, number size1, number size2, string texture",
      R::None},
