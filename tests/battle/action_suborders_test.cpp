@@ -135,6 +135,11 @@ TEST(ActionSuborders, TimingKindsAndLogTimingCodes) {
   const auto* valet = action.push_update_valet({}, 3, 4, false);
   EXPECT_EQ(valet->shown_turn, update_valet_so::unset);
   EXPECT_EQ(valet->moment(timing), 0.7);
+  // The shown form keeps the turn shown first; the id form names a valet that has no unit.
+  EXPECT_EQ(action.push_update_valet2({}, 3, 4, false, 2)->shown_turn, 2);
+  const auto* absent = action.push_update_valet_id(0x01000010, 1, 0, false);
+  EXPECT_EQ(absent->valet, 0x01000010);
+  EXPECT_EQ(absent->shown_turn, update_valet_so::unset);
 }
 
 TEST(ActionSuborders, UnitStepsPickTheirOwnMoments) {
@@ -154,7 +159,7 @@ TEST(ActionSuborders, UnitStepsPickTheirOwnMoments) {
       {action.push_begin_hug(7, 8, true), 0.05},
       {action.push_hide_marker(7, {}), 0.0},  // kind 3 less 0.1, not below 0
       {action.push_hides5(listed, true), 0.5},
-      {action.push_owned(std::make_unique<hides_so<7>>(listed, true, true, 2)), 0.7},
+      {action.push_hides7(listed, true, true, 2), 0.7},
       {action.push_shows3(listed, true, false, 0), 0.05},
       {action.push_erase_actors2(7, nullptr, true, 0), 0.4},
       {action.push_erase_actors({7, 8}), 0.05},

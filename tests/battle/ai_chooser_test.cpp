@@ -364,10 +364,10 @@ TEST_F(AiChooser, AWarpTriesTheOrdersFacingOnly) {
   }
 }
 
-// A valet chained to the player (standing beside it) drops its attacks but for its own basic
-// attack, the skill its attack override names (the entry 0x10000001 of its btMaster row): its turn
-// steps it beside the player to strike with that one. Apart from the player it keeps them all.
-TEST_F(AiChooser, AValetBesideThePlayerKeepsItsBasicAttackAndDropsItsOtherAttacks) {
+// A valet drops its attacks, its own basic attack (the skill its attack override names, the entry
+// 0x10000001 of its btMaster row) among them, only while the player's use of this step has marked
+// units; beside the player with nothing marked it keeps them all.
+TEST_F(AiChooser, AValetDropsItsAttacksWhileThePlayersStepMarkedUnits) {
   constexpr std::int32_t basic = 0x22000140, heavy = 0x22000141, placeholder = 0x10000001;
   put_passives({data_test::passive(data_test::valet_a, 1, 94).set<std::int32_t>(16, basic)});
   // Attacks (effect type 2) on the other side (side filter 2), three cells ahead.
@@ -379,12 +379,15 @@ TEST_F(AiChooser, AValetBesideThePlayerKeepsItsBasicAttackAndDropsItsOtherAttack
     const char* name;
     std::int32_t listed;  // the valet's one btMaster entry
     int valet_x;          // the player stands at (3, 3), the foe three cells below the valet
+    bool marked;          // the player's step marked a unit
     bool strikes;
   };
   const case_t cases[] = {
-      {"beside the player, the basic attack", placeholder, 4, true},
-      {"beside the player, another attack", heavy, 4, false},
-      {"apart from the player, another attack", heavy, 6, true},
+      {"beside the player, nothing marked, another attack", heavy, 4, false, true},
+      {"beside the player, nothing marked, the basic attack", placeholder, 4, false, true},
+      {"beside the player, a unit marked, another attack", heavy, 4, true, false},
+      {"beside the player, a unit marked, the basic attack", placeholder, 4, true, false},
+      {"apart from the player, a unit marked, another attack", heavy, 6, true, false},
   };
   for (const case_t& c : cases) {
     data_test::record_t master(128, data_test::valet_a);
@@ -399,7 +402,9 @@ TEST_F(AiChooser, AValetBesideThePlayerKeepsItsBasicAttackAndDropsItsOtherAttack
       m.x = c.valet_x;
       m.z = 3;
     })[0];
-    foe_at(c.valet_x, 5);
+    const auto foe = foe_at(c.valet_x, 5);
+    hero->step_ids.clear();
+    if (c.marked) hero->step_ids.insert(foe->id());
     warpable_t placement;
     ai_step_context_t context;
     orders.clear();

@@ -54,6 +54,7 @@ TEST_F(AttackMiss, SureAnswersDrawNothing) {
   EXPECT_TRUE(misses(plain, attack_row(1, 100), dodge));         // miss percent 100
   EXPECT_FALSE(misses(plain, attack_row(1, 0), dodge));          // no percent: a hit
   EXPECT_FALSE(misses(plain, attack_row(1, 100, 0x08), dodge));  // infinite never misses
+  EXPECT_FALSE(misses(plain, attack_row(1, 0xF6), dodge));       // a negative percent (-10): a hit
   dodge.second = true;
   EXPECT_TRUE(misses(plain, attack_row(1, 0), dodge));  // already dodged
   EXPECT_EQ(word, 0x10203u);

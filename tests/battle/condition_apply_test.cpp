@@ -188,6 +188,20 @@ TEST_F(ConditionApply, AddingPresentsTheTextAndMarksTheTarget) {
   EXPECT_EQ(target->counted, 1);
 }
 
+// The stat changes of an added condition are presented with it: a new binding gives the unit its
+// bound look at once, and is not presented again later in the use.
+TEST_F(ConditionApply, AddingPresentsTheStatChangesOfTheChangedSet) {
+  act::action_t order;
+  auto user_target = target_t::make_for(hero);
+  auto target = target_t::make_for(foe);
+  act::subject_t& subject = order.targets.emplace_back(*foe);
+  condition_use_t use;
+  use.length = 5;
+  EXPECT_TRUE(add_condition(order, subject, *user_target, *target, condition_row_t(condition_bound).view(), use));
+  EXPECT_NE(order.describe().find("modify_actor " + std::to_string(foe->id())), std::string::npos) << order.describe();
+  EXPECT_FALSE(target->stat_changes_pending());
+}
+
 TEST_F(ConditionApply, ANewSpinTurnsTheUnitAwayFromItsFacing) {
   act::action_t order;
   auto user_target = target_t::make_for(hero);
@@ -337,7 +351,7 @@ TEST_F(ConditionApply, TheListModeKeepsTheTextCodeAmongTheCuesOfAUnitThatSpeaks)
     use.length = 5;
     use.list_mode = c.list_mode;
     add_condition(order, subject, *user_target, *target, condition_row_t(poison).view(), use);
-    EXPECT_EQ(subject.cues, c.cues) << c.name;
+    EXPECT_EQ(subject.speak_lines, c.cues) << c.name;
     EXPECT_NE(order.describe().find("poisoned."), std::string::npos) << c.name << ": the line all the same";
   }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "battle/logic/log_presentation.h"
 #include "battle/logic/records.h"
 #include "battle/system/reward_rolls.h"
@@ -332,6 +334,21 @@ TEST_F(DefeatSettlement, AnActionsOwnDefeatRewardsAndShowsTheCarriedItemsOnOneCh
   reward_listeners_play(second, hero.get(), *object, 2);
   EXPECT_FALSE(battle->reward_flag);
   EXPECT_TRUE(second.suborders().empty());
+}
+
+// On the battle's own presentation each carried item of an action's own defeat appears on the one
+// item chain: its actor made there once more, after its placement.
+TEST_F(DefeatSettlement, AnActionsOwnDefeatShowsTheCarriedItemsOnTheBattlesPresentation) {
+  auto goblin_unit = fallen();
+  goblin_unit->carry_item(sorvane::data::item_t(sorvane::data::find_unit_record(herb), 2));
+  goblin_unit->carry_item(sorvane::data::item_t(sorvane::data::find_unit_record(herb), 2));
+  auto& ui = dynamic_cast<battle_test::recording_interface_t&>(battle->ui());
+  act::action_t action;
+  reward_listeners_play(action, hero.get(), *goblin_unit, 2);
+  std::map<std::int32_t, int> made;
+  for (const auto& description : ui.lower_actors) ++made[description.id];
+  ASSERT_EQ(made.size(), 2u);
+  for (const auto& [id, count] : made) EXPECT_EQ(count, 2) << id;
 }
 
 TEST_F(DefeatSettlement, KinOfTheFallenReceiveTheConditionsOfPassive125) {

@@ -441,12 +441,14 @@ TEST_F(FloorFxTest, RingTwoTakesTheCellsOfAnUnusedRingOne) {
   EXPECT_NE(shown[1].find("mines the floor."), std::string::npos);
 }
 
+// The rings draw from a copy of the AI record's one chance stream (the one the usage-rate checks
+// step), not from the chooser's streams: the layout repeats, whatever those streams did between.
 TEST_F(FloorFxTest, RingsDrawFromACopyOfTheAiStreamAndRepeat) {
   battle_test::put_floor(*battle, floor_fx_room(20, 20));
   config_traps({{floor_fx_hidden_trap, 1.0}, {floor_fx_shown_trap, 3.0}});
   auto user_unit = enemy(10, 10);
   target_t user(user_unit);
-  const std::uint64_t stream_before = ai_of(*user_unit).streams[3].state();
+  const std::uint64_t stream_before = gauge_stream_of(*user_unit).state();
   const auto fill = [](effect_row_t& row) {
     row[36] = 0;
     row[37] = 3;
@@ -458,8 +460,9 @@ TEST_F(FloorFxTest, RingsDrawFromACopyOfTheAiStreamAndRepeat) {
     for (const auto& entry : battle->lowers.entries())
       run.push_back({{entry.lower->x, entry.lower->z}, entry.lower->record_id()});
     battle->lowers.take_where([](const unit::lower_t&) { return true; });
+    ai_of(*user_unit).streams[3].discard(5);
   }
-  EXPECT_EQ(ai_of(*user_unit).streams[3].state(), stream_before);
+  EXPECT_EQ(gauge_stream_of(*user_unit).state(), stream_before);
   EXPECT_EQ(runs[0], runs[1]);
   EXPECT_LE(runs[0].size(), 3u);
   for (const auto& [cell, id] : runs[0]) {

@@ -6,10 +6,13 @@
 #include "battle/system/race_distributer.h"
 #include "battle/system/system.h"
 #include "battle_fixture.h"
+#include "data/bt_config.h"
 #include "data/floor_kinds.h"
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
+#include "stratum/floor_tables.h"
+#include "vdlc/vdl_text.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"
 
@@ -177,6 +180,29 @@ TEST_F(StratumLoad, FixedSizeKindsBuildTheirConfiguredSizes) {
     EXPECT_EQ(battle->floor->base_level, 4);
     EXPECT_TRUE(battle->grid().has_floor());
   }
+}
+
+// A random floor of kinds 1 and 4 is one room whose size is drawn within btConfig 66 to 69 (width
+// 66 to 68, height 67 to 69).
+TEST_F(StratumLoad, ASingleRoomFloorTakesItsSizeRangeFromBtConfig) {
+  put("btRoom", vdlc::compile(R"(fld FLD1 68
+record { i32 5 i32 4 i32 4 i32 1 i32 1 i32 2 i32 2 i32 3 i32 6 i32 8 i32 8 i32 9 i32 9 i32 3 i32 3 i32 11 i32 12 }
+)"));
+  sorvane::data::reset_floor_tables();
+  std::string config = "document [";
+  for (int i = 0; i < 66; ++i) config += " 0";
+  config += " 7 9 7 9 ]";  // 66 to 69
+  put("btConfig", vdlc::compile(config));
+  sorvane::battle::bt_config_t::instance().reset();
+  for (const int kind : {1, 4}) {
+    data_test::record_t row = kind_floor_row(100, 0);
+    row.set<std::int32_t>(16, 5);
+    EXPECT_TRUE(load(100, word(kind), row)) << kind;
+    EXPECT_EQ(battle->floor->value_a, 7) << kind;
+    EXPECT_EQ(battle->floor->value_b, 9) << kind;
+  }
+  sorvane::battle::bt_config_t::instance().reset();
+  sorvane::data::reset_floor_tables();
 }
 
 // A floor load leaves the shading of its scenery in the battle's 3D layer: mode 1 for the floors

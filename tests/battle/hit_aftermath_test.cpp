@@ -323,21 +323,24 @@ TEST_F(HitAftermathSweep, OneOfTwoBossesSweepsNothingTheSecondSweepsTheRest) {
 }
 
 // A boss that dies of an HP change outside a use (the upkeep): the first of two sweeps nothing,
-// the second takes the rest of the enemy side and the kind-4 trap with it.
+// the second takes the rest of the enemy side and the kind-4 trap with it, each swept unit bound to
+// the change's cause when there is one.
 TEST_F(HitAftermathSweep, TheLastBossDyingOfAnHpChangeSweepsTheRest) {
-  const auto die = [this](const std::shared_ptr<unit::enemy_unit_t>& boss) {
+  const auto die = [this](const std::shared_ptr<unit::enemy_unit_t>& boss, unit::unit_t* cause) {
     hp_change_t change;
     change.total = -100000;
     act::order_list list;
-    EXPECT_TRUE(apply_hp_change(list, *boss, change, nullptr));
+    EXPECT_TRUE(apply_hp_change(list, *boss, change, cause));
     return act::describe_orders(list);
   };
-  EXPECT_EQ(die(boss_a).find("dead_to_hide_like"), std::string::npos);
+  EXPECT_EQ(die(boss_a, nullptr).find("dead_to_hide_like"), std::string::npos);
   EXPECT_NE(battle->find_unit(minion->id()), nullptr);
-  const std::string swept = die(boss_b);
+  const auto valet = enemy(race, 2, 6, 0x2);
+  const std::string swept = die(boss_b, valet.get());
   EXPECT_EQ(battle->find_unit(minion->id()), nullptr);
   const std::string m = std::to_string(minion->id());
-  EXPECT_NE(swept.find("dead_to_hide_like [0|" + m + "," + m + "]"), std::string::npos) << swept;
+  EXPECT_NE(swept.find("dead_to_hide_like [0|" + m + "," + std::to_string(valet->id()) + "]"), std::string::npos)
+      << swept;
   for (const auto& entry : battle->lowers.entries()) EXPECT_NE(entry.lower, trap);
 }
 

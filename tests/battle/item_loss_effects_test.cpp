@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -14,6 +15,7 @@
 
 #include "battle/act/action.h"
 #include "battle/actions/effect_classes.h"
+#include "battle/logic/dungeon_streams.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
@@ -144,10 +146,10 @@ TEST_F(ItemLossTest, TheReactionCueNeedsTheLogFlag) {
     act::subject_t& subject = made->subject_of(*player);
     subject.hit = 2;
     subject.record = sorvane::data::unit_record_t(cued.bytes().data());
-    subject.cues.clear();
+    subject.speak_lines.clear();
     EXPECT_TRUE(made->compute(subject, target));
     // The use's subjects may have moved as others were added: the subject is looked up again.
-    const std::vector<std::int32_t>& cues = made->subject_of(*player).cues;
+    const std::vector<std::int32_t>& cues = made->subject_of(*player).speak_lines;
     EXPECT_EQ(std::count(cues.begin(), cues.end(), 13), static_cast<std::ptrdiff_t>(flags & 0x1)) << int{flags};
   }
 }
@@ -270,6 +272,28 @@ TEST_F(ItemLossTest, UnequippingTakesOffWhatIsNotStuck) {
   auto stuck = effect(70, user, [](effect_row_t& row) { set_param(row, 0, 0x2); });
   target_t again(player);
   EXPECT_FALSE(dynamic_cast<has_is_hit_t&>(*stuck).is_hit(again));
+}
+
+// An enemy's unequipping roll is the effect-rate roll of its target, the player: the party's
+// stream steps, the other side's stays.
+TEST_F(ItemLossTest, AnEnemysUnequippingRollsOnTheTargetsSideStream) {
+  items().items = {worn(data_test::sword, data_test::player_id)};
+  auto enemy = battle_test::add_unit_of<unit::enemy_unit_t>(*battle, race, 0x100, [](unit::unit_make_t& m) {
+    m.x = 3;
+    m.z = 3;
+  });
+  target_t user(enemy);
+  auto made = effect(70, user, [](effect_row_t& row) {
+    set_param(row, 0, 0x1);
+    const float rate = 0.5f;
+    std::memcpy(row.data() + 52, &rate, 4);
+  });
+  const std::uint32_t party = stream_word(dungeon_stream::effect_rate_party);
+  const std::uint32_t other = stream_word(dungeon_stream::effect_rate_other);
+  target_t target(player);
+  dynamic_cast<has_is_hit_t&>(*made).is_hit(target);
+  EXPECT_NE(stream_word(dungeon_stream::effect_rate_party), party);
+  EXPECT_EQ(stream_word(dungeon_stream::effect_rate_other), other);
 }
 
 }  // namespace

@@ -233,17 +233,18 @@ TEST_F(RefineEffects, RefiningStopsAtTheCapAndShowsTheRiseOnly) {
   EXPECT_FALSE(run(level_row(14, {1, 8}), hero, hero));
 }
 
-// The level stays within the refinery's cap (btConfig 9, bounded): no step carries it past the cap
-// either way, and a level already beyond it is left as it is.
-TEST_F(RefineEffects, RefiningKeepsTheRefinerysLevelCap) {
+// The new level is the raised one but never above the cap (btConfig 9, bounded): a level beyond the
+// cap comes down to it, and a fall has no floor.
+TEST_F(RefineEffects, RefiningNeverLeavesALevelAboveTheCap) {
   const struct {
     const char* name;
     const char* cap;
     std::int32_t before, delta, after;
   } cases[] = {
       {"a huge cap is bounded", "2147483647", 9990, 100, 9999},
-      {"a level beyond the cap stays", "99", 150, 1, 150},
-      {"a fall stops at the negated cap", "99", -95, -10, -99},
+      {"a level beyond the cap comes down to it", "99", 150, 1, 99},
+      {"a fall from beyond the cap too", "99", 150, -1, 99},
+      {"a fall below the negated cap", "99", -95, -10, -105},
   };
   const auto hero = add_player();
   for (const auto& c : cases) {
@@ -258,6 +259,22 @@ TEST_F(RefineEffects, RefiningKeepsTheRefinerysLevelCap) {
     EXPECT_EQ(items()[0].refinement(), c.after);
   }
   sorvane::data::clear_build_up_cost_table();
+}
+
+// Equal items share a group: the single piece in use is its own group and never burns, whatever
+// the stack of its kind beside it.
+TEST_F(RefineEffects, CremationSparesTheSinglePieceInUseBesideAStackOfItsKind) {
+  const auto hero = add_player();
+  context_t used(nullptr, nullptr, nullptr, {}, false);
+  used.item = data_test::items_test_t::make(level_cinder, 1);
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    items() = {data_test::items_test_t::make(level_cinder, 3), data_test::items_test_t::make(level_cinder, 1)};
+    sorvane::data::dungeon().get_mutable().stream(2) = seed * 2654435761u;
+    EXPECT_TRUE(run(level_row(18, {}, 1.0f), hero, hero, 2, &used));
+    ASSERT_EQ(items().size(), 2u) << seed;
+    EXPECT_EQ(items()[0].count(), 2) << seed;
+    EXPECT_EQ(items()[1].count(), 1) << seed;
+  }
 }
 
 TEST_F(RefineEffects, CremationSparesTheLastPieceInUseAndWeighsStacksByCount) {

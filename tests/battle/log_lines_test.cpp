@@ -31,11 +31,14 @@ class recording_presentation_t : public battle_log_presentation_t {
                     std::to_string(after.size()));
     return record.id() == 0x24000002 ? std::string() : "effect " + std::to_string(record.id());
   }
-  void chain_item_show(const std::shared_ptr<void>&, const std::shared_ptr<unit::litem_t>&, double delay) override {
+  void chain_item_show(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>&,
+                       double delay) override {
     shown.push_back(delay);
+    chained.push_back(chain != nullptr);
   }
   std::vector<std::string> asked;
   std::vector<double> shown;
+  std::vector<bool> chained;  // whether each item was shown on a chain
 };
 
 class LogLines : public battle_test::log_test_t {
@@ -226,17 +229,22 @@ TEST_F(LogLines, TheLogSetFiltersZerosAndKeepsTheItemChain) {
   std::shared_ptr<void> chain = std::make_shared<int>(1);
   set.item(*foe, nullptr, nullptr, std::move(chain));
   EXPECT_EQ(chain, nullptr);
-  EXPECT_EQ(shown, std::vector<double>{0.1});
+  // A dropped item comes with its placement node and no chain: its chain starts behind the node.
+  set.item(*foe, nullptr, std::make_shared<sorvane::driver::node_t>(), nullptr);
+  EXPECT_EQ(shown, (std::vector<double>{0.1, 0.1}));
+  EXPECT_EQ(record_presentation().chained, (std::vector<bool>{true, true}));
   EXPECT_EQ(action.describe(),
             "show_log<8> [80ffff]Ari[] gains 9 exp.\n"
             "show_dp 4\n"
             "show_valet_turn 7 2/1\n"
+            "discard_object<7>\n"
             "discard_object<7>\n");
 }
 
 TEST_F(LogLines, ThePlaySetBindsGaugesToTheDefeatedUnit) {
   const auto hero = add_player();
   const auto foe = add_enemy();
+  const std::vector<bool>& chained = record_presentation().chained;
   act::order_list list;
   const auto made = play_listeners(list, *foe, nullptr);
   const settlement_listeners_t& set = *made;
@@ -247,9 +255,12 @@ TEST_F(LogLines, ThePlaySetBindsGaugesToTheDefeatedUnit) {
   set.dp(3);
   set.valet_gauge(7, 2, 5);
   set.item(*foe, nullptr, nullptr, std::make_shared<int>(2));
+  set.item(*foe, nullptr, std::make_shared<sorvane::driver::node_t>(), nullptr);
+  EXPECT_EQ(chained, (std::vector<bool>{true, true}));
   const std::string f = std::to_string(foe->id());
   EXPECT_EQ(act::describe_orders(list), "change_dp [" + f + "] second 3\nchange_valet_turn [" + f +
-                                            "] second 7 2 5\ndiscard [" + f + "] first 1\n");
+                                            "] second 7 2 5\ndiscard [" + f + "] first 1\ndiscard [" + f +
+                                            "] first 1\n");
 }
 
 TEST_F(LogLines, AnActionsOwnDefeatsReportWithoutTheZeroFilterAndLackTheOtherListeners) {

@@ -31,6 +31,7 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 
 constexpr std::int32_t slime = 0x01000100;
+constexpr std::int32_t speaking_slime = 0x01000101;     // speaks its reactions: byte 70 bit 0x20
 constexpr std::int32_t strike = 0x22000100;             // the plain attack, type 1
 constexpr std::int32_t strike_row = strike | 0x800000;  // its damage row, type 2
 constexpr std::int32_t ahead_range = 0x22000001;        // the cell ahead
@@ -39,7 +40,7 @@ constexpr float strike_power = 12.0f;
 
 class PlainAttack : public battle_test::battle_test_t {
  protected:
-  PlainAttack() {
+  explicit PlainAttack(std::int32_t foe_race = slime) {
     bt_text_reset();
     put("btText", vdlc::compile(R"(document {
       "1": { "16777217": "Ari", "16777472": "Slime" }
@@ -51,6 +52,7 @@ class PlainAttack : public battle_test::battle_test_t {
     })"));
     sorvane::data::reset_range_table();
     add_unit(data_test::unit(slime, 2).set<float>(44, 40.0f));
+    add_unit(data_test::unit(speaking_slime, 2).set<float>(44, 40.0f).set<std::uint8_t>(70, 0x20));
     put_table("btSkill", 84,
               {data_test::record_t(84, strike)
                    .set<std::int32_t>(12, ahead_range)
@@ -74,7 +76,7 @@ class PlainAttack : public battle_test::battle_test_t {
     hero = std::make_shared<unit::player_unit_t>(placed(data_test::player_id, 0x1, cell.x, cell.y + 1));
     battle->insert_unit(hero);
     hero->dir = 0;  // facing north, the enemy ahead
-    foe = std::make_shared<unit::enemy_unit_t>(placed(slime, 0x100, cell.x, cell.y));
+    foe = std::make_shared<unit::enemy_unit_t>(placed(foe_race, 0x100, cell.x, cell.y));
     battle->insert_unit(foe);
   }
   ~PlainAttack() override {
@@ -168,6 +170,28 @@ TEST_F(PlainAttack, ItsOrdersRunOnTheBattlesInterfaceAfterTheUnitsCommandsBeside
                                                              "0.00 primary footer " + hero_id + " standing",
                                                              "0.30 primary passive " + hero_id + " ATTACK0 1 0",
                                                              "0.30 secondary turn_actor " + hero_id + " 0 0 0"}));
+}
+
+class SpeakingFoe : public PlainAttack {
+ protected:
+  SpeakingFoe() : PlainAttack(speaking_slime) {}
+};
+
+// The struck enemy speaks its "attacked" line (12) when the orders run.
+TEST_F(SpeakingFoe, TheStruckEnemySaysItsAttackedLine) {
+  const sorvane::data::skill_record_t main = sorvane::data::find_skill_record_by_id(strike);
+  ASSERT_TRUE(main);
+  context_t context = context_t::make_plain(&main, 0, nullptr, false);
+  act::order_list orders;
+  ASSERT_EQ(use_action(orders, *hero, context, nullptr, 0, false), 1);
+
+  battle_test::order_bench_t bench;
+  bench.actors.hold.clear();
+  act::run_orders(bench.ui, orders);
+  for (int i = 0; i < 40; ++i) bench.step();
+  int said = 0;
+  for (const std::string& line : bench.actors.timeline) said += line.find("speak_consumed") != std::string::npos;
+  EXPECT_EQ(said, 1);
 }
 
 }  // namespace

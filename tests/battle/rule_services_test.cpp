@@ -99,6 +99,13 @@ TEST_F(RuleServices, AreasOverlapInsideTheirUpperBounds) {
   EXPECT_FALSE(areas_overlap({0, 0, 2, 2}, {2, 0, 3, 2}));
   EXPECT_FALSE(areas_overlap({0, 0, 2, 2}, {0, 2, 2, 3}));
   EXPECT_TRUE(areas_overlap({0, 0, 4, 4}, {1, 1, 2, 2}));
+  // A unit's own area against another, made from its four bounds.
+  const auto e = enemy();
+  e->x = 2;
+  e->z = 3;
+  EXPECT_EQ(make_rect(2, 3, 4, 5), (sorvane::stratum::cell_rect_t{2, 3, 4, 5}));
+  EXPECT_TRUE(e->overlaps(make_rect(1, 2, 3, 4)));
+  EXPECT_FALSE(e->overlaps(make_rect(3, 3, 4, 4)));
 }
 
 TEST_F(RuleServices, HugsAreReachedThroughWeakLinks) {

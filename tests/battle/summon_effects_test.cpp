@@ -12,10 +12,13 @@
 #include <limits>
 
 #include "battle/act/action.h"
+#include "battle/act/unit_suborders.h"
 #include "battle/logic/records.h"
 #include "battle/logic/target.h"
 #include "data/param_table.h"
 #include "data/record_tables.h"
+#include "data/state/containers.h"
+#include "data/state/player_records.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
 #include "vlib/test_support.h"
@@ -148,6 +151,60 @@ TEST_F(SummonEffects, AnEnemysSummonsFromTheTableCountsItself) {
   summon(sfx_row(-2, 2, 1, 2, 1.0f), *caster, *hero, &answer);
   EXPECT_TRUE(answer);
   EXPECT_EQ(ai_of(*caster).summons_made, 1u);
+}
+
+// The summoned units appear through the use: one fall-in (mode 1) appearance each, in the order they
+// were made, the first marked, with their HP; the spawner enters no actor of its own.
+TEST_F(SummonEffects, TheSummonedUnitsAppearThroughTheUse) {
+  const auto caster = enemy_at(9, 6);
+  bool answer = false;
+  const auto made = summon(sfx_row(race, 3, 2, 1, 1.0f), *caster, *hero, &answer);
+  ASSERT_EQ(made.size(), 2u);
+  std::vector<const act::add_actor_t*> shown;
+  for (const auto& suborder : order.suborders())
+    if (const auto* add = dynamic_cast<const act::add_actor_t*>(suborder.get())) shown.push_back(add);
+  ASSERT_EQ(shown.size(), 2u);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto entered =
+        std::find_if(made.begin(), made.end(), [&](const auto& u) { return u->id() == shown[i]->unit; });
+    ASSERT_NE(entered, made.end());
+    EXPECT_EQ(shown[i]->mode, 1);
+    EXPECT_EQ(shown[i]->flag, i == 0 ? 1 : 0);
+    EXPECT_EQ(shown[i]->hp, (*entered)->hp());
+    EXPECT_EQ(shown[i]->max_hp, (*entered)->max_hp());
+  }
+  EXPECT_LT(shown[0]->unit, shown[1]->unit);  // in the order they were made
+}
+
+// A fallen valet comes back full, without the conditions it fell with, appearing behind effect 31
+// (mode 3).
+TEST_F(SummonEffects, ARestoredValetLeavesItsConditionsBehind) {
+  sorvane::data::valets_mutable()[data_test::valet_a].id = data_test::valet_a;
+  sorvane::data::party_item().get_mutable() = {data_test::valet_a};
+  sorvane::data::condition_entry_t bound;
+  bound.passive_id = 0x24000012;
+  sorvane::data::status().raw().valets[data_test::valet_a].get_mutable().conditions.emplace(0, bound);
+  sorvane::data::set_valet_hp(data_test::valet_a, 0.0);
+
+  auto user = target_t::make_for(hero);
+  effect_row_t row{};
+  make_builtin_record(row, 54, false);
+  restorative_t effect(order, *user, nullptr, effect_record_t(row.data()), effect_record_t());
+  effect.system = battle.get();
+  target_list targets;
+  ASSERT_TRUE(effect.global_before_compute(targets));
+  ASSERT_EQ(targets.size(), 1u);
+  const unit::unit_t& valet = targets[0]->unit();
+  EXPECT_FALSE(valet.has_condition(0x24000012));
+  EXPECT_TRUE(sorvane::data::status().raw().valets[data_test::valet_a].get().conditions.empty());
+  int appearances = 0;
+  for (const auto& suborder : order.suborders())
+    if (const auto* add = dynamic_cast<const act::add_actor_t*>(suborder.get())) {
+      ++appearances;
+      EXPECT_EQ(add->unit, valet.id());
+      EXPECT_EQ(add->mode, 3);
+    }
+  EXPECT_EQ(appearances, 1);
 }
 
 TEST_F(SummonEffects, TheAiSummonsOnlyBelowItsEnemyLimit) {

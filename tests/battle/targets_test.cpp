@@ -1,6 +1,7 @@
 // Target collection: the range of a use, its aim rules and the entries of its area actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "battle/logic/targets.h"
@@ -258,6 +259,24 @@ TEST_F(Targets, ConfusedUseGoesWhereTheUserFaces) {
   t = collect(ranged_skill(0x22000004, 0), true, false);
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{2, 4}));
+}
+
+// The player's passive-59 offsets around itself join the entries of a confused use as they join
+// those of a clear one: the cross at the cell ahead and the ring around the user.
+TEST_F(Targets, AConfusedUseKeepsThePassive59OffsetsAroundTheUser) {
+  put_passives({data_test::passive(race, 1, 26), data_test::passive(race, 2, 59).set<std::int32_t>(28, 0x22000004)});
+  battle->units.clear();
+  user = unit(0x1, {3, 5});
+  for (const bool confused : {false, true}) {
+    SCOPED_TRACE(confused ? "confused" : "clear");
+    const auto foe = unit(0x100, {3, 4});
+    const targets_t t = collect(ranged_skill(0x22000004, 0x22000009, 0xA0), true, confused);
+    ASSERT_FALSE(t.entries.empty());
+    const std::vector<cell>& cells = t.entries[0].cells;
+    for (const cell ring : {cell{2, 6}, cell{4, 6}, cell{2, 5}, cell{4, 5}})
+      EXPECT_NE(std::find(cells.begin(), cells.end(), ring), cells.end()) << ring.x << "," << ring.y;
+    battle->units.erase(foe->id());
+  }
 }
 
 TEST_F(Targets, RangeKeyOfPassive106) {

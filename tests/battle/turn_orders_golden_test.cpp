@@ -199,4 +199,43 @@ TEST_F(TurnOrdersGolden, AnAttackThatKillsThenAStandStill) {
   battle_test::expect_text_golden("turn_orders.txt", text);
 }
 
+// The sample's Kobold beside Ari strikes the Slime before it while Ari's step marked no unit: the
+// valet's attacks stay among its choices when it walks beside the player.
+TEST_F(TurnOrdersGolden, TheValetBesideThePlayerStrikesWhileTheStepMarkedNoUnit) {
+  battle_test::put_floor(*battle, {{
+                                       "########",
+                                       "#111111#",
+                                       "#111111#",
+                                       "#111111#",
+                                       "#111111#",
+                                       "########",
+                                   },
+                                   {}});
+  const auto player = place<unit::player_unit_t>(sample_player, 0x1, {2, 2}, 4);
+  sorvane::data::valets_mutable()[sample_valet].id = sample_valet;
+  sorvane::data::active_valets().get_mutable().insert(sample_valet);
+  unit::unit_make_t made = battle_test::make_of(*battle, sample_valet, 0x2);
+  made.valet_place = 0;
+  made.x = 3;
+  made.z = 2;
+  made.dir = 4;
+  const auto valet = std::make_shared<unit::valet_unit_t>(made);
+  battle->insert_unit(valet);
+  battle->party[0] = valet;
+  battle->party_slot[valet->id()] = valet->valet;
+  const auto slime = place<unit::enemy_unit_t>(sample_slime, 0x100, {3, 3}, 0);
+  slime->set_hp(100.0, false);
+
+  sorvane::battle::logic::begin_step(player.get());
+  act::order_list orders;
+  sorvane::battle::logic::run_turn_still(orders, *player, false, 2);
+  EXPECT_TRUE(player->step_ids.empty());
+  bool valet_struck = false;
+  for (const auto& order : orders)
+    if (const auto* action = dynamic_cast<const act::action_t*>(order.get()))
+      valet_struck = valet_struck || (action->user && action->user->unit == valet->id());
+  EXPECT_TRUE(valet_struck);
+  EXPECT_LT(slime->hp(), 100.0);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "battle/act/action.h"
 #include "battle/act/suborders.h"
+#include "battle/act/unit_suborders.h"
 #include "battle/logic/target.h"
 #include "battle/logic/unit_lift.h"
 #include "battle/unit/lower.h"
@@ -201,6 +202,34 @@ TEST_F(WarpEffects, TheLineSaysWhoWarpedAndHow) {
     battle->units.erase(other->id());
   }
   sorvane::battle::bt_text_reset();
+}
+
+// A warped enemy's marker hides while its move shows: the hide-marker sub-order watches a token that
+// a discard sub-order of kind 3 holds; a warped player gets neither.
+TEST_F(WarpEffects, AWarpedEnemysMarkerHidesUntilKind3) {
+  const auto hero = add_player();
+  hero->x = 12;
+  hero->z = 7;
+  for (const bool enemy : {true, false}) {
+    SCOPED_TRACE(enemy ? "enemy" : "player");
+    const std::size_t before = order.suborders().size();
+    const std::shared_ptr<unit::unit_t> warped = enemy ? std::shared_ptr<unit::unit_t>(enemy_at(2, 4)) : hero;
+    auto user = target_t::make_for(warped);
+    target_list targets{user.get()};
+    warp(wfx_row(0), *user, targets);
+    const act::hide_marker_t* hidden = nullptr;
+    int discards = 0;
+    for (std::size_t i = before; i < order.suborders().size(); ++i) {
+      if (const auto* h = dynamic_cast<const act::hide_marker_t*>(order.suborders()[i].get())) hidden = h;
+      if (dynamic_cast<const act::discard_object_t<3>*>(order.suborders()[i].get()) != nullptr) ++discards;
+    }
+    EXPECT_EQ(hidden != nullptr, enemy);
+    EXPECT_EQ(discards, enemy ? 1 : 0);
+    if (hidden != nullptr) {
+      EXPECT_EQ(hidden->unit, warped->id());
+      EXPECT_FALSE(hidden->object.expired());  // held by the discard until kind 3
+    }
+  }
 }
 
 // The warp breaks the hug, so the unit in the hug with the player stays where it stands: whether

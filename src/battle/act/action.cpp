@@ -126,7 +126,16 @@ std::int32_t valet_id(const std::weak_ptr<unit::unit_t>& valet) {
 
 update_valet_so* action_t::push_update_valet(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
                                              bool flag) {
-  return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, update_valet_so::unset, flag));
+  return push_update_valet2(std::move(valet), a, b, flag, update_valet_so::unset);
+}
+
+update_valet_so* action_t::push_update_valet_id(std::int32_t valet, std::int32_t a, std::int32_t b, bool flag) {
+  return push(std::make_unique<update_valet_so>(valet, a, b, update_valet_so::unset, flag));
+}
+
+update_valet_so* action_t::push_update_valet2(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
+                                              bool flag, std::int32_t shown) {
+  return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, shown, flag));
 }
 
 update_valet_so* action_t::push_update_valet3(bool flag) {
@@ -211,6 +220,10 @@ hides_so<5>* action_t::push_hides5(const std::vector<actor_entry_t>& actors, boo
   return push(std::make_unique<hides_so<5>>(actors, a, false, -1));
 }
 
+hides_so<7>* action_t::push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c) {
+  return push(std::make_unique<hides_so<7>>(actors, a, b, c));
+}
+
 modify_actor_s* action_t::push_modify_actor(gameid::UNIT_ID unit, const stratum::cell_rect_t& area,
                                             std::int32_t actor_id, float look_value, std::uint8_t look_flag,
                                             std::uint8_t look_flag2, std::int32_t look_param,
@@ -230,6 +243,14 @@ scope_so* action_t::push_scope_so(std::int32_t value, const std::weak_ptr<void>&
 actor_condition_so* action_t::push_actor_condition(gameid::UNIT_ID unit, std::vector<std::int32_t>&& conditions,
                                                    mark_pairs&& marks, bool late) {
   return push(std::make_unique<actor_condition_so>(unit, std::move(conditions), std::move(marks), late, false));
+}
+
+add_actor_t* action_t::push_add_actor(const std::shared_ptr<unit::unit_t>& entering, double hp, double max_hp,
+                                      std::vector<std::int32_t>&& conditions, mark_pairs&& marks, std::int32_t mode,
+                                      bool first, std::shared_ptr<void> held) {
+  const gameid::UNIT_ID id = entering ? entering->id() : 0;
+  return push(std::make_unique<add_actor_t>(entering, id, hp, max_hp, std::move(conditions), std::move(marks), mode,
+                                            static_cast<std::uint8_t>(first ? 1 : 0), std::move(held)));
 }
 
 add_valet_cockpit_t* action_t::push_add_valet_cockpit(std::int32_t valet, std::int32_t level, double hp, double max_hp,

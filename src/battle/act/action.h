@@ -141,6 +141,11 @@ class action_t : public busiable_t {
   sound_so* push_sound(const std::string& name, float volume, bool flag);
   sound_so* push_sound_sc165(float volume, bool flag) { return push_sound("sc165", volume, flag); }
   update_valet_so* push_update_valet(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b, bool flag);
+  // The same for a valet by its id (0: none), on the floor or not.
+  update_valet_so* push_update_valet_id(std::int32_t valet, std::int32_t a, std::int32_t b, bool flag);
+  // The same with the turn shown first in place of a (when the flag is clear).
+  update_valet_so* push_update_valet2(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b, bool flag,
+                                      std::int32_t shown);
   update_valet_so* push_update_valet3(bool flag);
   touch_ladar_so* push_touch_ladar(std::vector<horizontal_t<int>>&& cells);
   footer_so* push_footer(gameid::UNIT_ID unit, const std::string& text);
@@ -181,6 +186,7 @@ class action_t : public busiable_t {
   dash_actor_t* push_dash_actor(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction, bool camera);
   shows_so<3>* push_shows3(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
   hides_so<5>* push_hides5(const std::vector<actor_entry_t>& actors, bool a);
+  hides_so<7>* push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
   modify_actor_s* push_modify_actor(gameid::UNIT_ID unit, const stratum::cell_rect_t& area, std::int32_t actor_id,
                                     float look_value, std::uint8_t look_flag, std::uint8_t look_flag2,
                                     std::int32_t look_param, modify_actor_s::footer_t footer);
@@ -191,6 +197,11 @@ class action_t : public busiable_t {
                                            mark_pairs&& marks, bool late);
   add_valet_cockpit_t* push_add_valet_cockpit(std::int32_t valet, std::int32_t level, double hp, double max_hp,
                                               std::int32_t turn, std::int32_t turn_max);
+  // The appearance of a unit that entered the floor during the use, by mode (add_actor_t); first
+  // marks the first unit of a group, held lives until the unit shows.
+  add_actor_t* push_add_actor(const std::shared_ptr<unit::unit_t>& entering, double hp, double max_hp,
+                              std::vector<std::int32_t>&& conditions, mark_pairs&& marks, std::int32_t mode, bool first,
+                              std::shared_ptr<void> held);
 
  private:
   static std::uint64_t current_serial();
@@ -209,6 +220,9 @@ class action_t : public busiable_t {
 // The flags byte of a use in a sequence: bit 0x1 set, bit 0x2 when ends (its bit 0), bit 0x4 when
 // follows (its bit 0); other bits kept.
 std::uint8_t set_sequence_flags(std::uint8_t flags, std::uint8_t ends, std::uint8_t follows);
+// The direction nearest to the horizontal world vector (x, -z), ties to even; -1 for a zero or NaN
+// vector: the world-space twin of stratum::dir_from_vector.
+inline stratum::dir_no dir_from_world(const D3DXVECTOR3& v) { return stratum::dir_from_angle(stratum::angle_of(v)); }
 
 // The number of consecutive composed actions with a warp so far (0 after one without).
 std::int32_t& warp_counter();

@@ -118,4 +118,9 @@ std::shared_ptr<on_enemy_t> new_on_enemy_t_for(gameid::UNIT_ID unit, gameid::UNI
   return std::make_shared<on_enemy_t>(std::move(bound), flags);
 }
 
+std::shared_ptr<speak_t> new_speak_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second, const speech_entries_t& speech) {
+  auto [bound, flags] = paired(unit, second);
+  return std::make_shared<speak_t>(std::move(bound), flags, speech);
+}
+
 }  // namespace sorvane::battle::act

@@ -83,5 +83,6 @@ std::shared_ptr<se_speak_t> new_se_speak_t_for(gameid::UNIT_ID unit, gameid::UNI
 std::shared_ptr<actor_condition_t> new_actor_condition_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second,
                                                              std::vector<std::int32_t> ids, mark_pairs values);
 std::shared_ptr<on_enemy_t> new_on_enemy_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second);
+std::shared_ptr<speak_t> new_speak_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second, const speech_entries_t& speech);
 
 }  // namespace sorvane::battle::act

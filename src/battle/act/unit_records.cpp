@@ -101,7 +101,6 @@ void subject_t::take_fields(Other&& other) {
   lethal = other.lethal;
   reflected = other.reflected;
   reward = other.reward;
-  cues = std::forward<Other>(other).cues;
   mp_change = std::forward<Other>(other).mp_change;
   tp_change = std::forward<Other>(other).tp_change;
   dp_change = std::forward<Other>(other).dp_change;

@@ -233,8 +233,6 @@ class subject_t : public unit_t, public pre_subject_t {
   bool lethal = false;      // a sure kill
   bool reflected = false;   // the damage was turned back onto the acting unit
   std::int32_t reward = 0;  // a reward value for a unit that left the field without a defeat
-  // Reaction cues of the unit, kept only when its record's byte 70 has bit 5.
-  std::vector<std::int32_t> cues;
   // The gauge changes an effect made on the target: MP, TP and DP.
   std::shared_ptr<logic::stat_change_t> mp_change;
   std::shared_ptr<logic::stat_change_t> tp_change;

@@ -138,10 +138,7 @@ void hide_actor_t::execute_at(Interface::interface_t& ui, const node_ptr& at) {
 
 void move_actor_t::execute_at(Interface::interface_t& ui, const node_ptr& at) {
   node_ptr current = at;
-  if (camera) {
-    driver::push(current, ui.end_regard());
-    current = driver::push(current, ui.camera_default(0.0f, cell));
-  }
+  if (camera) current = driver::push(driver::push(current, ui.end_regard()), ui.camera_default(0.0f, cell));
   current = driver::push(current, ui.turn_actor(unit, direction, false, false));
   driver::push(current, ui.locate_actor(unit, cell));
 }

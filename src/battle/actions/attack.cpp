@@ -12,6 +12,7 @@
 #include "battle/logic/context.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
+#include "battle/logic/skill_links.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/npc_unit.h"
 #include "data/items/item_lists.h"
@@ -182,8 +183,7 @@ check_result attack_t::check_attack(unit::unit_t& acting, unit::unit_t& candidat
   if ((acting.type & 0x2) != 0 && (record.at<std::uint8_t>(34) & 0x08) == 0 && candidate.has_condition(hug_condition))
     return check_result::veto;
   const bool in_hug = acting.hug || !acting.hugged.expired();
-  if (((record.flags80() & 0x80) != 0 || (record.at<std::uint8_t>(76) & 0x40) != 0) && in_hug)
-    return check_result::veto;
+  if (skill_ai_flag(record) && in_hug) return check_result::veto;
   return check_result::use;
 }
 

@@ -118,13 +118,13 @@ bool attack_t::apply_hit(act::subject_t& subject, target_t& damaged, target_t& h
   // 9. Reaction cues.
   const bool cues_enabled = (record_byte(subject.record, 70) & 0x20) != 0;
   if (hit.damage > 0.0 && cues_enabled && (record.flags(77) & 0x20) == 0) {
-    if (!has_source_record() && (order->flags & 0x1) != 0) subject.cues.push_back(attack_cue);
+    if (!has_source_record() && (order->flags & 0x1) != 0) subject.speak_lines.push_back(attack_cue);
     if (damaged_unit.hp() < 1.0) {
-      subject.cues.push_back(party_side(damaged_unit) == party_side(hitter_unit) ? same_side_down_cue
-                                                                                 : other_side_down_cue);
+      subject.speak_lines.push_back(party_side(damaged_unit) == party_side(hitter_unit) ? same_side_down_cue
+                                                                                        : other_side_down_cue);
     } else if (maximum > 0.0 && whole_percent(new_hp, maximum) <= 20.0 &&
                whole_percent(hit.damaged_hp, maximum) > 20.0) {
-      subject.cues.push_back(low_hp_cue);
+      subject.speak_lines.push_back(low_hp_cue);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "battle/act/action.h"
@@ -62,13 +63,12 @@ bool refine_t::global_before_compute(target_list& /*targets*/) {
     if (kind_of(piece) != record.param(1) || !worn_by(piece, wearer)) continue;
     const std::int32_t before = piece.refinement();
     const data::item_t shown = piece;
-    // Within the level cap as the refinery keeps it: a step never carries a level past the cap, nor
-    // brings back one already beyond it.
-    const std::int32_t delta = record.param(0);
-    const int cap = data::refine_level_cap();
-    if ((delta > 0 && before < cap) || (delta < 0 && before > -cap))
-      piece.set_refinement(
-          static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{before} + delta, -cap, cap)));
+    // Never above the level cap (a level beyond it comes down to it); a fall has no floor but the
+    // range of the stored level.
+    const std::int64_t raised = std::int64_t{before} + record.param(0);
+    const std::int64_t level = std::min<std::int64_t>(data::refine_level_cap(), raised);
+    piece.set_refinement(
+        static_cast<std::int32_t>(std::max<std::int64_t>(level, std::numeric_limits<std::int32_t>::min())));
     const std::int32_t after = piece.refinement();
     if (after != before) {
       data::reset_passive_index();
@@ -119,7 +119,7 @@ bool cremation_t::global_before_compute(target_list& /*targets*/) {
     if (group_of(item) != remains_group || item.is_equipment() || data::remove_result(list, i) != 0 || item.count() < 1)
       continue;
     auto group =
-        std::find_if(groups.begin(), groups.end(), [&](const remains_group_t& g) { return g.item.same_kind(item); });
+        std::find_if(groups.begin(), groups.end(), [&](const remains_group_t& g) { return g.item.compare(item); });
     if (group == groups.end()) group = groups.insert(groups.end(), remains_group_t{item, 0, {}});
     group->total += item.count();
     group->entries.emplace_back(item.count(), i);
@@ -127,7 +127,7 @@ bool cremation_t::global_before_compute(target_list& /*targets*/) {
   // The last piece of the item being used is never the one burnt.
   if (context != nullptr && !context->item.empty()) {
     const auto used = std::find_if(groups.begin(), groups.end(),
-                                   [&](const remains_group_t& g) { return g.item.same_kind(context->item); });
+                                   [&](const remains_group_t& g) { return g.item.compare(context->item); });
     if (used != groups.end() && used->total <= 1) groups.erase(used);
   }
   if (groups.empty()) return true;

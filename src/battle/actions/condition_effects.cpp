@@ -184,7 +184,7 @@ bool condition_t::apply(act::subject_t& subject, target_t& affected, target_t& s
   const bool cues = subject.record && (subject.record.at<std::uint8_t>(70) & 0x20) != 0;
   if ((record.flags81() & 0x10) != 0 && (condition.rule_flags() & 0x08) != 0 && (record.flags(77) & 0x20) == 0 &&
       cues && (order->flags & 0x1) != 0)
-    subject.cues.push_back(attacked_cue);
+    subject.speak_lines.push_back(attacked_cue);
   // 2. The kind of the affected unit; a boss row for an enemy on a special floor.
   int kind = kind_of(affected.unit());
   const system_t* battle = affected.unit().owner();

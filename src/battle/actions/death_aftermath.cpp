@@ -46,19 +46,13 @@ void drop_carried(unit::unit_t& unit, const settlement_listeners_t& listeners) {
   for (const data::item_t& item : carried_items(unit)) drop_item_near(unit, item, listeners);
 }
 
-// The chain of a dropped item: the one it came with, else one behind its placement node.
-std::shared_ptr<void> chain_of(const std::shared_ptr<driver::has_push_t>& node, std::shared_ptr<void>&& handle) {
-  if (handle) return std::move(handle);
-  return node ? make_item_chain(node) : nullptr;
-}
-
 // The swept units' dropped items, shown through the use being composed.
 class action_drops_t final : public settlement_listeners_t {
  public:
   explicit action_drops_t(act::action_t& action) : action_(action) {}
   void item(const unit::unit_t&, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t> node,
             std::shared_ptr<void>&& chain) const override {
-    std::shared_ptr<void> handle = chain_of(node, std::move(chain));
+    std::shared_ptr<void> handle = item_chain_of(std::move(node), std::move(chain));
     chain_item_show(handle, item, item_show_delay);
     action_.push_discard_object7(std::move(handle));
   }
@@ -149,7 +143,7 @@ void boss_sweep_orders(act::order_list& list, unit::unit_t& boss, std::uint64_t 
 
 void show_swept_item(act::order_list& list, const unit::unit_t& unit, const std::shared_ptr<unit::litem_t>& item,
                      const std::shared_ptr<driver::has_push_t>& node, std::shared_ptr<void>&& handle) {
-  std::shared_ptr<void> chain = chain_of(node, std::move(handle));
+  std::shared_ptr<void> chain = item_chain_of(node, std::move(handle));
   chain_item_show(chain, item, item_show_delay);
   list.push_back(act::make_discard_order(unit.id(), 0, std::move(chain)));
 }

@@ -152,14 +152,14 @@ bool repair_t::compute(act::subject_t& subject, target_t& target) {
     if (m >= 0.0) {
       const data::unit_record_t own = acting.record();
       if (same_side(acting, unit) && &acting != &unit && own && own.at<std::int32_t>(12) == 1)
-        subject.cues.push_back(healed_cue);
+        subject.speak_lines.push_back(healed_cue);
     } else if ((record.flags(77) & 0x20) == 0) {
-      subject.cues.push_back(attacked_cue);
+      subject.speak_lines.push_back(attacked_cue);
       const double maximum = target.max_hp_at_start();
       if (unit.hp() < 1.0) {
-        subject.cues.push_back(same_side(acting, unit) ? same_side_down_cue : other_side_down_cue);
+        subject.speak_lines.push_back(same_side(acting, unit) ? same_side_down_cue : other_side_down_cue);
       } else if (maximum > 0.0 && percent(n, maximum) <= 20 && percent(u, maximum) > 20) {
-        subject.cues.push_back(low_hp_cue);
+        subject.speak_lines.push_back(low_hp_cue);
       }
     }
   }
@@ -183,9 +183,9 @@ bool down_mtg_t::compute(act::subject_t& subject, target_t& target) {
     const std::int64_t before = whole(u);
     const std::int64_t after = whole(n);
     if (after <= 0 && before >= 1) {
-      subject.cues.push_back(tp_empty_cue);
+      subject.speak_lines.push_back(tp_empty_cue);
     } else if ((after <= 10 && before > 10) || (after <= 20 && before > 20)) {
-      subject.cues.push_back(tp_low_cue);
+      subject.speak_lines.push_back(tp_low_cue);
     }
   }
   return true;

@@ -142,9 +142,9 @@ void attack_t::drain_tp(act::subject_t& subject, target_t& damaged, const hit_fa
   order->push_show_log4_copy(number_line(tp_drain_message, unit, drained));
   if ((subject.record ? subject.record.at<std::uint8_t>(70) & 0x20 : 0) == 0) return;
   if (new_tp <= 0 && old_tp > 0) {
-    subject.cues.push_back(tp_empty_cue);
+    subject.speak_lines.push_back(tp_empty_cue);
   } else if ((new_tp <= 10 && old_tp > 10) || (new_tp <= 20 && old_tp > 20)) {
-    subject.cues.push_back(tp_low_cue);
+    subject.speak_lines.push_back(tp_low_cue);
   }
 }
 

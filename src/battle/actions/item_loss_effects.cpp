@@ -11,6 +11,7 @@
 #include "battle/act/unit_records.h"
 #include "battle/actions/belongings_lines.h"
 #include "battle/actions/floor_marks.h"
+#include "battle/actions/level_effects.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
@@ -66,23 +67,13 @@ std::int32_t drawn_count(const effect_record_t& record) {
 // enables cues.
 void add_reaction_cue(act::subject_t& subject, const effect_record_t& record, const act::action_t& order) {
   if (record.param(2) == 0 && (record_byte(subject.record, 70) & 0x20) != 0 && (order.flags & 0x1u) != 0)
-    subject.cues.push_back(reaction_cue);
+    subject.speak_lines.push_back(reaction_cue);
 }
 
 // Where a belonging would lie on the floor: the object rule of its record kind and size.
 placement_t item_placement(const data::item_t& item, system_t* battle) {
   const data::unit_record_t record = item.record();
   return {false, record.kind(), unit::size_of(record), record.id(), battle};
-}
-
-// The rate roll of the unequipping hit: no rate hits, 1 or more hits, 0 or less misses, else the
-// effect-rate stream of the user's side decides.
-bool unequip_rate_hits(float rate, const unit::unit_t& user) {
-  if (std::isnan(rate) || rate >= 1.0f) return true;
-  if (rate <= 0.0f) return false;
-  const dungeon_stream stream =
-      enemy_flags(user) == 0 ? dungeon_stream::effect_rate_party : dungeon_stream::effect_rate_other;
-  return stream_chance(stream, rate);
 }
 
 // The cells of the floor but its outer row and column, nearest ring to the player first: distance
@@ -174,7 +165,7 @@ bool drop_equip_t::global_before_compute(target_list& targets) {
   const std::int32_t slots = record.param(0);
   // The knocked pieces scatter by a copy of the user's stream: its AI stream, or a player's own.
   unit::unit_t& acting = user->unit();
-  Xorshift::xorshift_t<64> generator = is_npc_unit(acting) ? ai_of(acting).streams[3] : acting.seeds;
+  Xorshift::xorshift_t<64> generator = is_npc_unit(acting) ? gauge_stream_of(acting) : acting.seeds;
 
   data::item_list_t& belongings = data::belongings().get_mutable();
   std::vector<horizontal_t<int>> cells;
@@ -223,7 +214,7 @@ bool unequip_t::is_hit(target_t& target) {
                }
                return 0;
              },
-             [&]() -> std::int32_t { return unequip_rate_hits(record.fparam(0), user->unit()) ? 1 : 0; }) != 0;
+             [&]() -> std::int32_t { return roll_effect_rate(*this, target) == 0 ? 1 : 0; }) != 0;
 }
 
 bool unequip_t::compute(act::subject_t& subject, target_t& target) {

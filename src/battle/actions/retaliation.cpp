@@ -106,7 +106,7 @@ void attack_t::retaliate(act::subject_t& /*subject*/, target_t& damaged, target_
         }
       }
       if (v > 0.0) {
-        if (cues_enabled && hitter_unit.hp() < 1.0) own.cues.push_back(down_cue);
+        if (cues_enabled && hitter_unit.hp() < 1.0) own.speak_lines.push_back(down_cue);
         struck = true;
       }
     }

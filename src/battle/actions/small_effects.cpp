@@ -109,7 +109,7 @@ bool sacrifice_t::compute(act::subject_t& subject, target_t& target) {
 
   const data::unit_record_t shown = subject.record;
   if (shown && (shown.at<std::uint8_t>(70) & 0x20) != 0 && (order->flags & 0x1u) != 0 && (record.flags(77) & 0x20) == 0)
-    subject.cues.push_back(attack_cue);
+    subject.speak_lines.push_back(attack_cue);
 
   if (is_player(system, unit)) {
     // The sacrifice slot: the player's next upkeep finds it negative, spends no food that turn and

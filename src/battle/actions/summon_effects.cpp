@@ -93,6 +93,15 @@ placement_t unit_placement(system_t& battle, const data::unit_record_t& record) 
   return placement;
 }
 
+// A valet brought back leaves the conditions it fell with behind.
+void clear_saved_conditions(std::int32_t valet_id) {
+  auto& valets = data::status().raw().valets;
+  const auto found = valets.find(valet_id);
+  if (found == valets.end() || found->second.get().conditions.empty()) return;
+  data::status().mark_changed();
+  found->second.get_mutable().conditions.clear();
+}
+
 void push_line(act::action_t& order, const std::string& text) {
   if (!text.empty()) order.push_show_log4_copy(text);
 }
@@ -106,10 +115,16 @@ std::int32_t summon_level(double base, double factor) {
   return static_cast<std::int32_t>(product);
 }
 
-bool base_call_t::present_called(const called_units_t& called, bool keep_asleep, int /*appear_kind*/) {
+bool base_call_t::present_called(const called_units_t& called, bool keep_asleep, int appear_kind,
+                                 const std::shared_ptr<void>& extra) {
   if (called.empty()) return false;
+  bool first = true;
   for (const auto& unit : called) {
     if (!keep_asleep && dynamic_cast<unit::npc_unit_t*>(unit.get()) != nullptr) ai_of(*unit).provoked = true;
+    const double maximum = unit->max_hp();
+    order->push_add_actor(unit, unit->hp_capped(maximum), maximum, unit->sorted_ids(), unit->passive95_values(),
+                          appear_kind, first, extra);
+    first = false;
     displaced_units().push_back(unit);
   }
   return true;
@@ -225,6 +240,7 @@ bool e_summon_t::compute(act::subject_t& subject, target_t& target) {
     if (!found.found) continue;
     unit_request_t request;
     request.level = level;
+    request.no_actor = true;  // it appears through the use's presentation
     if (const auto made = spawn_unit(*system, roster[k], found.cell, at.facing, request).object) called.push_back(made);
   }
   // 10.
@@ -245,8 +261,9 @@ bool restorative_t::global_before_compute(target_list& targets) {
       continue;
     }
     data::set_valet_hp(valet_id, std::numeric_limits<double>::max());
+    clear_saved_conditions(valet_id);
     const horizontal_t<int> near{anchor->x, anchor->z};
-    const auto made = spawn_valet(*system, valet_id, false, {}, &near, nullptr).object;
+    const auto made = spawn_valet(*system, valet_id, false, {}, &near, nullptr, false).object;
     if (!made) continue;
     called.push_back(made);
     added_.push_back(target_t::make_for(made));
@@ -271,9 +288,10 @@ called_valet_t call_valet_to_tail(system_t& battle, std::int32_t valet_id) {
   if (tail) near = {tail->x, tail->z};
   watch_t watch;
   watch.handle = token;
-  const auto made = spawn_valet(battle, valet_id, true, watch, tail ? &near : nullptr, nullptr).object;
-  if (!made) return {};
-  return {made, token};
+  const spawned_t<unit::valet_unit_t> made =
+      spawn_valet(battle, valet_id, true, watch, tail ? &near : nullptr, nullptr);
+  if (!made.object) return {};
+  return {made.object, token, made.node};
 }
 
 check_result check_e_summon(unit::unit_t& acting, unit::unit_t& /*candidate*/, const effect_record_t& record) {

@@ -11,7 +11,12 @@
 
 #include "battle/actions/effect_action.h"
 #include "battle/logic/check_result.h"
+#include "battle/services/interface.h"
 #include "data/records.h"
+
+namespace sorvane::battle::unit {
+class valet_unit_t;
+}
 
 namespace sorvane::battle::logic {
 
@@ -22,10 +27,12 @@ class base_call_t : public action_t {
  public:
   using action_t::action_t;
 
-  // The new units, in the order they were made, as the rules see them arrive: unless kept asleep an
-  // AI unit wakes, and each unit counts as moved. False for an empty list. (Their actors appear
-  // through the spawner's own presentation.)
-  bool present_called(const called_units_t& called, bool keep_asleep, int appear_kind);
+  // The new units, in the order they were made, arrive: unless kept asleep an AI unit wakes, each
+  // appears on the use's presentation by the appear kind (1 falls in, 2 and 3 behind an effect; the
+  // first of the list marked, the extra handle held until it shows) and counts as moved. False for
+  // an empty list. The spawners make the units without their actors.
+  bool present_called(const called_units_t& called, bool keep_asleep, int appear_kind,
+                      const std::shared_ptr<void>& extra = nullptr);
 };
 
 // Type 13. Calls param0 random enemies of the floor around the target (param1: they stay asleep).
@@ -63,10 +70,12 @@ class restorative_t final : public base_call_t, public has_global_before_compute
 std::int32_t summon_level(double base, double factor);
 
 // One valet called onto the floor beside the last unit of the party chain, outside any use: the new
-// unit and the handle that keeps its presentation alive, both empty when none was made.
+// unit, the handle that keeps it hidden until the caller lets go of it, and the first node of its
+// actor's orders for the caller to chain; all empty when none was made.
 struct called_valet_t {
-  std::shared_ptr<unit::unit_t> unit;
+  std::shared_ptr<unit::valet_unit_t> unit;
   std::shared_ptr<void> handle;
+  Interface::node_ptr node;
 };
 called_valet_t call_valet_to_tail(system_t& battle, std::int32_t valet_id);
 

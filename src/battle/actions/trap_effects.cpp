@@ -125,7 +125,7 @@ bool add_trap_t::global_before_compute(target_list& /*targets*/) {
   }
 
   // The AI's stream is copied: the stored state stays as it was.
-  Xorshift::xorshift_t<64> generator = ai_of(unit).streams[3];
+  Xorshift::xorshift_t<64> generator = gauge_stream_of(unit);
   for (std::size_t k = 0; k < rings.size(); ++k) {
     std::vector<horizontal_t<int>>& ring = rings[k];
     const float rate = rates[k];

@@ -299,7 +299,13 @@ void warp_t::move_to(act::subject_t& subject, target_t& target, horizontal_t<int
   subject.cells_after = unit.area();
   displaced_units().push_back(unit.shared_unit());
   hug_follow(*order, unit);
-  if (enemy_flags(unit) != 0) order->push_hide_marker(unit.id(), {});
+  // An enemy's marker is hidden while its move shows: from just before kind 3 until a token held
+  // to kind 3 is let go.
+  if (enemy_flags(unit) != 0) {
+    auto token = std::make_shared<int>(0);
+    order->push_hide_marker(unit.id(), token);
+    order->push_discard_object3(std::move(token));
+  }
 }
 
 // --- AI checks ------------------------------------------------------------------------------------

@@ -21,7 +21,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
-#include "battle/unit/party_chain.h"
+#include "battle/unit/player_unit.h"
 #include "data/record_tables.h"
 #include "data/weighted_pick.h"
 
@@ -178,21 +178,14 @@ void apply_skill_sets(unit::unit_t& unit, std::vector<candidate_t>& list) {
              list.end());
 }
 
-// Step 7: a valet drops the chain skills while the party walks as a chain. Its own basic attack
-// (the passive-94 override) stays: the valet's turn steps it beside its leader to the cells from
-// which that attack reaches an enemy, and a chained valet stands beside its leader by definition.
+// Step 7: a valet drops the skills with an attack variant while the player's use of this step has
+// marked units (the player's step ids).
 void apply_chain_filter(unit::unit_t& unit, unit::unit_t* target, std::vector<candidate_t>& list) {
   if (!is_valet(unit) || target == nullptr) return;
-  auto* chained = dynamic_cast<unit::has_unit_chain_t*>(target);
-  if (chained == nullptr) return;
-  const unit::chain_t chain = chained->chain_list();
-  const bool walks_as_chain = std::any_of(chain.units.begin(), chain.units.end(),
-                                          [target](const auto& member) { return member && member.get() != target; });
-  if (!walks_as_chain) return;
-  const std::int32_t basic_skill = unit.attack_override().skill;
+  const auto* hero = dynamic_cast<const unit::player_unit_t*>(target);
+  if (hero == nullptr || hero->step_ids.empty()) return;
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [basic_skill](const candidate_t& c) {
-                              if (basic_skill != 0 && c.item.entry.skill == basic_skill) return false;
+                            [](const candidate_t& c) {
                               for (const data::skill_record_t& row : skill_variants(c.record))
                                 if (row.kind() == attack_kind) return true;
                               return false;
@@ -578,7 +571,7 @@ struct chooser_t {
   // it unless a follow-up comes, and follows an earlier use when it is a follow-up itself.
   int perform(const data::skill_record_t& record, bool turned, unit::unit_t* faced, bool flagged, bool marked,
               const confusion_t* confusion, bool ends, bool follows) {
-    context_t use_context = context_t::make_plain(&record, 0, nullptr, true);
+    context_t use_context(&record, nullptr, nullptr, {}, false);
     if (faced != nullptr) use_context.target = faced->id();
     use_request_t request;
     request.user_mode = turned ? 1 : 0;
@@ -617,7 +610,7 @@ struct chooser_t {
       const data::skill_record_t record =
           names_skill(next) ? data::find_skill_record_by_id(next) : data::skill_record_t{};
       if (!record || unit.hp() < 1.0 || !acts_freely(unit)) return;
-      const context_t roll_context = context_t::make_plain(&record, 0, nullptr, true);
+      const context_t roll_context(&record, nullptr, nullptr, {}, false);
       const confusion_t confusion = roll_confusion(unit, roll_context);
       const bool last = n + 1 == chain_limit || !names_follow_up(record);
       perform(record, false, nullptr, true, false, &confusion, last, true);

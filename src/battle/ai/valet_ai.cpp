@@ -450,8 +450,17 @@ bool valet_turn_t::step_to_safest(std::vector<safe_candidate_t> candidates) {
   for (const safe_candidate_t& c : candidates)
     if (c.score > best->score) best = &c;
   if (best->direction == -1) return false;
-  step_unit(request_.orders, valet_, request_.mode, best->direction, false);
-  return true;
+  if (step_unit(request_.orders, valet_, request_.mode, best->direction, false)) return true;
+  // The best move failed: every candidate, largest minimum distance first, until one succeeds or
+  // staying comes up.
+  std::vector<keep_away_t> moves;
+  for (const safe_candidate_t& c : candidates) moves.push_back({c.direction, c.score, 0, 0});
+  sort_keep_away(moves);
+  for (const keep_away_t& move : moves) {
+    if (move.dir == -1) return false;
+    if (step_unit(request_.orders, valet_, request_.mode, move.dir, false)) return true;
+  }
+  return false;
 }
 
 int valet_ai(const ai_request_t& request) { return valet_turn_t(request).run(); }

@@ -32,7 +32,7 @@ bool attack_misses(target_t& target, const effect_record_t& record, bool has_sou
       return true;
     }
   }
-  const int miss = record.at<std::uint8_t>(41);
+  const int miss = record.at<std::int8_t>(41);  // a negative percent never misses
   return miss != 0 && stream_chance(dungeon_stream::evasion, miss / 100.0);
 }
 

@@ -10,6 +10,7 @@
 #include "battle/actions/belongings_lines.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/condition_hold.h"
+#include "battle/logic/defeat_rules.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
 #include "battle/logic/target.h"
@@ -201,13 +202,14 @@ void present_condition_change(act::subject_t& subject, act::action_t& order, tar
       std::string line = condition_text(unit, condition.id(), current, previous);
       if (!line.empty()) order.push_show_log4(std::move(line));
     }
-    // A unit that speaks its reactions (record byte 70 bit 5) keeps the text's code among its cues.
+    // A unit that speaks its reactions (record byte 70 bit 5) says the text's code as a line.
     const std::optional<int> code = condition_text_id(condition.id(), true, listed(previous, condition.id()));
     if (list_mode && code && subject.record && (subject.record.at<std::uint8_t>(70) & 0x20u) != 0)
-      subject.cues.push_back(*code);
+      subject.speak_lines.push_back(*code);
   }
   target.rebuild_passives = true;
   target.condition_changed = true;
+  present_stat_changes(order, target);
 }
 
 bool add_condition(act::action_t& order, act::subject_t& subject, target_t& user, target_t& target,

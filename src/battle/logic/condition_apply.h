@@ -53,9 +53,9 @@ std::string condition_text(const unit::unit_t& unit, std::int32_t condition_id, 
                            const std::vector<std::int32_t>& list_b);
 
 // The presentation of a change of the target's conditions: a new 0x24000006 turns it at random, the
-// condition's text is logged (with text), its text code joins the subject's cues (with list_mode,
-// when the unit's record lets it speak its reactions), and the target's passives and stat changes
-// are due.
+// condition's text is logged (with text), its text code joins the lines the subject says (with list_mode,
+// when the unit's record lets it speak its reactions), the target's passives are due and the stat
+// changes of its changed conditions are presented.
 void present_condition_change(act::subject_t& subject, act::action_t& order, target_t& target,
                               const condition_view_t& condition, const std::vector<std::int32_t>& previous, bool text,
                               bool list_mode = false);
@@ -67,7 +67,7 @@ struct condition_use_t {
   std::int32_t bonus = 0;
   std::string before;      // logged first when not empty
   std::string after;       // logged when the condition was added
-  bool list_mode = false;  // the text code of the change joins the subject's cues
+  bool list_mode = false;  // the text code of the change joins the lines the subject says
 };
 
 // The full application of an effect's condition on the target, presented on the subject. The

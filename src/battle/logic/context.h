@@ -13,6 +13,9 @@
 namespace sorvane::battle::unit {
 class object_t;
 }
+namespace sorvane::battle::act {
+class action_t;
+}
 
 namespace sorvane::battle::logic {
 
@@ -26,7 +29,7 @@ class context_t {
   context_t(const context_t&) = delete;
   context_t& operator=(const context_t&) = delete;
   context_t(context_t&&) = default;
-  ~context_t() = default;  // the smart pointers go in reverse order
+  ~context_t() = default;  // the hook and the smart pointers go in reverse order
 
   // The battle main object's use: a value, a second record and its flag.
   static context_t make_plain(const data::skill_record_t* skill, std::int32_t value, const void* record, bool flag);
@@ -58,6 +61,9 @@ class context_t {
   std::shared_ptr<void> shared_a;
   std::shared_ptr<void> shared_b;
   std::int32_t value_c = 0;
+  // Empty; when the effect computation fills it, it runs with the use's presentation action at the
+  // end of the stages.
+  std::function<void(act::action_t&)> hook;
 
  private:
   explicit context_t(const data::skill_record_t* record) : skill(record) {}

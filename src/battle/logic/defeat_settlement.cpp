@@ -14,6 +14,7 @@
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
 #include "battle/logic/weighted_draws.h"
+#include "battle/system/item_show.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/reward_rolls.h"
 #include "battle/system/system.h"
@@ -74,8 +75,7 @@ void object_drop(unit::unit_t& defeated, const settlement_listeners_t& listeners
   }
   if (list.empty()) return;
   std::uint32_t& state = stream_word(dungeon_stream::object_drop);
-  for (std::size_t i = 1; i < list.size(); ++i)
-    std::swap(list[i], list[Xorshift::xorshift_t<32>::draw(state) % (i + 1)]);
+  Xorshift::xorshift_t<32>::shuffle_in(state, list.begin(), list.end());
   if (const data::unit_record_t* picked = weighted_pick_32(state, list, total))
     drop_item_near(defeated, drop_item_of(*picked), listeners);
 }
@@ -377,7 +377,7 @@ void reward_listeners_play(act::action_t& action, unit::unit_t* killer, unit::un
   }
   auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&defeated);
   if (enemy == nullptr) return;
-  std::shared_ptr<void> chain = battle.ui().wait_time(0.0);
+  std::shared_ptr<void> chain = make_item_chain(battle.ui().wait_time(0.0));
   for (const data::item_t& item : enemy->take_carried_items()) {
     const spawned_t<unit::litem_t> made = place_drop(defeated, item);
     if (made.object) log_presentation()->chain_item_show(chain, made.object, item_chain_delay);

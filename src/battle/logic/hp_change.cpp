@@ -308,15 +308,13 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
     const std::int32_t text = (u.type & 0xFFu) != 0 ? 139 : (flags70 & 0x2) != 0 ? 183 : 140;
     orders.push_back(act::new_log_t_for_delayed(u.id(), bt_message_t(text).fill_unit(u).to_string().str(), 0.0));
   }
-  if ((flags70 & 0x20) != 0)
-    orders.push_back(
-        std::make_shared<act::speak_t>(act::binding_t::of(u.id()), act::toppable_t::waited, u.list_for(16, 0)));
+  if ((flags70 & 0x20) != 0) orders.push_back(act::new_speak_t_for(u.id(), 0, u.list_for(16, 0)));
   if (cause_id != 0)
     orders.push_back(act::new_dead_anime_t(act::unit_ids{u.id(), cause_id}, u.id(), record.delay));
   else
     orders.push_back(act::new_dead_anime_t(u.id(), u.id(), record.delay));
   // The last boss takes the rest of the enemy side and the kind-4 traps with it.
-  if ((u.type & 0x200u) != 0) boss_sweep_orders(orders, u, action_serial(), nullptr);
+  if ((u.type & 0x200u) != 0) boss_sweep_orders(orders, u, action_serial(), cause);
   return true;
 }
 

@@ -161,9 +161,7 @@ void hunger_step(unit::player_unit_t& player, act::order_list& orders) {
         } else if ((now <= 10 && 10 < tp) || (now <= 20 && 20 < tp)) {
           kind = 33;
         }
-        if (kind != 0)
-          orders.push_back(std::make_shared<act::speak_t>(act::binding_t::of(player.id()), act::toppable_t::waited,
-                                                          player.list_for(kind, 0)));
+        if (kind != 0) orders.push_back(act::new_speak_t_for(player.id(), 0, player.list_for(kind, 0)));
       }
     }
     if (!starvation_double) regenerate(player, player.max_hp());

@@ -29,7 +29,10 @@
 #include "battle/text/bt_text.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
+#include "data/record_tables.h"
+#include "data/state/containers.h"
 #include "data/state/dungeon.h"
+#include "data/valets/valets.h"
 
 namespace sorvane::battle::logic {
 namespace {
@@ -248,28 +251,21 @@ int defeat_kind(std::int32_t cause, const context_t& context, const unit::unit_t
   return 0;
 }
 
-// Step 21: after a valet went down, the party's fallen members and the current valet slot are shown
-// again.
-void valet_updates(act::action_t& action, system_t& battle) {
+// Step 21: after a valet went down, the party members that are neither the current valet nor out
+// on the floor, and the current valet slot, are shown again.
+void valet_updates(act::action_t& action) {
   const data::dung2_t::valet_slot_t& slot = data::dung2().valet_slot;
-  for (const auto& [place, member] : battle.party) {
-    const auto valet = member.lock();
-    if (!valet || valet->record_id() == slot.id || valet->hp() >= 1.0) continue;
-    const data::unit_record_t record = valet->record();
+  for (const std::int32_t member : data::party()) {
+    if (member == slot.id || data::is_valet_active(member)) continue;
+    const data::unit_record_t record = data::find_unit_record(member);
     std::int32_t value = 1;
-    if (record && record.at<std::int32_t>(12) == 1) value = record.at<std::int16_t>(38);
-    action.push_update_valet(valet, std::max(value, 1), 0, false);
+    if (record && record.id() == member && record.at<std::int32_t>(12) == 1) value = record.at<std::int16_t>(38);
+    action.push_update_valet_id(member, std::max(value, 1), 0, false);
   }
-  if (slot.has_valet()) {
-    std::shared_ptr<unit::unit_t> current;
-    for (const auto& [place, member] : battle.party) {
-      const auto valet = member.lock();
-      if (valet && valet->record_id() == slot.id) current = valet;
-    }
-    action.push_update_valet(current, slot.gauge_value(), slot.gauge_size(), false);
-  } else {
+  if (slot.has_valet())
+    action.push_update_valet_id(slot.id, slot.gauge_value(), slot.gauge_size(), false);
+  else
     action.push_update_valet3(false);
-  }
 }
 
 }  // namespace
@@ -509,9 +505,10 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
     if (defeat_check(*action, batch, user)) result = use_performed_special;
 
     // 21. Valets.
-    if (batch.valet_down && battle != nullptr) valet_updates(*action, *battle);
+    if (batch.valet_down) valet_updates(*action);
 
     // 22. End of the stages.
+    if (context.hook) context.hook(*action);
     if (request.flick_out != nullptr) *request.flick_out = flick_test(*user_target, context, owned) ? 1 : 0;
     if (batch.aftermath) sweep_after_use(*action, batch);
   }

@@ -17,6 +17,8 @@ class enemy_unit_t;
 
 namespace sorvane::battle::logic {
 
+// The area {a, b, c, d}.
+inline stratum::cell_rect_t make_rect(int a, int b, int c, int d) { return {a, b, c, d}; }
 // The value wrapped into [low, high); high = low (an empty range) gives low.
 std::int32_t wrap_into(std::int32_t value, std::int32_t low, std::int32_t high);
 // Drops the trailing spaces (single-byte and the CP932 double-byte space) of a text; a text of

@@ -3,6 +3,7 @@
 #include "battle/act/unit_orders.h"
 #include "battle/logic/log_lines.h"
 #include "battle/logic/log_presentation.h"
+#include "battle/system/item_show.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
 
@@ -11,8 +12,13 @@ namespace {
 
 constexpr double item_show_delay = 0.1;
 
-void show_item(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>& item) {
-  log_presentation()->chain_item_show(chain, item, item_show_delay);
+// The dropped item shown on its chain (made behind its placement node when it came without one);
+// the chain, for the order that holds it.
+std::shared_ptr<void> show_item(const std::shared_ptr<unit::litem_t>& item, std::shared_ptr<driver::has_push_t> node,
+                                std::shared_ptr<void>&& chain) {
+  std::shared_ptr<void> handle = item_chain_of(std::move(node), std::move(chain));
+  log_presentation()->chain_item_show(handle, item, item_show_delay);
+  return handle;
 }
 
 }  // namespace
@@ -52,10 +58,9 @@ class log_listeners_t final : public settlement_listeners_t {
              std::int32_t level_before, bool first) const override {
     level_suborders(action_, unit, result, level_before, first, position_);
   }
-  void item(const unit::unit_t&, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t>,
+  void item(const unit::unit_t&, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t> node,
             std::shared_ptr<void>&& chain) const override {
-    show_item(chain, item);
-    action_.push_discard_object7(std::move(chain));
+    action_.push_discard_object7(show_item(item, std::move(node), std::move(chain)));
   }
   void conditions(const unit::unit_t&, unit::unit_t& unit, const std::vector<const data::conditioninf_t*>& records,
                   const std::vector<std::int32_t>& before, const std::vector<std::int32_t>& after) const override {
@@ -93,10 +98,9 @@ class play_listeners_t final : public settlement_listeners_t {
              std::int32_t level_before, bool first) const override {
     level_orders(list_, unit, result, level_before, first, companion_);
   }
-  void item(const unit::unit_t& source, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t>,
+  void item(const unit::unit_t& source, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t> node,
             std::shared_ptr<void>&& chain) const override {
-    show_item(chain, item);
-    list_.push_back(act::make_discard_order(source.id(), second_, std::move(chain)));
+    list_.push_back(act::make_discard_order(source.id(), second_, show_item(item, std::move(node), std::move(chain))));
   }
   void conditions(const unit::unit_t&, unit::unit_t& unit, const std::vector<const data::conditioninf_t*>& records,
                   const std::vector<std::int32_t>& before, const std::vector<std::int32_t>& after) const override {

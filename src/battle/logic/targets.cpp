@@ -4,9 +4,12 @@
 #include <array>
 #include <limits>
 
+#include "battle/logic/area_distances.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/range_cells.h"
 #include "battle/logic/reach.h"
+#include "battle/logic/rule_predicates.h"
+#include "battle/logic/skill_links.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
 #include "core/random/xorshift.h"
@@ -172,9 +175,7 @@ struct collection_t {
       std::stable_sort(cells.begin(), cells.end(), [this](const cell_t& p, const cell_t& q) {
         return cell_distance(p, centre) < cell_distance(q, centre);
       });
-      const auto cut =
-          std::find_if(cells.begin(), cells.end(), [&](const cell_t& p) { return !cell_walkable(floor, p); });
-      cells.erase(cut, cells.end());
+      cells.erase(find_rock_cell(cells, floor), cells.end());
       if (!cells.empty()) {
         aimed = cell_rect(cells.back());
         fixed = true;
@@ -313,14 +314,16 @@ const std::uint8_t* area_replacement(unit::unit_t& user, std::int32_t skill_id) 
   return nullptr;
 }
 
-const std::uint8_t* extra_area_entry(unit::unit_t& user, int dir) {
-  if (!user.has_passive(59)) return nullptr;
-  const std::array<std::int32_t, 3> worn = worn_ids(user);
-  for (const data::passive_record_t& entry : user.find_passives(59)) {
-    if (!data::signs_match(worn, {entry.param(0), entry.param(1), entry.param(2)})) continue;
-    if (!range_offsets_of({entry.at<std::int32_t>(28), {}, false}, false, dir).empty()) return entry.data();
-  }
-  return nullptr;
+offset_list_t extra_area_offsets(unit::unit_t& user, const data::skill_record_t& skill, int dir) {
+  offset_list_t extra;
+  if ((user.type & 0x01u) == 0 || (skill_byte(skill, 80) & 0x80u) == 0 || !user.has_passive(59)) return extra;
+  user.any_passive(59, extra_range_cells(
+                           worn_ids(user),
+                           [dir](std::int32_t range) {
+                             return range_offsets_of({range, {}, false}, false, dir);
+                           },
+                           extra));
+  return extra;
 }
 
 namespace {
@@ -358,7 +361,9 @@ void collect_from(targets_t& out, const data::skill_record_t& skill, const range
   };
   bool general_path = false;
   offset_list_t area_offsets;
-  offset_list_t extra;
+  // The player's extra offsets around itself, for the area ids of the general rule (its confused
+  // variant included).
+  const offset_list_t extra = extra_area_offsets(user, skill, dir);
   const auto entry_cells = [&](const cell_t& at) {
     cell_list_t hit_cells;
     place(hit_cells, area_offsets, at);
@@ -464,10 +469,6 @@ void collect_from(targets_t& out, const data::skill_record_t& skill, const range
   } else {
     general_path = true;
     area_offsets = range_offsets_of({id == 0 ? basic_area_id : id, {}, false}, area_lines, dir);
-    if ((user.type & 0x01u) != 0 && (skill_byte(skill, 80) & 0x80u) != 0) {
-      if (const std::uint8_t* entry = extra_area_entry(user, dir))
-        append_range_offsets(extra, data::passive_record_t(entry).at<std::int32_t>(28), dir);
-    }
     const cell_list_t aims = c.fixed ? area_cells(c.aimed) : cells;
     for (const cell_t& p : aims) {
       cell_list_t hit_cells = entry_cells(p);
@@ -497,8 +498,7 @@ void collect_from(targets_t& out, const data::skill_record_t& skill, const range
 // The area action of the preview forms: the random area ids taken as the whole floor, the standard seed.
 area_action_t preview_area(const data::skill_record_t& skill) {
   area_action_t area;
-  area.id = skill ? skill.at<std::int32_t>(16) : 0;
-  if (area.id == random_cell_id || area.id == random_unit_cell_id) area.id = whole_floor_id;
+  area.id = skill ? base_skill_id(skill) : 0;
   area.seed = area.id == 0 ? 0 : standard_area_seed;
   return area;
 }

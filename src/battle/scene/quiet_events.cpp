@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "adv/variables/script_variables.h"
+#include "battle/actions/summon_effects.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
 #include "battle/system/active_valet.h"
@@ -186,16 +187,18 @@ std::shared_ptr<unit::unit_t> main_t::summon_valet(std::int32_t valet_id, std::i
     const auto info = data::deviltry_info(living_party_count(*system), static_cast<int>(data::valets().size()));
     if (!info || info->levels.empty() || info->levels.back().first < 1) set_player_dp(0);
   }
-  const spawned_t<unit::valet_unit_t> spawned = spawn_valet(*system, valet_id, false, {}, nullptr, nullptr);
-  if (!spawned.object) return nullptr;
-  unit::valet_unit_t& valet = *spawned.object;
+  // The valet joins the tail of the party chain, hidden until its summoning effect plays.
+  logic::called_valet_t called = logic::call_valet_to_tail(*system, valet_id);
+  if (!called.unit) return nullptr;
+  unit::valet_unit_t& valet = *called.unit;
   if (interface != nullptr) {
-    auto chain = driver::push(interface->primary_driver(), spawned.node);
+    auto chain = driver::push(interface->primary_driver(), called.node);
     const string_t line = bt_message_t(summon_message).fill_unit(valet).to_string();
     chain = driver::push(chain, interface->show_log(serial, line, {}, nullptr));
     chain = driver::push(chain, interface->change_valet_hp_at(valet_id, valet.hp(), valet.max_hp()));
     chain = driver::push(chain, interface->update_valet(false));
     chain = driver::push(chain, interface->range_effect(summon_effect, valet.area(), {valet.id()}, {valet.area()}));
+    driver::push(chain, interface->discard(std::move(called.handle)));
     if (surplus > 0) {
       data::dung2_t::valet_slot_t& next = data::current_valet_slot();
       next.add_gauge(surplus);
@@ -205,7 +208,7 @@ std::shared_ptr<unit::unit_t> main_t::summon_valet(std::int32_t valet_id, std::i
   } else if (surplus > 0) {
     data::current_valet_slot().add_gauge(surplus);
   }
-  return spawned.object;
+  return called.unit;
 }
 
 }  // namespace sorvane::battle

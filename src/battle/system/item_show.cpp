@@ -23,6 +23,11 @@ std::shared_ptr<void> make_item_chain(std::shared_ptr<driver::has_push_t> start)
   return std::make_shared<item_chain_t>(item_chain_t{std::move(start)});
 }
 
+std::shared_ptr<void> item_chain_of(std::shared_ptr<driver::has_push_t> node, std::shared_ptr<void>&& chain) {
+  if (chain) return std::move(chain);
+  return node ? make_item_chain(std::move(node)) : nullptr;
+}
+
 void chain_item_show(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>& item, double delay) {
   if (!chain || !item || item->owner() == nullptr) return;
   auto* position = static_cast<item_chain_t*>(chain.get());

@@ -17,6 +17,9 @@ class litem_t;
 
 // A chain handle positioned behind the node; items shown on it appear one after another.
 std::shared_ptr<void> make_item_chain(std::shared_ptr<driver::has_push_t> start);
+// The chain of a dropped item: the one it came with, else one behind its placement node (empty
+// without either).
+std::shared_ptr<void> item_chain_of(std::shared_ptr<driver::has_push_t> node, std::shared_ptr<void>&& chain);
 // Appends the floor item's appearance to the chain: its actor found or made, then the wait. An
 // empty chain or item appends nothing.
 void chain_item_show(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>& item, double delay);

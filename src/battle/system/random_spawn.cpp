@@ -82,6 +82,7 @@ std::vector<std::shared_ptr<unit::unit_t>> spawn_random_enemies(system_t& battle
     request.special_rate = special_rate;
     request.candidates = &candidates;
     request.balance = 0.75;
+    request.unit.no_actor = true;  // the caller's orders make the actors
     if (std::shared_ptr<unit::unit_t> made = spawn_random_enemy(battle, request)) out.push_back(std::move(made));
   }
   return out;

@@ -41,7 +41,8 @@ std::shared_ptr<unit::unit_t> spawn_random_enemy(system_t& battle, enemy_request
 // the new actor's orders, for the set-up to chain behind.
 spawned_t<unit::unit_t> spawn_initial_enemy(system_t& battle, enemy_request_t& request);
 
-// Up to count enemies under one decision (forced or below the floor's cap), in creation order.
+// Up to count enemies under one decision (forced or below the floor's cap), in creation order,
+// without their actors: the caller's orders make them appear.
 std::vector<std::shared_ptr<unit::unit_t>> spawn_random_enemies(system_t& battle, horizontal_t<int> centre, int facing,
                                                                 int count, bool force, double special_rate);
 

@@ -235,7 +235,7 @@ party_placed_t place_party(system_t& battle, std::int32_t unit_id, horizontal_t<
 
 spawned_t<unit::valet_unit_t> spawn_valet(system_t& battle, std::int32_t valet_id, bool keep_facing,
                                           const watch_t& watch, const horizontal_t<int>* centre,
-                                          const std::shared_ptr<void>& gauge_handle) {
+                                          const std::shared_ptr<void>& gauge_handle, bool with_actor) {
   if (valet_id != 0 && valet_present(battle, valet_id, false)) return {};
   const std::shared_ptr<unit::player_unit_t> leader = player(battle);
   const data::unit_record_t record = exact_unit_record(valet_id);
@@ -272,6 +272,7 @@ spawned_t<unit::valet_unit_t> spawn_valet(system_t& battle, std::int32_t valet_i
     node_ptr node = chain(before, ui.refresh_valets(valet->id(), valet->record_id(), 0));
     chain(node, ui.wait_watch(gauge_handle));
   }
+  if (!with_actor) return {valet, before};
   const node_ptr first = enter_unit_actor(battle, *valet);
   hide_until_watched(battle, first, valet->id(), {watch.handle, 0.0});
   return {valet, before ? before : first};

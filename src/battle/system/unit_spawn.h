@@ -76,9 +76,10 @@ struct party_placed_t {
 party_placed_t place_party(system_t& battle, std::int32_t unit_id, horizontal_t<int> cell, int facing);
 
 // A companion next to the centre (or the player), behind the player's facing unless keep_facing.
+// Without with_actor its actor is left to the caller's presentation (a use's summons).
 spawned_t<unit::valet_unit_t> spawn_valet(system_t& battle, std::int32_t valet_id, bool keep_facing,
                                           const watch_t& watch, const horizontal_t<int>* centre,
-                                          const std::shared_ptr<void>& gauge_handle);
+                                          const std::shared_ptr<void>& gauge_handle, bool with_actor = true);
 
 // A floor object (not an item): traps take their number from the record when trap_no is 0; a
 // non-zero reveal mode sets a trap's hidden flag (negative: from the record, positive: shown).

@@ -197,7 +197,7 @@ void turn_run_t::counter(unit::unit_t& unit, unit::unit_t& target) {
   if (!record || !skill_allowed(unit, record)) return;
   const int facing = counter_facing(unit, target, record);
   if (facing < 0) return;
-  context_t context = context_t::make_plain(&record, 0, nullptr, false);
+  context_t context(&record, nullptr, nullptr, {}, false);
   context.target = target.id();
   const bool turned = facing != unit.dir;
   unit.dir = facing;

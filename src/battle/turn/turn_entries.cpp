@@ -143,7 +143,7 @@ void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
     run_turn(out, unit, false_action, hold, false);
     return;
   }
-  context_t context = context_t::make_plain(&record, 0, nullptr, false);
+  context_t context(&record, nullptr, nullptr, {}, false);
   run_turn_action(out, unit, hold, context);
 }
 

@@ -1,8 +1,7 @@
 // The turn entries: one player command wrapped into the callable of the player's own action and
 // handed to run_turn, which plays the whole game turn around it (the other units' phases, upkeep,
-// floor events) and fills the turn's order list. Each entry adds one to the action serial first, and
-// an entry that hands over to another adds its own one too: an action adds two (its pick and the use),
-// an attack three.
+// floor events) and fills the turn's order list. A turn adds one to the action serial: the entry that
+// finally runs the turn counts it, and an entry that hands over to another counts nothing itself.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "battle/unit/object.h"
 
+#include "battle/logic/placement.h"
 #include "battle/system/system.h"
 #include "data/object_names.h"
 
@@ -39,5 +40,7 @@ std::vector<list_entry_t> object_t::list_for(int kind, int arg) const {
 void object_t::append_for(std::vector<list_entry_t>& out, int kind, int) const {
   if (record_ && (record_.at<std::uint8_t>(70) & 0x20) != 0 && can_do(kind)) out.push_back({record_.id(), 0, kind});
 }
+
+bool object_t::overlaps(const stratum::cell_rect_t& other) const { return logic::areas_overlap(area(), other); }
 
 }  // namespace sorvane::battle::unit

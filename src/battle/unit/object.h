@@ -54,6 +54,8 @@ class object_t : public std::enable_shared_from_this<object_t> {
   virtual bool can_do(int) const { return true; }
   // Slot 10.
   virtual stratum::cell_rect_t area() const = 0;
+  // The area and the other share a cell.
+  bool overlaps(const stratum::cell_rect_t& other) const;
   // Slot 11.
   virtual bool is_active() const { return true; }
 

@@ -149,6 +149,7 @@ class unit_t : public object_t {
   virtual bool set_hp_capped(double value, bool raise, double cap) = 0;
   virtual bool set_hp(double value, bool raise) = 0;
   virtual bool is_dying() const;
+  bool test_op28() const { return is_dying(); }
   virtual void basic_attack_of(basic_attack_t& out, std::int32_t& skill_id);
   basic_attack_t basic_attack();
   virtual bool player_flag() { return false; }
