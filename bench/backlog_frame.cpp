@@ -166,7 +166,9 @@ void BM_BacklogLongPageLayout(benchmark::State& state) {
     const std::shared_ptr<MessageFont> font =
         GetMessageBackend()->MakeFont(setting.desc, setting.factor, setting.quality);
     const std::vector<std::string> lines{LongLine(static_cast<int>(state.range(0)))};
-    for (auto _ : state) benchmark::DoNotOptimize(LayOutBacklogText(lines, font, L, 3));
+    int laid = 0;
+    for (auto _ : state) laid = LayOutBacklogText(lines, font, L, 3).lines;
+    state.counters["lines"] = laid;
   }
   app.ReleaseDevice();
 }
