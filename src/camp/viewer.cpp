@@ -27,7 +27,7 @@ base_status_viewer_t::base_status_viewer_t(system_t& owner, const widget::readab
 }
 
 widget::font_text_t& base_status_viewer_t::add_text(text_list_t& list, float x, float y) {
-  auto text = std::make_shared<widget::font_text_t>(20, D3DXVECTOR2{x, y}, 0xFFFFFFFF, 1.0);
+  auto text = widget::make_font_text(20, D3DXVECTOR2{x, y});
   text->outline_kind = 2;
   text->outline_color = 0xFF000000;
   root->add_child(text);

@@ -175,7 +175,13 @@ int SaveGameData(int command, bool ask, bool force) {
   } else {
     g_port->save_current_thumbnail(slot);
   }
-  record.header = image.header;
+  // The record takes what names the save; its header size and version stay the record's own.
+  record.header.marker = image.header.marker;
+  record.header.product_version = image.header.product_version;
+  record.header.product_key = image.header.product_key;
+  record.header.title = image.header.title;
+  record.header.script_name = image.header.script_name;
+  record.header.label = image.header.label;
   g_port->note_last_header(image.header);
   record.time = NowNanoseconds();
   record.valid = true;

@@ -87,6 +87,7 @@ class save_load_menu2_t::mode_menu_owner_t final : public menu2::grid_menu_owner
   menu2::Input_ID input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) override {
     return query ? menu2::kInputNone : screen_.OnModeMenuInput(m, id, repeat, pointer);
   }
+  bool vets_input() const override { return true; }
   void draw_after_hook(const menu2::CMenu2& m, bool) override { screen_.DrawDraggedSlot(m); }
 
  private:
@@ -103,6 +104,7 @@ class save_load_menu2_t::command_menu_owner_t final : public menu2::grid_menu_ow
   menu2::Input_ID input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) override {
     return query ? menu2::kInputNone : screen_.OnCommandMenuInput(m, id, repeat, pointer);
   }
+  bool vets_input() const override { return true; }
   void item_draw_hook(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) override {
     screen_.DrawCommandItem(m, p);
   }
@@ -123,6 +125,7 @@ class save_load_menu2_t::page_owner_t final : public menu2::grid_menu_owner_t {
   menu2::Input_ID input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) override {
     return query ? menu2::kInputNone : screen_.OnPageInput(page_, m, id, repeat, pointer);
   }
+  bool vets_input() const override { return true; }
   void item_draw_hook(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) override {
     screen_.DrawSlotItem(m, p);
   }

@@ -63,6 +63,7 @@ class save_load_menu2_t : public save_load_menu_t {
   // The tab bar's hooks: the screen owns its top-level menu, which is the tab bar.
   bool pointer_hook(menu2::CMenu2& m, POINT point, menu2::Cell hit, int kind) override;
   menu2::Input_ID input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) override;
+  bool vets_input() const override { return true; }
   void advance_hook(menu2::CMenu2& m, double step) override;
   void item_draw_hook(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) override;
   void draw_after_hook(const menu2::CMenu2& m, bool frame_only) override;

@@ -43,6 +43,7 @@ class messagebox_t : public toplevel_menu_ex {
   // Space decides in a box (on release, on one row): the toolkit's cancel on Space is kept out.
   menu2::Input_ID input_filter_hook(menu2::CMenu2& menu, menu2::Input_ID id, bool repeat, bool mouse,
                                     bool query) override;
+  bool vets_input() const override { return true; }
   bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
   bool fallback() const { return fallback_; }

@@ -155,8 +155,10 @@ bool RunSaveLoadCommand(int command, int ask_mode, int notice) {
 void RunRestartFlow() {
   CallSystemVoice("pre_restart", nullptr);
   play("se001");
-  push_box(AnySystemMenuFlagOpen(), GameText("タイトルに戻ってもよろしいですか？"), title().c_str(), kMessageBoxYesNo,
-           [](int answer) {
+  // Captioned with the program's own description (the other questions take the application title,
+  // which falls back on the program's file name).
+  push_box(AnySystemMenuFlagOpen(), GameText("タイトルに戻ってもよろしいですか？"), GetVersionFileDescription().c_str(),
+           kMessageBoxYesNo, [](int answer) {
              if (answer != kAnswerYes) return;
              MarkGameReplaced();
              RestartGame();

@@ -357,6 +357,26 @@ TEST_F(ScriptMenusTest, ControlsNoLongerDrawnAreNoPointerTargets) {
   EXPECT_EQ(m->downArrow.right - m->downArrow.left, 0);
 }
 
+// Shrink to fit: an item wider than its area gets a condensed font whose height is fitted to the
+// row, taller here as the text is lower than the row.
+TEST_F(ScriptMenusTest, ACondensedItemFontFitsItsHeightToTheRow) {
+  std::vector<LONG> heights;
+  SetMenuFontMaker([&heights](const LOGFONTA& desc) {
+    heights.push_back(desc.lfHeight);
+    return std::make_shared<FixedMenuFont>();
+  });
+  CMenu* m = CMenu::Init(new CMenu, CMenu::kAuto, 30, Record, this, kMenuNoKeyWait);
+  m->reqWidth = 20;
+  MenuItemDesc item;
+  item.text = "item";  // 40 wide, 20 high
+  m->AddItem(item);
+  m->shrinkToFit = 1;
+  m->fontDesc.lfHeight = -20;  // a character height of 20
+  ASSERT_TRUE(m->Draw());
+  ASSERT_FALSE(heights.empty());
+  EXPECT_EQ(heights.back(), -30);
+}
+
 TEST_F(ScriptMenusTest, NumberedFrameNames) {
   EXPECT_EQ(NumberedFrameName("bmp/frame.png", 3), "bmp/frame3.png");
   EXPECT_EQ(NumberedFrameName("bmp.d/frame", 0), "bmp.d/frame0");

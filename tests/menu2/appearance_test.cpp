@@ -105,6 +105,13 @@ TEST_F(AppearanceTest, BorderAndMarginsComeFromMainFrameUnlessOverridden) {
   frame->Update();
   EXPECT_FLOAT_EQ(frame->outer.left, -19);
   EXPECT_FLOAT_EQ(frame->outer.right, 116);
+  // A border set to 0 is set: no side thickness, not the picture's half width.
+  frame->border[0] = 0;
+  frame->Update();
+  EXPECT_FLOAT_EQ(frame->outer.left, 1);  // il = (0 - 0) - 1
+  EXPECT_FLOAT_EQ(frame->outer.right, 96);
+  ASSERT_EQ(frame->sides_v.Quads(), 2);
+  EXPECT_FLOAT_EQ(frame->sides_v.vertices[0].x, frame->sides_v.vertices[2].x);  // no width
 }
 
 TEST_F(AppearanceTest, MissingPicturesLeaveTheirPartsOut) {

@@ -81,6 +81,7 @@ TEST(ItemText, ClosingPunctuationIsSwappedForMeasuring) {
       {"\x82\xa9\x81\x41\x81\x40", "\x82\xa9\xa4\x81\x40"},  // a full-width space is white space too
       {"\x81\x42\x82\xa9", "\x81\x42\x82\xa9"},              // not at the end
       {"a\n\x81\x42", "a\n\x81\x42"},                        // no match across a line break
+      {"\x82\xa9\x81\x42\r\n", "\x82\xa9\xa1\r\n"},          // a trailing line break is white space
       {"\x83\x81\x42", "\x83\x81\x42"},                      // 0x81 as a trail byte is no mark
   };
   for (const Case& c : cases) EXPECT_EQ(menu2::SwapClosingPunctuation(c.text), c.expect) << c.text;

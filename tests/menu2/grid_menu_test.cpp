@@ -47,6 +47,13 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
     if (query && refuse_down && id == menu2::kInputDown) return menu2::kInputUp;
     return grid_menu_owner_t::input_hook(m, id, repeat, mouse, query);
   }
+  bool vets_input() const override { return vets; }
+  bool cell_filter_hook(CMenu2&, const Cell& c, const menu2::SFloatRect&, POINT) override { return c != refused_cell; }
+  void scroll_hook(CMenu2&, const float* raw, const float* snapped) override {
+    scrolls.push_back({raw[1], snapped[1]});
+  }
+  void refresh_hook(CMenu2&, bool in_front) override { refreshes.push_back(in_front); }
+  void destroy_hook(CMenu2&) override { ++destroyed; }
 
   void SetUp() override {
     Menu2Env::SetUp();
@@ -123,6 +130,15 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
     time_base_ += frame_time_ * frames;
   }
 
+  // The menu focused and drawn, its vertical bar shown: the thumb's rectangle.
+  menu2::SFloatRect FocusedThumb(CMenu2& m) {
+    m.Focus();
+    Play("", 2);
+    m.UpdateAppearances();
+    EXPECT_TRUE(m.barShown[0]);
+    return m.bars[0]->GetThumbRect(m.barPlace[0]);
+  }
+
   struct Decision {
     bool decide;
     Cell cell;
@@ -130,6 +146,11 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
   };
   std::vector<Decision> decisions;
   bool refuse_down = false;
+  bool vets = true;  // the owner's input hook vets thumb drags
+  Cell refused_cell{-1, -1};
+  std::vector<std::pair<float, float>> scrolls;  // raw and snapped y at each scroll hook
+  std::vector<bool> refreshes;
+  int destroyed = 0;
   ManualClock clock_;
   double frame_time_ = 0.05;
   double time_base_ = 1.0;
@@ -139,6 +160,10 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
 
 TEST_F(GridMenuTest, StagesLayTheGridOutLazily) {
   CMenu2& m = Menu(10);
+  // The standard parts are made frame, cursor, bars, arrows.
+  EXPECT_LT(m.frameLook->id, m.cursorLook->id);
+  EXPECT_LT(m.cursorLook->id, m.bars[0]->id);
+  EXPECT_LT(m.bars[1]->id, m.arrows[0]->id);
   EXPECT_NE(m.flags & menu2::kStage1, 0u);  // nothing computed before the first query
   EXPECT_EQ(m.GetCursor(), (Cell{0, 0}));
   EXPECT_EQ(m.grid[0], 1);
@@ -423,11 +448,7 @@ TEST_F(GridMenuTest, LeftAndRightPageASingleColumn) {
 
 TEST_F(GridMenuTest, ThumbDragScrollsAndSnapsBackWhenThePointerStrays) {
   CMenu2& m = Menu(20);
-  m.Focus();
-  Play("", 2);
-  m.UpdateAppearances();
-  ASSERT_TRUE(m.barShown[0]);
-  const menu2::SFloatRect thumb = m.bars[0]->GetThumbRect(m.barPlace[0]);
+  const menu2::SFloatRect thumb = FocusedThumb(m);
   const int x = static_cast<int>((thumb.left + thumb.right) / 2), y = static_cast<int>(thumb.top) + 2;
   const std::string press = "1 mouse move " + std::to_string(x) + " " + std::to_string(y) + "\n2 mouse down left\n";
   Play(press + "4 mouse move " + std::to_string(x) + " " + std::to_string(y + 40) + "\n", 6);
@@ -444,6 +465,67 @@ TEST_F(GridMenuTest, ThumbDragScrollsAndSnapsBackWhenThePointerStrays) {
   EXPECT_FLOAT_EQ(m.scroll[1], 0);
   EXPECT_EQ(m.cursor.row, 0);
   Play("1 mouse up left\n", 3);
+}
+
+// A drag of three quarters of a row: an owner that vets drags grants no row yet, so the list stays;
+// a menu whose owner vets nothing follows at once. The snap-back returns to the snapped offset the
+// list showed at the press.
+TEST_F(GridMenuTest, AVettedThumbDragActsFromAWholeRowAndReturnsToTheShownOffset) {
+  CMenu2& m = Menu(20);
+  const menu2::SFloatRect thumb = FocusedThumb(m);
+  const menu2::SFloatRect track = m.bars[0]->GetTrackRect(m.barPlace[0]);
+  const float track_len = (track.bottom - track.top) - (thumb.bottom - thumb.top);
+  ASSERT_GT(track_len, 0);
+  // 20 rows of 20 in a view of 100: the track stands for 300 pixels of list.
+  const int along = static_cast<int>(std::ceil(15.0f * track_len / 300.0f));
+  const int x = static_cast<int>((thumb.left + thumb.right) / 2), y = static_cast<int>(thumb.top) + 2;
+  const std::string drag = "1 mouse move " + std::to_string(x) + " " + std::to_string(y) + "\n2 mouse down left\n" +
+                           "4 mouse move " + std::to_string(x) + " " + std::to_string(y + along) + "\n";
+  Play(drag, 6);
+  EXPECT_FLOAT_EQ(m.scroll[1], 0);
+  EXPECT_EQ(m.cursor.row, 0);
+  Play("1 mouse up left\n", 3);
+  vets = false;
+  Play(drag, 6);
+  EXPECT_GT(m.scroll[1], 10);
+  EXPECT_EQ(m.cursor.row, 1);
+  Play("1 mouse up left\n", 3);
+
+  // Shown at 20 with the raw offset at 29: a drag that strays returns the list to 20.
+  m.ScrollTo(0, 29);
+  ASSERT_FLOAT_EQ(m.snapped[1], 20);
+  Play("", 1);
+  m.UpdateAppearances();
+  const menu2::SFloatRect moved = m.bars[0]->GetThumbRect(m.barPlace[0]);
+  const int ty = static_cast<int>(moved.top) + 2;
+  Play("1 mouse move " + std::to_string(x) + " " + std::to_string(ty) + "\n2 mouse down left\n4 mouse move " +
+           std::to_string(x) + " " + std::to_string(ty + 40) + "\n6 mouse move " + std::to_string(x - 120) + " " +
+           std::to_string(ty + 40) + "\n",
+       8);
+  EXPECT_FLOAT_EQ(m.scroll[1], 20);
+  Play("1 mouse up left\n", 3);
+}
+
+TEST_F(GridMenuTest, TheOwnersHooksHearScrollsRefreshesTheEndAndFilterCells) {
+  {
+    CMenu2& m = Menu(10);
+    m.ScrollTo(0, 29);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(scrolls.back(), (std::pair<float, float>{29, 20}));
+    const std::size_t heard = scrolls.size();
+    m.ScrollTo(0, 31);  // the snapped offset changes too
+    EXPECT_EQ(scrolls.size(), heard + 1);
+    m.ScrollTo(0, 0);
+    EXPECT_EQ(m.HitTest(POINT{150, 75}), (Cell{0, 1}));
+    refused_cell = Cell{0, 1};
+    EXPECT_EQ(m.HitTest(POINT{150, 75}).column, menu2::kHitNothing);
+    EXPECT_EQ(m.HitTest(POINT{150, 95}), (Cell{0, 2}));
+    refreshes.clear();
+    m.Refresh(false);
+    EXPECT_EQ(refreshes, std::vector<bool>{false});
+  }
+  menus_.clear();
+  EXPECT_EQ(destroyed, 1);
 }
 
 // A bar whose thumb fills its track: nothing to drag over.

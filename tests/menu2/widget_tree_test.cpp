@@ -399,6 +399,47 @@ TEST_F(WidgetTreeTest, ThePointerOverAWidgetAsksForTheClickableCursorAndElsewher
   EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kArrow);
 }
 
+// A widget that chooses the cursor itself: its hook hears the pointer enter and leave, and a true
+// answer keeps the root's own choice away.
+class CursorWidget : public TestWidget, public menu2::CHasChangeMouseCursor {
+ public:
+  CursorWidget() : TestWidget(9) {}
+};
+
+TEST_F(WidgetTreeTest, AWidgetWithACursorHookChoosesTheCursorWhileThePointerIsOverIt) {
+  auto w = std::make_shared<CursorWidget>();
+  std::vector<bool> heard;
+  bool chooses = true;
+  w->changeCursorHook = [&](bool entering) {
+    heard.push_back(entering);
+    if (entering && chooses) SetCursorType(CursorController::kHidden);
+    return chooses;
+  };
+  Frame(0.1);
+  w->answer = menu2::kStatePointerOver;
+  in().pointer = POINT{5, 5};
+  Frame(0.2);
+  EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kHidden);
+  in().pointer = POINT{6, 6};
+  Frame(0.3);  // still over it: asked again, still its choice
+  EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kHidden);
+  w->answer = 0;
+  in().pointer = POINT{7, 7};
+  Frame(0.4);  // it left: told so, and its true answer keeps the root from choosing
+  EXPECT_EQ(heard, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kHidden);
+  // A hook that leaves the choice: the root's clickable cursor over it, the arrow once it left.
+  chooses = false;
+  w->answer = menu2::kStatePointerOver;
+  in().pointer = POINT{8, 8};
+  Frame(0.5);
+  EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kClickable);
+  w->answer = 0;
+  in().pointer = POINT{9, 9};
+  Frame(0.6);
+  EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kArrow);
+}
+
 TEST_F(WidgetTreeTest, ThreeGroupsUseStencilValues253To255) {
   std::vector<DrawSeen> draws;
   auto a = std::make_shared<TestWidget>(1, &draws);

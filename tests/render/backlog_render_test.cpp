@@ -87,19 +87,22 @@ TEST_F(BacklogRenderTest, PagesOverTheDimmedScreenWithTheSelectedRowInBlue) {
     screen_.Commit();
   }
   ASSERT_TRUE(screen_.Open(false));
-  // At the opening the backlog is still out of view.
-  DrawOver(0xFF606060u);
-  std::vector<std::uint8_t> s = Screen();
-  EXPECT_NEAR(At(s, 10, 10)[0], 0x60, 2);
-  // 0.2 s later it is fully in.
-  double dt = 0.25;
-  screen_.Input(&dt, false);
+  // At the opening the text plane takes the screen under it, dimmed to half, with the rows on it,
+  // and stands in for it at once; the highlight is still out of view.
   DrawOver(0xFFFFFFFFu);
-  s = Screen();
+  std::vector<std::uint8_t> s = Screen();
   const int row = kHeight / 4;
-  // The screen under it at half.
   EXPECT_NEAR(At(s, 10, 10)[0], 127, 3);
   EXPECT_NEAR(At(s, 10, 10)[2], 127, 3);
+  EXPECT_NEAR(At(s, 10, 3 * row + 10)[2], 127, 3);
+  for (int r = 0; r < 3; ++r) EXPECT_GT(Bright(s, 200, r * row, 1100, (r + 1) * row), 100) << "row " << r;
+  // 0.2 s later the highlight is fully in. The plane keeps the screen it was made over while the
+  // rows stay the same: the grey drawn under it now does not show.
+  double dt = 0.25;
+  screen_.Input(&dt, false);
+  DrawOver(0xFF606060u);
+  s = Screen();
+  EXPECT_NEAR(At(s, 10, 10)[0], 127, 3);
   // The selection is the newest page, the bottom row: blue over the grey.
   const std::uint8_t* selected = At(s, 10, 3 * row + 10);
   EXPECT_NEAR(selected[0], 127, 3);
@@ -116,6 +119,24 @@ TEST_F(BacklogRenderTest, PagesOverTheDimmedScreenWithTheSelectedRowInBlue) {
   const std::uint8_t* fading = At(s, 10, 3 * row + 10);
   EXPECT_GT(fading[2] - fading[0], 30);
   EXPECT_LT(fading[2] - fading[0], lit_tint);
+}
+
+TEST_F(BacklogRenderTest, ScrollingDrawsThePlaneAgainOverTheScreenOfThatFrame) {
+  for (int i = 0; i < 6; ++i) {
+    screen_.AddPage("Ilse", "Page " + std::to_string(i) + ".");
+    screen_.Commit();
+  }
+  sorvane::settings::MainSettingValues().Set("AdvEffectEnable", 0);
+  ASSERT_TRUE(screen_.Open(false));
+  DrawOver(0xFF000000u);
+  EXPECT_NEAR(At(Screen(), 10, 10)[0], 0, 2);
+  // The same rows over another screen: the plane is kept.
+  DrawOver(0xFFFFFFFFu);
+  EXPECT_NEAR(At(Screen(), 10, 10)[0], 0, 2);
+  // The view moves a page: the plane is drawn again from the screen of that frame.
+  ASSERT_TRUE(screen_.ScrollUp(kScrollLine));
+  DrawOver(0xFFFFFFFFu);
+  EXPECT_NEAR(At(Screen(), 10, 10)[0], 127, 3);
 }
 
 TEST_F(BacklogRenderTest, APageLongerThanItsRowKeepsOutOfTheNextRow) {
@@ -181,8 +202,8 @@ TEST_F(BacklogRenderTest, TheSampleStorysLinesFitTheColumnWhole) {
   const std::vector<std::string> lines = SampleSayLines();
   ASSERT_GT(lines.size(), 10u);
   for (const std::string& line : lines) {
-    // One line in the backlog's column, and within the page's limit of 29 full-width characters.
-    EXPECT_EQ(BacklogDisplayLines(line, *font, 28 * L).size(), 1u) << line;
+    // One line in the backlog, as on the page: within the limit of 29 full-width characters.
+    EXPECT_EQ(LayOutBacklogText({line}, font, L, 3).lines, 1) << line;
     std::string shown;  // colour tags take no room
     for (std::size_t i = 0; i < line.size(); ++i) {
       const std::size_t close = line[i] == '[' ? line.find(']', i) : std::string::npos;

@@ -4,6 +4,7 @@
 
 #include "app/settings/key_custom.h"
 #include "app/settings/settings_store.h"
+#include "app/shell/messages.h"
 #include "system/system_menu.h"
 #include "system_fixture.h"
 
@@ -45,6 +46,22 @@ TEST_F(SystemMenuKeyTest, TheKeyHeldWhenTheMenuOpensClosesItOnlyAfterItWentUp) {
   Key(kKeyM, true);
   EXPECT_FALSE(IsToplevelMenuOpen<system_menu_t>());
   EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+}
+
+// The settings command closes every menu, has a pointer move go first so that what lies under the
+// pointer takes it afresh, and is posted again for the settings dialog.
+TEST_F(SystemMenuKeyTest, TheSettingsCommandClosesTheMenusAndPostsAPointerMoveBeforeItself) {
+  ASSERT_TRUE(OpenSystemMenu());
+  RemovePendingMessages(0, 0xFFFFFFFFu);
+  const auto held = ToplevelMenus().front();  // kept alive through its own closing
+  auto* menu = dynamic_cast<system_menu_t*>(held.get());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->WindowMessage(MainWindow(), WM_COMMAND, kCmdSettingsDialog, 0));
+  EXPECT_FALSE(IsToplevelMenuOpen<system_menu_t>());
+  RemovePendingMessages(WM_COMMAND, WM_COMMAND);
+  ASSERT_TRUE(HasPendingMessages());  // the pointer move
+  RemovePendingMessages(WM_MOUSEMOVE, WM_MOUSEMOVE);
+  EXPECT_FALSE(HasPendingMessages());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct fake_grid_t {
   std::vector<item_t> labels;
   int cursor = 0;
   int marks = 0;
+  bool moves = false;
   std::vector<menu2::Input_ID> dispatched;
   menu_events_t<fake_grid_t>* events = nullptr;
 
@@ -38,10 +39,12 @@ struct fake_grid_t {
     return row >= 0 && row < static_cast<int>(labels.size()) ? &labels[static_cast<std::size_t>(row)] : nullptr;
   }
   const CAny& value_of(const item_t& item) { return item.value; }
-  void dispatch(menu2::Input_ID id, bool, bool from_mouse) {
+  // A move reports whether the cursor moved (`moves`); a decide or cancel reports false.
+  bool dispatch(menu2::Input_ID id, bool, bool from_mouse) {
     dispatched.push_back(id);
     if (id == menu2::kInputDecide) events->queue_decide(true, std::make_pair(0, cursor), from_mouse);
     if (id == menu2::kInputCancel) events->queue_decide(false, std::nullopt, from_mouse);
+    return moves && id != menu2::kInputDecide && id != menu2::kInputCancel;
   }
   void mark_decided() { ++marks; }
   void after_input() {}
@@ -159,10 +162,13 @@ TEST_F(MenuEvents, TheInputCallbackMayRewriteOrConsumeAndAStepWithoutInputDropsT
   EXPECT_TRUE(events.decides.empty());
   EXPECT_TRUE(decided.empty());
 
-  // Without an owner queued decides are discarded and nothing is consumed.
+  // Without an owner queued decides are discarded: only what the grid performed consumes.
   events.owner = nullptr;
   events.queue_input(menu2::kInputDown, false, false, false, pad);
   EXPECT_EQ(step().fresh, 1);
+  grid.moves = true;
+  events.queue_input(menu2::kInputDown, false, false, false, pad);
+  EXPECT_EQ(step().fresh, 0);
 }
 
 TEST(MenuInput, TwoColumnMenusFoldLeftAndRightIntoPaging) {

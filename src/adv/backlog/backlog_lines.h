@@ -1,14 +1,54 @@
-// How the backlog cuts a stored page line into the lines of its column.
+// How the backlog lays out a page's text: each stored line goes through the message window's own
+// line layout, a display line at a time, so that a line breaks where it broke on the page (the
+// wrap indent counted as the window counts it). A row shows only the display lines that fit it, so
+// only those are laid out; a page's layout is kept until the page, its font or the column changes.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "adv/backlog/backlog_store.h"
 #include "adv/message/message_font.h"
 
-// The display lines of one stored line in a column `width` pixels wide: a new line at each escaped
-// or real line break and wherever the next character would not fit. A word of half-width letters
-// that would be cut moves whole to the next line (the space before it is dropped), unless it is
-// the only word on its line; full-width text is cut at any character.
-std::vector<std::string> BacklogDisplayLines(std::string_view line, const MessageFont& font, int width);
+// One glyph run of a page in its row: a display line (its wrap indent and colour tags in it) or a
+// ruby glyph over it; x and y from the row's text origin (the first line's pen).
+struct BacklogRun {
+  int x = 0, y = 0;
+  bool ruby = false;
+  std::string text;
+};
+
+struct BacklogPageText {
+  std::vector<BacklogRun> runs;
+  int lines = 0;  // display lines laid out (an empty one draws no run but takes its advance)
+};
+
+// The display lines of `lines` with `font`, one `advance` apart, at most `max_lines` of them.
+BacklogPageText LayOutBacklogText(const std::vector<std::string>& lines, const std::shared_ptr<MessageFont>& font,
+                                  int advance, int max_lines);
+
+// The layouts of the pages lately shown, each kept until its page, font or column changes.
+class BacklogLayoutCache {
+ public:
+  const BacklogPageText& Get(int page, const LogEntry& entry, const std::shared_ptr<MessageFont>& font, int advance,
+                             int max_lines);
+  // The history is gone (the game reset): no kept layout is of a page any longer.
+  void Clear() { kept_.clear(); }
+  // Layouts made so far (each a page laid out anew).
+  std::uint64_t made() const { return made_; }
+
+ private:
+  struct kept_t {
+    int page = -1;
+    const LogEntry* entry = nullptr;
+    std::shared_ptr<MessageFont> font;
+    int advance = 0, maxLines = 0, columns = 0, lineSize = 0;
+    bool ruby = false;
+    std::uint64_t used = 0;
+    BacklogPageText text;
+  };
+  std::vector<kept_t> kept_;
+  std::uint64_t clock_ = 0, made_ = 0;
+};

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "adv/backlog/backlog_lines.h"
 #include "adv/engine/script_process.h"
 #include "adv/message/cp932_text.h"
 #include "adv/message/device_message_font.h"
@@ -136,7 +135,19 @@ BacklogScreen::BacklogScreen() {
   view.owner = &viewOwner_;
 }
 
-BacklogScreen::~BacklogScreen() = default;
+BacklogScreen::~BacklogScreen() {
+  if (D3DApplication* app = D3DApplication::Instance())
+    app->RemoveDeviceResetListener(&BacklogScreen::DeviceReset, this);
+}
+
+void BacklogScreen::DeviceReset(int phase, BOOL ok, void* user) {
+  auto* screen = static_cast<BacklogScreen*>(user);
+  // Before the reset the plane goes with the device's other render targets; after it, the next
+  // frame makes it again.
+  if (phase == 0) screen->textPlane_.reset();
+  screen->textValid_ = false;
+  if (phase == 1 && ok) screen->planeFailed_ = false;
+}
 
 void BacklogScreen::AddPage(const std::string& name, const std::string& text) {
   if (!name.empty()) store.SetName(name.c_str());
@@ -160,14 +171,19 @@ bool BacklogScreen::CanOpen() {
          !GetSystemFlag(kFlagInterfaceLock) && !GetSystemFlag(kFlagBacklogForbidden) && HasPages();
 }
 
-bool BacklogScreen::Toggle() {
-  if (!CanOpen()) return false;
-  if (open_) {
-    Close();
+bool BacklogScreen::LogCommand(bool on) {
+  if (on) {
+    if (open_ || !CanOpen() || !Open(false)) return false;
+    PlaySe("se001");
     return true;
   }
-  return Open(false);
+  if (!open_) return false;
+  Close();
+  PlaySe("se002");
+  return true;
 }
+
+bool BacklogScreen::Toggle() { return CanOpen() && LogCommand(!open_); }
 
 bool BacklogScreen::Open(bool from_start) {
   if (open_) return false;
@@ -184,6 +200,12 @@ bool BacklogScreen::Open(bool from_start) {
   }
   fonts.Clear();
   open_ = exists_ = true;
+  // The plane takes a new copy of the screen; a device reset loses its content.
+  textValid_ = false;
+  if (D3DApplication* app = D3DApplication::Instance()) {
+    app->RemoveDeviceResetListener(&BacklogScreen::DeviceReset, this);
+    app->AddDeviceResetListener(&BacklogScreen::DeviceReset, this);
+  }
   fadeClock_ = FadeStart();
   dragStart_ = INT_MAX;
   lastMouse_ = POINT{INT_MAX, INT_MAX};
@@ -229,6 +251,9 @@ void BacklogScreen::Close() {
 
 void BacklogScreen::Reset() {
   open_ = exists_ = false;
+  textPlane_.reset();
+  textValid_ = false;
+  layouts_.Clear();
   fadeClock_ = 0.0;
   fonts.Clear();
   // Looked for again on the next open: the device it was made on may be gone by then.
@@ -417,6 +442,7 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
   const POINT at = in.pointer;
   EnsureControls();
   bool consumed = false;
+  bool over_thumb = false;
   if (open_ && controls_.built && view.controlsShown()) {
     if (dragStart_ != INT_MAX) {
       Drag(at);
@@ -426,16 +452,15 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
     const int top = BodyTop();
     const RECT thumb{controls_.thumbLeft, top - controls_.capHeight, controls_.thumbRight,
                      top + controls_.bodyHeight + controls_.capHeight};
-    if (Inside(thumb, at) && in.MouseButtonTrigger(0)) {
+    over_thumb = Inside(thumb, at);
+    // The left button held over the thumb takes it; merely resting there, the pointer only
+    // changes its look and the keys, the wheel and confirm act as anywhere.
+    if (over_thumb && in.MouseButtonDown(0)) {
       dragStart_ = top;
       dragAnchor_ = at.y;
       dragOffset_ = 0;
       Point(true);
       return true;
-    }
-    if (Inside(thumb, at)) {
-      Point(true);
-      return false;
     }
   }
   bool mouse = false;
@@ -490,7 +515,7 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
     const int hovered = at.x >= GameRect.left && at.x < GameRect.right - 166 && at.y >= GameRect.top
                             ? view.page(static_cast<int>((at.y - GameRect.top) / RowHeight()))
                             : -1;
-    Point(hovered >= 0 && HasPlayableVoice(store.entries()[static_cast<std::size_t>(hovered)]));
+    Point(over_thumb || (hovered >= 0 && HasPlayableVoice(store.entries()[static_cast<std::size_t>(hovered)])));
   }
   return consumed;
 }
@@ -517,6 +542,8 @@ void BacklogScreen::Draw() {
   const double visibility = open_ ? 1.0 - v : v;
   if (!open_ && visibility <= 0.0) {
     exists_ = false;
+    textPlane_.reset();
+    textValid_ = false;
     for (auto& mark : voiceMarks_) mark.reset();
     return;
   }
@@ -524,23 +551,25 @@ void BacklogScreen::Draw() {
   if (!d) return;
   d->SetRenderState(D3DRS_ZENABLE, FALSE);
   d->SetTexture(0, nullptr);
-  // The dimmer and the rows are drawn straight to the screen every frame (the form the backlog
-  // takes without a text plane of its own); bench_backlog_frame weighs this against a cached plane.
-  // The dimmer over the whole screen.
-  FillQuad(RECT{0, 0, ScreenWidth, ScreenHeight}, static_cast<D3DCOLOR>(visibility * 128.0) << 24, D3DBLEND_SRCALPHA,
-           D3DBLEND_INVSRCALPHA);
   const int text_alpha = std::clamp(static_cast<int>(visibility * 255.0), 0, 255);
-  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  {
-    // The rows' text runs share their states, so that they reach the GPU as one batch.
-    sorvane::font::TextDrawScope text(d);
-    DWORD old_ref = 0;
-    d->GetRenderState(D3DRS_ALPHAREF, &old_ref);
-    d->SetRenderState(D3DRS_ALPHAREF, 1);
-    for (int row = 0; row < kBacklogRows; ++row)
-      if (view.page(row) >= 0) DrawRow(row, text_alpha);
-    d->SetRenderState(D3DRS_ALPHAREF, old_ref);
+  if (DrawTextPlane()) {
+    // The plane stands for the screen under it: its colour replaces what is there, and only the
+    // back buffer's alpha fades with the backlog.
+    const RECT game{GameRect.left, GameRect.top, GameRect.right, GameRect.bottom};
+    const RECT source{0, 0, game.right - game.left, game.bottom - game.top};
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_SRCCOLOR);
+    d->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_INVSRCCOLOR);
+    D3DTexture::Draw(textPlane_.get(), &game, &source, (static_cast<D3DCOLOR>(text_alpha) << 24) | 0xFFFFFFu);
+    d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+  } else {
+    // Without a plane the dimmer and the rows go straight to the screen, fading with the backlog.
+    FillQuad(RECT{0, 0, ScreenWidth, ScreenHeight}, static_cast<D3DCOLOR>(visibility * 128.0) << 24, D3DBLEND_SRCALPHA,
+             D3DBLEND_INVSRCALPHA);
+    DrawRows(text_alpha, 0, 0);
   }
   // The selected row stays lit while the backlog fades out, fading with it.
   if (view.selected() >= 0) {
@@ -558,13 +587,91 @@ void BacklogScreen::Draw() {
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
-void BacklogScreen::DrawRow(int row, int alpha) {
-  const LogEntry& entry = store.entries()[static_cast<std::size_t>(view.page(row))];
+bool BacklogScreen::DrawTextPlane() {
+  IDirect3DDevice9* d = Device();
+  const int width = static_cast<int>(GameRect.right - GameRect.left);
+  const int height = static_cast<int>(GameRect.bottom - GameRect.top);
+  if (!d || width <= 0 || height <= 0) return false;
+  if (textPlane_ && (textPlane_->image_width != width || textPlane_->image_height != height)) {
+    textPlane_.reset();
+    planeFailed_ = false;
+  }
+  if (!textPlane_ && !planeFailed_) {
+    D3DTexture* made = nullptr;
+    if (SUCCEEDED(CreateEmptyTexture(&made, static_cast<UINT>(width), static_cast<UINT>(height), 1,
+                                     D3DUSAGE_RENDERTARGET, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT)) &&
+        made && made->texture) {
+      textPlane_ = D3DTextureRef::Adopt(made);
+      SetD3DObjectName(made, "BACK MSG MESSAGE");
+      textValid_ = false;
+    } else {
+      if (made) D3DTextureRef::Adopt(made);
+      planeFailed_ = true;
+      DebugPrintf("Backlog: no text plane; the rows are drawn straight to the screen");
+    }
+  }
+  if (!textPlane_) return false;
+  for (int row = 0; row < kBacklogRows; ++row)
+    if (planeRows_[row] != view.page(row)) textValid_ = false;
+  if (textValid_) return true;
+  // A copy of the screen under the backlog, dimmed, and the rows on it.
+  IDirect3DSurface9* back = nullptr;
+  IDirect3DSurface9* level = nullptr;
+  bool copied = false;
+  if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && back &&
+      SUCCEEDED(textPlane_->texture->GetSurfaceLevel(0, &level)) && level) {
+    const RECT game{GameRect.left, GameRect.top, GameRect.right, GameRect.bottom};
+    const RECT whole{0, 0, width, height};
+    copied = SUCCEEDED(d->StretchRect(back, &game, level, &whole, D3DTEXF_POINT));
+  }
+  if (level) level->Release();
+  if (back) back->Release();
+  if (FAILED(D3D_SetRenderTarget(textPlane_->texture))) {
+    D3D_SetRenderTarget(nullptr);
+    return false;
+  }
+  if (!copied) textPlane_->ColorFill(nullptr, 0xFF000000u);
+  DWORD kept[4] = {};
+  d->GetRenderState(D3DRS_ALPHABLENDENABLE, &kept[0]);
+  d->GetRenderState(D3DRS_SRCBLEND, &kept[1]);
+  d->GetRenderState(D3DRS_DESTBLEND, &kept[2]);
+  d->GetSamplerState(0, D3DSAMP_MINFILTER, &kept[3]);
+  d->SetTexture(0, nullptr);
+  FillQuad(RECT{0, 0, width, height}, 0x80000000u, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  DrawRows(255, -static_cast<int>(GameRect.left), -static_cast<int>(GameRect.top));
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, kept[0]);
+  d->SetRenderState(D3DRS_SRCBLEND, kept[1]);
+  d->SetRenderState(D3DRS_DESTBLEND, kept[2]);
+  d->SetSamplerState(0, D3DSAMP_MINFILTER, kept[3]);
+  D3D_SetRenderTarget(nullptr);
+  for (int row = 0; row < kBacklogRows; ++row) planeRows_[row] = view.page(row);
+  textValid_ = true;
+  return true;
+}
+
+void BacklogScreen::DrawRows(int alpha, int dx, int dy) {
+  IDirect3DDevice9* d = Device();
+  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  // The rows' text runs share their states, so that they reach the GPU as one batch.
+  sorvane::font::TextDrawScope text(d);
+  DWORD old_ref = 0;
+  d->GetRenderState(D3DRS_ALPHAREF, &old_ref);
+  d->SetRenderState(D3DRS_ALPHAREF, 1);
+  for (int row = 0; row < kBacklogRows; ++row)
+    if (view.page(row) >= 0) DrawRow(row, alpha, dx, dy);
+  d->SetRenderState(D3DRS_ALPHAREF, old_ref);
+}
+
+void BacklogScreen::DrawRow(int row, int alpha, int dx, int dy) {
+  const int page = view.page(row);
+  const LogEntry& entry = store.entries()[static_cast<std::size_t>(page)];
   const MessageSizes sz = CurrentMessageSizes();
   const int L = sz.L, P = static_cast<int>(1.45 * L);
   const int W = static_cast<int>(GameRect.right - GameRect.left);
-  const int x0 = static_cast<int>(GameRect.left) + (W - 28 * L) / 2;
-  const int y0 = static_cast<int>(GameRect.top) + (RowHeight() - 4 * P) / 2 + row * RowHeight();
+  const int x0 = static_cast<int>(GameRect.left) + (W - 28 * L) / 2 + dx;
+  const int row_top = (RowHeight() - 4 * P) / 2;
+  const int y0 = static_cast<int>(GameRect.top) + row_top + row * RowHeight() + dy;
   std::shared_ptr<MessageFont> window_font = WindowFont();
   if (!window_font) {
     if (MessageBackend* backend = GetMessageBackend()) {
@@ -584,30 +691,17 @@ void BacklogScreen::DrawRow(int row, int alpha) {
   if (!font) return;
   const int height = font->Height() > 0 ? font->Height() : L;
   const int advance = height - L + P;
-  const std::string_view space = adv_text::Indent();
-  const int space_width = font->TextWidth(space);
-  int y = y0 + static_cast<int>(4 * sz.s) + P;
+  const int first_line = static_cast<int>(4 * sz.s) + P;
   // A row holds its page's name and three lines; a page longer than that shows what fits, so that
-  // no line reaches into the next page's row.
-  const int row_bottom = static_cast<int>(GameRect.top) + (row + 1) * RowHeight();
-  for (const std::string& stored : entry.lines) {
-    bool first = true;
-    for (const std::string& line : BacklogDisplayLines(PlainText(stored, true), *font, 28 * L)) {
-      if (y + height > row_bottom) return;
-      int x = x0 - L;
-      const std::string_view head = adv_text::FirstChar(line);
-      // The message window's rule, with a kept line's first display line for the page's first line.
-      if (adv_text::LineTakesIndent(head, first)) {
-        x += space_width;
-      } else if (font->Proportional()) {
-        x += space_width - font->TextWidth(head);
-      }
-      DrawShadowedText(DeviceFont(font), static_cast<float>(x), static_cast<float>(y), line, CurrentPage().textColor,
-                       alpha);
-      y += advance;
-      first = false;
-    }
-  }
+  // no line reaches into the next page's row. Only those lines are laid out.
+  const int room = RowHeight() - row_top - first_line - height;
+  const int max_lines = room < 0 ? 0 : room / std::max(1, advance) + 1;
+  const BacklogPageText& laid = layouts_.Get(page, entry, font, advance, max_lines);
+  const int x = x0 - L, y = y0 + first_line;
+  D3DFont* ruby_font = DeviceFont(CurrentPage().rubyFont);
+  for (const BacklogRun& run : laid.runs)
+    DrawShadowedText(run.ruby ? ruby_font : DeviceFont(font), static_cast<float>(x + run.x),
+                     static_cast<float>(y + run.y), run.text, CurrentPage().textColor, alpha);
 }
 
 void BacklogScreen::DrawControls(int alpha) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <string>
 
+#include "adv/backlog/backlog_lines.h"
 #include "adv/backlog/backlog_store.h"
 #include "adv/backlog/backlog_view.h"
 #include "adv/backlog/font_cache.h"
@@ -67,7 +68,9 @@ class BacklogScreen : public BacklogService {
   }
   SpeakerNameStyle SpeakerStyle(const std::string& name) override;
 
-  // The window-menu command and the LOG button: opens a closed window, closes an open one.
+  bool LogCommand(bool on) override;
+  // The window-menu command: when the backlog may open, the LOG button's command, opening a
+  // closed window and closing an open one.
   bool Toggle();
   // Scrolling by kind (kScrollKey .. kScrollEnd); a closed window opens on the way up when the
   // page waits for a click. True when the view moved.
@@ -81,6 +84,8 @@ class BacklogScreen : public BacklogService {
   void Reset();
   // The history summary to the log.
   void Dump() override;
+  // Pages laid out so far (a page's layout is kept while it stays in view).
+  std::uint64_t LayoutsMade() const { return layouts_.made(); }
 
   BacklogStore store;
   SpeakerNameTable names;
@@ -116,6 +121,8 @@ class BacklogScreen : public BacklogService {
    private:
     BacklogScreen& screen_;
   };
+  static void DeviceReset(int phase, BOOL ok, void* user);
+
   store_context_t storeContext_{*this};
   font_context_t fontContext_;
   view_owner_t viewOwner_{*this};
@@ -129,7 +136,11 @@ class BacklogScreen : public BacklogService {
   void Point(bool pointing);
   void EnsureControls();
   int BodyTop() const;
-  void DrawRow(int row, int alpha);
+  // The rows' text and the dimmed screen under them, into the text plane when it must be drawn
+  // again; false when there is no plane (the rows are then drawn straight to the screen).
+  bool DrawTextPlane();
+  void DrawRows(int alpha, int dx, int dy);
+  void DrawRow(int row, int alpha, int dx, int dy);
   void DrawControls(int alpha);
   void DrawVoiceMark(int row, int alpha);
 
@@ -148,5 +159,12 @@ class BacklogScreen : public BacklogService {
   D3DTextureRef controlsPicture_;
   bool controlsLooked_ = false;
   std::unique_ptr<MessageSprite> voiceMarks_[kBacklogRows];
+  // The text plane ("BACK MSG MESSAGE"): a copy of the screen under the backlog, dimmed, with the
+  // rows written on it; drawn again only when what the rows show changes.
+  D3DTextureRef textPlane_;
+  bool textValid_ = false;
+  int planeRows_[kBacklogRows] = {-1, -1, -1, -1};  // the pages the plane shows by row
+  bool planeFailed_ = false;                        // no plane could be made: the rows go straight
+  BacklogLayoutCache layouts_;
   int voiceSprite_ = -1;  // -1 not looked for, 0 missing, 1 present
 };

@@ -73,11 +73,13 @@ bool BacklogView::ScrollUp(int kind) {
       selection_moved = true;
       continue;
     }
-    if (first_ == 0) break;
+    // At the first page a step that cannot move the selection ends the call, silent.
+    if (first_ == 0) return false;
     --first_;
     Fill();
     return true;
   }
+  // Every step moved the selection.
   if (selection_moved) Sound("se004");
   return false;
 }
@@ -96,12 +98,12 @@ bool BacklogView::ScrollDown(int kind) {
   }
   if (kind == kScrollPage && ScrollTo(first_ + 3)) return true;
   const int steps = kind == kScrollPage ? 3 : 1;
-  bool selection_moved = false;
+  int moves = 0;
   for (int step = 0; step < steps; ++step) {
     const int below = FilledBelow(selected_);
     if ((first_ >= end() || kind != kScrollLine) && below >= 0) {
       selected_ = below;
-      selection_moved = true;
+      ++moves;
       continue;
     }
     if (first_ >= end()) break;
@@ -109,9 +111,11 @@ bool BacklogView::ScrollDown(int kind) {
     Fill();
     return true;
   }
-  if (selection_moved)
+  // "se004" after the last step moved the selection; at the end with no move at all, the window
+  // closes.
+  if (moves == steps)
     Sound("se004");
-  else if (owner)
+  else if (moves == 0 && owner)
     owner->Close();
   return false;
 }

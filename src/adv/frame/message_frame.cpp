@@ -322,16 +322,7 @@ bool MessageFrame::RunButtonCommand(int button, bool on) {
       PlaySe("se001");
       break;
     case kLogButton:
-      if (on) {
-        ran = !sc.backlog->IsOpen() && sc.backlog->CanOpen() && sc.backlog->Open(false);
-        if (ran) PlaySe("se001");
-      } else {
-        ran = sc.backlog->IsOpen();
-        if (ran) {
-          sc.backlog->Close();
-          PlaySe("se002");
-        }
-      }
+      ran = sc.backlog->LogCommand(on);
       break;
     case kMenuButton:
       if (on) PostCommand(kCmdSystemMenu, "MENU asks for the system menu");

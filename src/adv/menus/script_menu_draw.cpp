@@ -175,8 +175,11 @@ void CMenu::DrawItems() {
       const SIZE size = font->Measure(item.text);
       const LONG base_w = condensed.lfWidth != 0 ? condensed.lfWidth : std::abs(condensed.lfHeight) / 2;
       if (size.cx > 0) condensed.lfWidth = std::max<LONG>(1, base_w * area_w / size.cx);
-      if (size.cy > rowHeight && size.cy > 0)
-        condensed.lfHeight = std::max<LONG>(1, condensed.lfHeight * rowHeight / size.cy);
+      // The height is fitted to the row either way: a short text grows to it, a tall one shrinks.
+      if (size.cy > 0) {
+        const LONG height = std::max<LONG>(1, std::abs(condensed.lfHeight) * rowHeight / size.cy);
+        condensed.lfHeight = condensed.lfHeight < 0 ? -height : height;
+      }
       itemFonts[static_cast<std::size_t>(i)] = MakeMenuFont(condensed);
       if (itemFonts[static_cast<std::size_t>(i)]) f = itemFonts[static_cast<std::size_t>(i)].get();
     }

@@ -1,5 +1,7 @@
 #include "adv/message/cp932_text.h"
 
+#include <iterator>
+
 #include "core/codepage.h"
 
 namespace adv_text {
@@ -17,6 +19,24 @@ std::size_t FindChar(std::string_view text, char c) {
     at += n;
   }
   return std::string_view::npos;
+}
+
+std::size_t CharFinder::Find(std::size_t from, char c) {
+  found_t* slot = nullptr;
+  for (std::size_t i = 0; i < kept_; ++i)
+    if (found_[i].c == c) slot = &found_[i];
+  // A search from an earlier place that found nothing, or found a place not before this one,
+  // answers this one too: no `c` lies between the two starts' boundaries and the found place.
+  if (slot && slot->from <= from && (slot->at == std::string_view::npos || slot->at >= from)) return slot->at;
+  if (!slot) {
+    if (kept_ == std::size(found_)) kept_ = 0;
+    slot = &found_[kept_++];
+    slot->c = c;
+  }
+  const std::size_t at = from >= text_.size() ? std::string_view::npos : FindChar(text_.substr(from), c);
+  slot->from = from;
+  slot->at = at == std::string_view::npos ? at : from + at;
+  return slot->at;
 }
 
 std::string_view FirstChar(std::string_view text) { return text.substr(0, CharLength(text)); }

@@ -18,6 +18,27 @@ std::size_t FindChar(std::string_view text, char c);
 // Whether `ch` (one whole character) is in the list of characters `set`.
 bool CharInSet(std::string_view ch, std::string_view set);
 
+// FindChar asked again and again over one text from places further and further on, as a scan of
+// markup does for each opener: each answer is kept and serves every later search for the same
+// character that starts before it, so a text full of openers without their closer is read once,
+// not once per opener. The places asked from are character boundaries of the text (offsets
+// reached by stepping whole characters from its start).
+class CharFinder {
+ public:
+  explicit CharFinder(std::string_view text) : text_(text) {}
+  // The offset in the text of the first character `c` at or after `from`, or npos.
+  std::size_t Find(std::size_t from, char c);
+
+ private:
+  struct found_t {
+    char c = 0;
+    std::size_t from = 0, at = 0;  // a search from `from` found `at` (npos: none)
+  };
+  std::string_view text_;
+  found_t found_[4];
+  std::size_t kept_ = 0;
+};
+
 // Characters that may not begin a line.
 std::string_view LineStartForbidden();
 // Characters that open a phrase (the first is the ideographic space); a line beginning with one

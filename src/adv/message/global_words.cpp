@@ -53,26 +53,29 @@ std::string GetMsgLength(std::string_view source) { return PlainText(ExpandGloba
 
 std::string PlainText(std::string_view text, bool keep_colour_tags) {
   std::string out;
-  while (!text.empty()) {
-    const std::size_t n = adv_text::CharLength(text);
-    if (n == 1 && text[0] == '[' && !keep_colour_tags) {
-      const std::size_t close = adv_text::FindChar(text, ']');
+  adv_text::CharFinder closers(text);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::string_view rest = text.substr(at);
+    const std::size_t n = adv_text::CharLength(rest);
+    if (n == 1 && rest[0] == '[' && !keep_colour_tags) {
+      const std::size_t close = closers.Find(at, ']');
       if (close != std::string_view::npos) {
-        text.remove_prefix(close + 1);
+        at = close + 1;
         continue;
       }
     }
-    if (n == 1 && text[0] == '{') {
-      const std::size_t slash = adv_text::FindChar(text, '/');
-      const std::size_t close = adv_text::FindChar(text, '}');
+    if (n == 1 && rest[0] == '{') {
+      const std::size_t slash = closers.Find(at, '/');
+      const std::size_t close = closers.Find(at, '}');
       if (slash != std::string_view::npos && close != std::string_view::npos && slash < close) {
-        out.append(text.substr(1, slash - 1));
-        text.remove_prefix(close + 1);
+        out.append(text.substr(at + 1, slash - at - 1));
+        at = close + 1;
         continue;
       }
     }
-    out.append(text.substr(0, n));
-    text.remove_prefix(n);
+    out.append(rest.substr(0, n));
+    at += n;
   }
   return out;
 }

@@ -109,36 +109,52 @@ int LineColumns(const MessageFont& font, std::string_view text) {
 }
 
 int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour, D3DCOLOR* sink,
-                      bool handle_breaks, const std::shared_ptr<MessageFont>& font, bool gradual, int line_number,
-                      int x, int y) {
+                      bool handle_breaks, GlyphDrawer* drawer, const std::shared_ptr<MessageFont>& font, bool gradual,
+                      int line_number, int x, int y) {
   PageRecord& record = CurrentPage();
   MessageBackend* backend = GetMessageBackend();
   const MessageSizes sz = CurrentMessageSizes();
 
   const int columns = LineColumns(*font, text);
   const std::size_t limit = static_cast<std::size_t>(std::max(1, line_number >= 3 ? 2 * columns : columns)) * 2;
-  gradual = gradual && GlyphDelay() > 0.0;
+  gradual = gradual && !drawer && GlyphDelay() > 0.0;
 
   LineWriter w{record, font, gradual, y, x + font->TextWidth(line), line, line.size()};
   if (gradual)
     QueueGlyph(CurrentPageRecord, x, y, font, colour, line, false);
-  else
+  else if (!drawer)
     RecordGlyphEnd(x, y, font.get(), line);
 
   const D3DCOLOR line_colour = colour;
   if (gradual && sink && *sink != 0) colour = *sink;
   int result = 1;
 
+  // Glyphs drawn at once: to the caller's drawer, else into the window.
+  auto draw = [&](int at_x, int at_y, const std::shared_ptr<MessageFont>& with, D3DCOLOR* to_sink, std::string_view run,
+                  bool ruby) {
+    if (drawer)
+      drawer->DrawRun(at_x, at_y, with, colour, run, ruby);
+    else if (backend)
+      backend->DrawGlyph(record, at_x, at_y, *with, colour, to_sink, run);
+  };
   auto finish = [&](bool at_end) {
     if (at_end) consumed += 1;
-    if (!gradual && backend && w.Visible() > 0) {
-      backend->DrawGlyph(record, x, y, *font, colour, sink, line);
-      RecordGlyphEnd(x, y, font.get(), line);
+    if (!gradual && w.Visible() > 0) {
+      draw(x, y, font, sink, line, false);
+      if (!drawer) RecordGlyphEnd(x, y, font.get(), line);
     }
     return result;
   };
   // Whether anything of the text is on the line yet (a line always takes something).
   auto progressed = [&] { return line.size() > w.start; };
+  // The closers of markup are looked for once however many openers lack theirs.
+  const std::string_view whole = text;
+  adv_text::CharFinder closers(whole);
+  auto find = [&](char c) {
+    const std::size_t from = static_cast<std::size_t>(text.data() - whole.data());
+    const std::size_t at = closers.Find(from, c);
+    return at == std::string_view::npos ? at : at - from;
+  };
 
   while (!text.empty() && w.Visible() < limit) {
     const std::size_t n = adv_text::CharLength(text);
@@ -163,7 +179,7 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
     const bool undrawable = IsUndrawableChar(ch);
 
     if (!undrawable && ch == "[") {
-      const std::size_t close = adv_text::FindChar(text, ']');
+      const std::size_t close = find(']');
       if (close != std::string_view::npos) {
         const std::string_view tag = text.substr(1, close - 1);
         if (gradual) {
@@ -180,8 +196,8 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
     }
 
     if (ch == "{") {
-      const std::size_t slash = adv_text::FindChar(text, '/');
-      const std::size_t close = adv_text::FindChar(text, '}');
+      const std::size_t slash = find('/');
+      const std::size_t close = find('}');
       if (slash != std::string_view::npos && close != std::string_view::npos && slash < close) {
         const std::string_view base = text.substr(1, slash - 1);
         const std::string_view ruby = text.substr(slash + 1, close - slash - 1);
@@ -214,7 +230,7 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
                 MessageText().glyphs.push_back(GlyphEntry{MessageText().queueTime, CurrentPageRecord, centre - R / 2,
                                                           ruby_y, record.rubyFont, colour, glyph});
               else
-                backend->DrawGlyph(record, centre - R / 2, ruby_y, *record.rubyFont, colour, nullptr, glyph);
+                draw(centre - R / 2, ruby_y, record.rubyFont, nullptr, glyph, true);
               i += rn;
             }
           }
@@ -335,7 +351,7 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
 
   const bool gradual = !ScenarioServices().skipAuto->IsSkipping() && !IsFastAdvance();
   const int result =
-      LayoutMessageText(text, consumed, line, colour, sink, true, font, gradual, record.lineCount + 1, x, y);
+      LayoutMessageText(text, consumed, line, colour, sink, true, nullptr, font, gradual, record.lineCount + 1, x, y);
   record.lineCount += 1;
 
   if (!m.voiceOnPage && Setting("MsgAutoNoVoiceToSkip") != 0)

@@ -24,11 +24,24 @@ bool IsUndrawableChar(std::string_view ch);
 int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink, bool* clear_request, bool is_name,
                     const std::shared_ptr<MessageFont>& font, bool first_line);
 
+// Where a line laid out at once goes, for a caller other than the window (the backlog keeps the
+// runs to draw them in its own rows).
+class GlyphDrawer {
+ public:
+  virtual ~GlyphDrawer() = default;
+  // The line's text at (x, y) with its colour tags in it, or (`ruby` true) one ruby glyph, whose
+  // font is the window's ruby font.
+  virtual void DrawRun(int x, int y, const std::shared_ptr<MessageFont>& font, D3DCOLOR colour, std::string_view text,
+                       bool ruby) = 0;
+};
+
 // The layout of the rest of a line: `line` holds what is already on it (the indent), `colour` the
-// line's colour. Returns 0 or 1 like DrawMessageLine.
+// line's colour. The glyphs go to the current window's text texture, or to `drawer` when one is
+// given (then nothing is queued, and the window's glyph end stays). Returns 0 or 1 like
+// DrawMessageLine.
 int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour, D3DCOLOR* sink,
-                      bool handle_breaks, const std::shared_ptr<MessageFont>& font, bool gradual, int line_number,
-                      int x, int y);
+                      bool handle_breaks, GlyphDrawer* drawer, const std::shared_ptr<MessageFont>& font, bool gradual,
+                      int line_number, int x, int y);
 
 // Characters per line for a proportional font: how much of the text (markup stripped, four spaces
 // appended) fits the width of the text column.

@@ -41,6 +41,7 @@ class NullBacklog : public BacklogService {
   bool CanOpen() override { return notice.Answer(false); }
   bool Open(bool) override { return notice.Answer(false); }
   void Close() override { notice.Note(); }
+  bool LogCommand(bool) override { return notice.Answer(false); }
   bool HasPages() override { return notice.Answer(false); }
   bool Input(double*, bool) override { return notice.Answer(false); }
   void Draw() override { notice.Note(); }

@@ -66,6 +66,9 @@ class BacklogService {
   // opened.
   virtual bool Open(bool from_start) = 0;
   virtual void Close() = 0;
+  // The LOG button's command, which the window-menu command "読み返し" runs too: with `on` it opens
+  // the window when it may ("se001"), without it closes an open one ("se002"); true when it did.
+  virtual bool LogCommand(bool on) = 0;
   // Pages are kept.
   virtual bool HasPages() = 0;
   // The backlog's input of a frame; true when it consumed the input. While the window is open the

@@ -47,7 +47,7 @@ void caption_drawer_t::show(const basic_string_t<char>& text, bool at_once) {
     group->add_child(bands[1]);
   }
   if (!label) {
-    label = std::make_shared<widget::font_text_t>(label_font_size, D3DXVECTOR2{0.0f, 29.6f}, 0xFFFFFFFF, 1.0);
+    label = widget::make_font_text(label_font_size, D3DXVECTOR2{0.0f, 29.6f});
     label->set_align(0, 1);
     label->outline_kind = label_outline;
     group->add_child(label);

@@ -61,7 +61,7 @@ void dynamic_log_t::add_line(const basic_string_t<char>& text, const std::weak_p
 
   line_t line;
   line.watch = watch;
-  line.text = std::make_shared<widget::font_text_t>(font_size, D3DXVECTOR2{0.0f, text_y(line.row)}, 0xFFFFFFFF, 1.0);
+  line.text = widget::make_font_text(font_size, D3DXVECTOR2{0.0f, text_y(line.row)});
   line.text->set_align(-1, 2);
   line.text->set_text(text);
   add_child(line.text);

@@ -2,6 +2,7 @@
 #include "menu2/appearance/frame_appearance.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/shell/screen_geometry.h"
 #include "menu2/bokeh/bokeh.h"
@@ -66,7 +67,7 @@ void CStandardFrameAppearance::BuildSides(QuadSet& set, bool vertical, float con
   if (!set.image || length <= 0) return;
   const float across_size = vertical ? ImageWidth(set.image) : ImageHeight(set.image);
   const float along_size = vertical ? ImageHeight(set.image) : ImageWidth(set.image);
-  const float b = configured != 0.0f ? configured : across_size / 2.0f;
+  const float b = !std::isnan(configured) ? configured : across_size / 2.0f;
   const float t = scale * b, f = b / across_size, repeat = length / along_size;
   const float end = Trunc(length) - 0.5f;
   set.vertices.resize(8);
@@ -78,12 +79,16 @@ void CStandardFrameAppearance::BuildSides(QuadSet& set, bool vertical, float con
 void CStandardFrameAppearance::Update() {
   const main_frame_data_t& data = MainFrameData();
   const float W = Round(size[0]), H = Round(size[1]), s = scale;
-  // The configured border: this frame's, else the file's where not zero; 0 = take it from a picture.
-  const float set_bx = border[0] != kUnset ? static_cast<float>(border[0]) : static_cast<float>(data[0]);
-  const float set_by = border[1] != kUnset ? static_cast<float>(border[1]) : static_cast<float>(data[1]);
+  // The configured border: this frame's when set (0 too), else the file's where not zero; NaN when
+  // neither sets it, to be taken from a picture.
+  auto configured = [&data](std::int32_t own, std::int32_t word) {
+    if (own != kUnset) return static_cast<float>(own);
+    return word != 0 ? static_cast<float>(word) : std::numeric_limits<float>::quiet_NaN();
+  };
+  const float set_bx = configured(border[0], data[0]), set_by = configured(border[1], data[1]);
   float bx = set_bx, by = set_by;
-  if (bx == 0.0f) bx = ImageWidth(corners.image ? corners.image : sides_v.image) / 2.0f;
-  if (by == 0.0f) by = ImageWidth(corners.image ? corners.image : sides_h.image) / 2.0f;
+  if (std::isnan(bx)) bx = ImageWidth(corners.image ? corners.image : sides_v.image) / 2.0f;
+  if (std::isnan(by)) by = ImageWidth(corners.image ? corners.image : sides_h.image) / 2.0f;
   float m[4];
   for (int i = 0; i < 4; ++i) m[i] = static_cast<float>(margin[i] != kUnset ? margin[i] : data[2 + i]);
 
@@ -105,8 +110,8 @@ void CStandardFrameAppearance::Update() {
   BuildSides(sides_h, false, set_by, W, H);
   corners.vertices.clear();
   if (corners.image) {
-    const float cbx = set_bx != 0.0f ? set_bx : ImageWidth(corners.image) / 2.0f;
-    const float cby = set_by != 0.0f ? set_by : ImageHeight(corners.image) / 2.0f;
+    const float cbx = !std::isnan(set_bx) ? set_bx : ImageWidth(corners.image) / 2.0f;
+    const float cby = !std::isnan(set_by) ? set_by : ImageHeight(corners.image) / 2.0f;
     const float cw = s * cbx, ch = s * cby;
     const float fu = cbx / ImageWidth(corners.image), fv = cby / ImageHeight(corners.image);
     corners.vertices.resize(16);

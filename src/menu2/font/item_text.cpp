@@ -23,13 +23,13 @@ std::string SwapClosingPunctuation(const std::string& text) {
   } kPairs[] = {{"\x81\x41", "\xa4"}, {"\x81\x42", "\xa1"}};
   std::string out = text;
   for (const auto& pair : kPairs) {
-    // The pattern is "^(.*)MARK(\s*)$": nothing matches across a line break.
-    if (out.find_first_of("\n\r") != std::string::npos) break;
+    // The pattern is "^(.*)MARK(\s*)$": the text before the mark holds no line break; the white
+    // space after it may.
     std::size_t last_start = std::string::npos, end_of_content = 0;
     for (std::size_t i = 0; i < out.size();) {
       const std::size_t n =
           sorvane::is_cp932_lead_byte(static_cast<unsigned char>(out[i])) && i + 1 < out.size() ? 2 : 1;
-      const bool space = (n == 1 && std::strchr(" \t\v\f", out[i]) && out[i] != '\0') ||
+      const bool space = (n == 1 && std::strchr(" \t\v\f\n\r", out[i]) && out[i] != '\0') ||
                          (n == 2 && out[i] == '\x81' && out[i + 1] == '\x40');
       if (!space) {
         last_start = i;
@@ -37,8 +37,8 @@ std::string SwapClosingPunctuation(const std::string& text) {
       }
       i += n;
     }
-    if (last_start != std::string::npos && end_of_content - last_start == 2 &&
-        out.compare(last_start, 2, pair.full) == 0)
+    if (last_start == std::string::npos || out.find_first_of("\n\r") < last_start) break;
+    if (end_of_content - last_start == 2 && out.compare(last_start, 2, pair.full) == 0)
       out.replace(last_start, 2, pair.half);
   }
   return out;

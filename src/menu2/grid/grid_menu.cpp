@@ -30,13 +30,14 @@ CMenu2::CMenu2(float x, float y, float w, float h, grid_menu_owner_t* owner)
     : CWidget(x, y), size{w, h}, owner_(owner) {
   CAdvancables::Add(this);
   columns_.emplace_back();
-  cursorLook = CStandardCursorAppearance::Make();
   frameLook = CStandardFrameAppearance::Make(w, h);
+  cursorLook = CStandardCursorAppearance::Make();
   for (int i = 0; i < 2; ++i) bars[i] = CStandardScrollBarAppearance::Make(0.0f, i);
   for (int i = 0; i < 4; ++i) arrows[i] = CStandardButtonAppearance::Make(i);
 }
 
 CMenu2::~CMenu2() {
+  if (owner_) owner_->destroy_hook(*this);
   Clear();
   hover.Reset();
 }
@@ -46,7 +47,13 @@ void CMenu2::Advance(double step) {
   if (owner_) owner_->advance_hook(*this, step);
 }
 
-void CMenu2::Refresh(bool) { flags |= kStage3 | kDirtyAppearances; }
+void CMenu2::Refresh(bool in_front) {
+  flags |= kStage3 | kDirtyAppearances;
+  if (owner_) {
+    std::shared_ptr<CWidget> hold = weak_from_this().lock();
+    owner_->refresh_hook(*this, in_front);
+  }
+}
 
 void CMenu2::SetActive(bool on) {
   if (on != active) flags |= kStage3;
@@ -410,6 +417,10 @@ void CMenu2::SnapScroll() {
     flags |= 0x6000F30;
     CWidgets::Root().pointerPoke = true;
   }
+  if (owner_) {
+    std::shared_ptr<CWidget> hold = weak_from_this().lock();
+    owner_->scroll_hook(*this, scroll, snapped);
+  }
 }
 
 const float* CMenu2::CellSize() {
@@ -510,7 +521,8 @@ Cell CMenu2::HitTest(POINT p, bool outsideCounts) {
       cell[1] > 0) {
     const Cell c{firstVisible.column + static_cast<int>((x - origin[0]) / cell[0]),
                  firstVisible.row + static_cast<int>((y - origin[1]) / cell[1])};
-    if (c.column < grid[0] && c.row < grid[1]) return c;
+    if (c.column < grid[0] && c.row < grid[1] && (!owner_ || owner_->cell_filter_hook(*this, c, GetCellRect(c), p)))
+      return c;
   }
   UpdateAppearances();
   for (int i = 0; i < 4; ++i)

@@ -47,7 +47,7 @@ constexpr int kHitNothing = -1, kHitThumb = -2, kHitBeforeThumb = -3, kHitAfterT
 
 inline bool IsAuto(float v) { return v == FLT_MIN; }
 
-class CMenu2 : public CWidget, public CAdvancable {
+class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor {
  public:
   struct SDrawParam {
     const CMenu2Item* item;
@@ -67,7 +67,7 @@ class CMenu2 : public CWidget, public CAdvancable {
     Cell hit{-1, 0};
     int button = 0;
     Cell cursor{0, 0};
-    float scroll[2] = {0, 0};
+    float scroll[2] = {0, 0};  // the snapped scroll offset at the press
     double firstRepeat = 0.0;
     bool dragged = false;
     // Where the cursor stood in the view when a thumb drag began (NaN before it): kept apart from

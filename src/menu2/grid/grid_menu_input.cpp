@@ -297,10 +297,10 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
   const double outside = axis == 1 ? static_cast<double>(rowsOutside_[0] + rowsOutside_[1]) * cell[1] : 0.0;
   float offset = track_len > 0 ? static_cast<float>((content[axis] + outside - view[axis]) * along / track_len) : 0.0f;
   const float step = cell[axis];
-  // An owner vets the drag row by row through its input hook (which hands a query to its filter
-  // when it has no input hook of its own), over as many rows as the menu holds: past them a drag
-  // it granted so far goes on.
-  if (owner_ && step != 0) {
+  // An owner with an input hook or filter vets the drag row by row through its input hook (which
+  // hands a query to its filter when it has no input hook of its own), over as many rows as the
+  // menu holds: past them a drag it granted so far goes on. Without those hooks the drag acts.
+  if (owner_ && owner_->vets_input() && step != 0) {
     const Input_ID forward = i == 0 ? kInputDown : kInputRight, back = i == 0 ? kInputUp : kInputLeft;
     const float vetted = step * static_cast<float>(std::max(MaxRowCount(), 1));
     float granted = 0, remain = offset;
@@ -320,8 +320,8 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
       remain += step;
     }
     // A refused row ends the drag at the rows granted before it (none when the first is refused);
-    // otherwise the part of a row left over goes with them.
-    offset = refused ? granted : granted + remain;
+    // otherwise the part of a row left over goes with them, once a row is granted.
+    offset = refused || granted == 0 ? granted : granted + remain;
     if (std::fabs(offset) < step * 0.5f) return false;
   }
   const auto cells = step != 0 ? static_cast<std::int64_t>(Nearest(offset / step)) : 0;
@@ -437,8 +437,8 @@ std::uint32_t CMenu2::Update(const SInputEvent& e, std::uint32_t state) {
         press->hit = hit;
         press->button = id;
         press->cursor = cursor;
-        press->scroll[0] = scroll[0];
-        press->scroll[1] = scroll[1];
+        press->scroll[0] = snapped[0];
+        press->scroll[1] = snapped[1];
         press->firstRepeat = ReadClock() + DIApplication::Instance().keyRepeatDelay;
       } else if (press->hit != hit || press->button != id) {
         return state;

@@ -15,7 +15,17 @@ Input_ID grid_menu_owner_t::input_hook(CMenu2& menu, Input_ID id, bool repeat, b
   return query ? input_filter_hook(menu, id, repeat, mouse, true) : kInputNone;
 }
 
+bool grid_menu_owner_t::vets_input() const { return false; }
+
 void grid_menu_owner_t::cursor_hook(CMenu2&, const Cell&) {}
+
+void grid_menu_owner_t::destroy_hook(CMenu2&) {}
+
+bool grid_menu_owner_t::cell_filter_hook(CMenu2&, const Cell&, const SFloatRect&, POINT) { return true; }
+
+void grid_menu_owner_t::scroll_hook(CMenu2&, const float*, const float*) {}
+
+void grid_menu_owner_t::refresh_hook(CMenu2&, bool) {}
 
 void grid_menu_owner_t::active_hook(CMenu2&, bool) {}
 

@@ -30,6 +30,9 @@ class grid_menu_owner_t {
   // way: 0 or the same id grants it.
   virtual Input_ID input_filter_hook(CMenu2& menu, Input_ID id, bool repeat, bool mouse, bool query);
   virtual Input_ID input_hook(CMenu2& menu, Input_ID id, bool repeat, bool mouse, bool query);
+  // Whether the owner fills the input hook or the input filter, so that a thumb drag asks it row by
+  // row; without them a drag always acts. False by default: an owner that overrides either says so.
+  virtual bool vets_input() const;
   // The cursor moved to a new cell.
   virtual void cursor_hook(CMenu2& menu, const Cell& cursor);
   // The widget root made the menu the active widget (true) or another one (false).
@@ -44,6 +47,15 @@ class grid_menu_owner_t {
   virtual bool draw_before_hook(const CMenu2& menu, bool frame_only);
   // After the standard drawing.
   virtual void draw_after_hook(const CMenu2& menu, bool frame_only);
+  // The menu is being destroyed (called first in its destructor).
+  virtual void destroy_hook(CMenu2& menu);
+  // Whether a point over a cell counts as over that cell (`rect` the cell's rectangle); false makes
+  // it count as over no cell. True by default.
+  virtual bool cell_filter_hook(CMenu2& menu, const Cell& cell, const SFloatRect& rect, POINT point);
+  // After every change of the raw scroll offset, with the raw and the snapped offsets.
+  virtual void scroll_hook(CMenu2& menu, const float* scroll, const float* snapped);
+  // The widget root refreshed the menu (CMenu2::Refresh).
+  virtual void refresh_hook(CMenu2& menu, bool in_front);
   // A thumb drag goes to a row of the owner's whole list (counted from its first row, the rows the
   // menu does not hold included, CMenu2::SetRowsOutside): the owner brings it among the items it
   // holds (shifting them with CMenu2::ShiftRows) where it can. By default nothing.

@@ -311,9 +311,34 @@ void CWidgets::ResetInput() {
   inputState.fill(0);
   events.clear();
   pointerPoke = true;
-  if (pointerOver && CursorController::Instance().requestedType == CursorController::kClickable)
-    SetCursorType(CursorController::kArrow);
+  if (pointerOver && CursorController::Instance().requestedType == CursorController::kClickable) ClearCursorChanger();
   pointerOver = false;
+}
+
+void CWidgets::SetCursorChanger(const std::shared_ptr<CHasChangeMouseCursor>& c) {
+  if (!c) {
+    const std::shared_ptr<CHasChangeMouseCursor> current = cursorChanger.lock();
+    if (!(current && current->changeCursorHook && current->changeCursorHook(true)))
+      SetCursorType(CursorController::kClickable);
+    return;
+  }
+  if (const std::shared_ptr<CHasChangeMouseCursor> current = cursorChanger.lock();
+      current && current != c && current->changeCursorHook)
+    current->changeCursorHook(false);
+  cursorChanger.reset();
+  if (c->changeCursorHook) {
+    cursorChanger = c;
+    if (c->changeCursorHook(true)) return;
+  }
+  SetCursorType(CursorController::kClickable);
+}
+
+void CWidgets::ClearCursorChanger() {
+  if (const std::shared_ptr<CHasChangeMouseCursor> current = cursorChanger.lock()) {
+    cursorChanger.reset();
+    if (current->changeCursorHook && current->changeCursorHook(false)) return;
+  }
+  SetCursorType(CursorController::kArrow);
 }
 
 void CWidgets::Warp() {
@@ -431,6 +456,8 @@ void CWidgets::PostInputs(std::uint32_t modifiers, POINT p) {
 void CWidgets::Dispatch() {
   CWidget* front = First();
   const std::uint32_t g = front ? front->group : 0;
+  // The first widget in this frame that the pointer is over and that may choose the cursor.
+  std::shared_ptr<CHasChangeMouseCursor> candidate;
   while (!events.empty()) {
     const SInputEvent event = events.front();
     events.pop_front();
@@ -438,12 +465,22 @@ void CWidgets::Dispatch() {
     Walk([&](CWidget* w) {
       if (!w->enabled || w->group != g || w->drawStamp != prevDrawStamp) return true;
       state = w->Update(event, state) | kStateOffered;
-      if (state & kStatePointerOver) pointerOver = true;
+      if (state & kStatePointerOver) {
+        pointerOver = true;
+        auto* changer = dynamic_cast<CHasChangeMouseCursor*>(w);
+        if (!candidate && changer && changer->changeCursorHook)
+          if (std::shared_ptr<CWidget> held = w->weak_from_this().lock())
+            candidate = std::shared_ptr<CHasChangeMouseCursor>(held, changer);
+      }
       return (state & kStateConsumed) == 0;
     });
   }
-  // The pointer over a widget asks for the clickable cursor, elsewhere for the arrow.
-  SetCursorType(pointerOver ? CursorController::kClickable : CursorController::kArrow);
+  // The pointer over a widget asks for the clickable cursor, elsewhere for the arrow, unless the
+  // widget chooses its own.
+  if (pointerOver)
+    SetCursorChanger(candidate);
+  else
+    ClearCursorChanger();
 }
 
 void CWidgets::Update(double dt) {

@@ -13,6 +13,7 @@
 
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/base_container.h"
+#include "menu2/widget/change_mouse_cursor.h"
 #include "menu2/widget/widget.h"
 #include "platform/win_types.h"
 
@@ -62,6 +63,12 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
   // After the draw, once a frame: this frame's stamp becomes the previous one.
   void AdvanceDrawStamp();
   void ResetInput();
+  // The widget that chooses the cursor while the pointer is over it: c (none: the current one
+  // stays) is told the pointer entered, the one before it that it left; a changer without a hook,
+  // or whose hook leaves the choice, gives the clickable cursor.
+  void SetCursorChanger(const std::shared_ptr<CHasChangeMouseCursor>& c);
+  // The pointer is over no widget: the changer is told it left; without one the arrow.
+  void ClearCursorChanger();
 
   std::uint32_t RequestTip(std::function<CBalloon*()> creator, POINT position);
   // mode 1: tail up, 2: tail down.
@@ -77,6 +84,7 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
   std::array<int, 25> inputState{};
   std::array<double, 25> nextRepeat{};
   POINT lastPointer{0, 0};
+  std::weak_ptr<CHasChangeMouseCursor> cursorChanger;
   bool pointerOver = false;
   bool pointerPoke = false;
   int glideCountdown = 0;

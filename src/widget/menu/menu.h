@@ -161,6 +161,7 @@ class menu_t : public draw::node_t,
   menu2::Input_ID input_filter_hook(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool mouse,
                                     bool query) override;
   menu2::Input_ID input_hook(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool mouse, bool query) override;
+  bool vets_input() const override { return true; }
   void cursor_hook(menu2::CMenu2& grid, const menu2::Cell& cursor) override;
   void active_hook(menu2::CMenu2& grid, bool active) override;
   void advance_hook(menu2::CMenu2& grid, double step) override;

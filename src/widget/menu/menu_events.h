@@ -9,7 +9,7 @@
 //   item_t                                  the item type
 //   item_t* label_at(int row)               the label item of a row, null when out of range
 //   const any::CAny& value_of(const item_t&)
-//   void dispatch(menu2::Input_ID, bool repeat, bool from_mouse)
+//   bool dispatch(menu2::Input_ID, bool repeat, bool from_mouse)   true when the grid performed it
 //   void mark_decided()                     (the grid's decide marks)
 //   void after_input()                      after an input and the decides it queued were read
 #pragma once
@@ -122,7 +122,7 @@ class menu_events_t {
           if (id != menu2::kInputNone) event.id = id;
           event.repeat = repeat;
         }
-        grid.dispatch(event.id, event.repeat, event.from_mouse);
+        if (grid.dispatch(event.id, event.repeat, event.from_mouse)) consumed = true;
         // A decide reads the row it was queued with before the grid follows its cursor, which may
         // show other rows there.
         if (run_decides(state, grid, entries)) consumed = true;

@@ -17,7 +17,7 @@ struct grid_view_t {
   menu_t& widget;
   item_t* label_at(int row) { return menu.GetItem(menu2::Cell{0, row}); }
   const any::CAny& value_of(const item_t& item) { return item.value; }
-  void dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) { menu.DispatchInput(id, repeat, from_mouse); }
+  bool dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) { return menu.DispatchInput(id, repeat, from_mouse); }
   void mark_decided() { menu.flags |= 0xC000000; }
   // After each input the grid performed and the decides it queued were read: the widget menu
   // follows the cursor (a run's window moves).
