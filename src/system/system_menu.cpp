@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "adv/layers/layer_list.h"
 #include "adv/process/system_flags.h"
 #include "adv/sound/scenario_movie.h"
 #include "app/settings/key_custom.h"
@@ -104,8 +105,9 @@ bool system_menu_t::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
     return true;
   }
   if (message == WM_COMMAND && LOWORD(wparam) == kCmdSettingsDialog) {
-    // The settings open once every menu is gone.
+    // The settings open once every menu is gone; what lay under the menus takes the pointer afresh.
     CloseAllToplevelMenus();
+    PostPointerMove();
     PostMessage(MainWindow(), WM_COMMAND, kCmdSettingsDialog, 0);
     return false;
   }

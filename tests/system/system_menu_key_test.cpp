@@ -1,5 +1,6 @@
 // The key bound to the system menu (entry 71 of the key bindings, kept in the settings): while the
-// menu is open it closes it, but only once it was seen up after the menu opened.
+// menu is open it closes it, but only once it was seen up after the menu opened. And the settings
+// entry, which closes the menus first.
 #include <gtest/gtest.h>
 
 #include "app/settings/key_custom.h"
@@ -45,6 +46,20 @@ TEST_F(SystemMenuKeyTest, TheKeyHeldWhenTheMenuOpensClosesItOnlyAfterItWentUp) {
   Key(kKeyM, true);
   EXPECT_FALSE(IsToplevelMenuOpen<system_menu_t>());
   EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+}
+
+// The settings entry closes every menu and asks again once they are gone; a pointer move goes
+// first, so that what lay under the menus sees the pointer afresh.
+TEST_F(SystemMenuKeyTest, TheSettingsEntryClosesTheMenusAndPostsAPointerMove) {
+  ASSERT_TRUE(OpenSystemMenu());
+  auto menu = std::dynamic_pointer_cast<system_menu_t>(ToplevelMenus().front());
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(menu->WindowMessage(nullptr, WM_COMMAND, kCmdSettingsDialog, 0));
+  EXPECT_FALSE(IsToplevelMenuOpen<system_menu_t>());
+  RemovePendingMessages(WM_COMMAND, WM_COMMAND);
+  ASSERT_TRUE(HasPendingMessages());  // the pointer move
+  RemovePendingMessages(WM_MOUSEMOVE, WM_MOUSEMOVE);
+  EXPECT_FALSE(HasPendingMessages());
 }
 
 }  // namespace
