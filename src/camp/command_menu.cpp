@@ -8,6 +8,7 @@
 #include "app/shell/messages.h"
 #include "battle/commands/battle_process.h"
 #include "battle/interface/msgbox.h"
+#include "battle/scene/scene_state.h"
 #include "camp/acting_item.h"
 #include "camp/appraise_menu.h"
 #include "camp/balloon_viewer.h"
@@ -229,7 +230,8 @@ void command_menu_t::load(inputter::state_t& state) {
 }
 
 void command_menu_t::save(inputter::state_t& state) {
-  commit_game_data_change();
+  battle::take_save_command_snapshot();
+  battle::state_dirty() = 0;
   if (leave_with(1, state)) return;
   if (SystemScreensSlot()->OpenSaveMenu(false, false)) {
     state.fresh = 0;

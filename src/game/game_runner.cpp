@@ -542,6 +542,10 @@ int RunGame(int argc, char** argv) {
       "battle",
       [] {
         sorvane::battle::save_point_hook() = [] { PushGameData(nullptr, nullptr, false, true, false, 0, nullptr); };
+        sorvane::battle::labelled_save_point_hook() = [](const std::string& label) {
+          PushGameData("*", label.c_str(), false, true, false, 0, nullptr);
+        };
+        sorvane::battle::save_point_label_hook() = [] { return CurrentSaveLabel(); };
         sorvane::battle::floor_save_image_hook() = [](const std::string& label) {
           PushGameData(label.c_str(), nullptr, false, true, false, 0, nullptr);
         };
@@ -559,6 +563,8 @@ int RunGame(int argc, char** argv) {
         sorvane::battle::remove_battle_scene_parts();
         ScenarioBattleSlot().Use(nullptr);
         sorvane::battle::save_point_hook() = nullptr;
+        sorvane::battle::labelled_save_point_hook() = nullptr;
+        sorvane::battle::save_point_label_hook() = nullptr;
         sorvane::battle::floor_save_image_hook() = nullptr;
       });
   // A failing script is only logged: the program runs on with what it has.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/clock/clock.h"
+#include "app/files/save_point_names.h"
 #include "app/shell/application_identity.h"
 #include "core/log.h"
 #include "core/printf.h"
@@ -93,15 +94,6 @@ save_image_t& CurrentSavePoint() {
 save_image_t& SuspendImage() {
   static save_image_t image;
   return image;
-}
-
-bool IsPlainSaveScriptName(std::string_view name) {
-  if (name.empty() || name.size() >= 32 || name == "." || name.find("..") != std::string_view::npos) return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-  }
-  return true;
 }
 
 int PushGameData(const char* title, const char* label, bool write, bool ask, bool force, int target, const char* tag) {
@@ -200,6 +192,8 @@ int SaveCurrentGame(int command) {
 
 std::string CurrentSaveTitle() { return HeaderText(CurrentSavePoint().header.title); }
 
+std::string CurrentSaveLabel() { return HeaderText(CurrentSavePoint().header.label); }
+
 int LoadGameData(int command, bool show_error) {
   const int slot = LoadSlotOfCommand(command);
   if (slot < 0) return 4;
@@ -216,10 +210,18 @@ int LoadGameData(int command, bool show_error) {
       g_port->notify(sorvane::format(kUnknownVersionNotice, loaded.header.version), kWarningCaption);
     return 1;
   }
+  // Names a save point could not have been given are refused here, while the running game is whole.
   const std::string script_name = HeaderText(loaded.header.script_name);
-  if (g_port == nullptr || !IsPlainSaveScriptName(script_name)) {
-    DebugPrintf("%s:%s: error. The save names no plain script: \"%s\"", "saveload", "LoadGameData",
-                script_name.c_str());
+  const std::string label = HeaderText(loaded.header.label);
+  if (g_port == nullptr) return 3;
+  if (const std::string fault = SavePointScriptFault(script_name); !fault.empty()) {
+    DebugPrintf("%s:%s: error. The save's script name \"%s\" is refused: it %s", "saveload", "LoadGameData",
+                script_name.c_str(), fault.c_str());
+    return 3;
+  }
+  if (const std::string fault = SavePointLabelFault(label); !fault.empty()) {
+    DebugPrintf("%s:%s: error. The save's label \"%s\" is refused: it %s", "saveload", "LoadGameData", label.c_str(),
+                fault.c_str());
     return 3;
   }
   save_image_t& image = slot == kSuspendSlot ? SuspendImage() : CurrentSavePoint();
@@ -237,7 +239,7 @@ int LoadGameData(int command, bool show_error) {
   g_port->note_last_header(image.header);  // the loaded script's `load_init` may ask for it
   std::optional<std::span<const std::uint8_t>> page_state;
   if (image.header.version >= 2 && !image.page_block.empty()) page_state = std::span(image.page_block);
-  if (!g_port->enter_saved_scenario(script_name, HeaderText(image.header.label), page_state)) {
+  if (!g_port->enter_saved_scenario(script_name, label, page_state)) {
     DebugPrintf("%s:%s: error. The saved script could not be entered.", "saveload", "LoadGameData");
     return 3;
   }

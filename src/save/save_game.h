@@ -9,7 +9,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "save/save_image.h"
 
@@ -32,8 +31,9 @@ int SaveGameData(int command, bool ask, bool force);
 // Saves the current save point to the slot of a save command id without asking (the caller has
 // asked the player): 4 while the scenario has reached no save point yet, otherwise as SaveGameData.
 int SaveCurrentGame(int command);
-// The title of the current save point.
+// The title and the label of the current save point.
 std::string CurrentSaveTitle();
+std::string CurrentSaveLabel();
 // Loads the slot of a load command id (40200 + slot): reads it, resets the game, restores the
 // script state and game data, the memory variables, and enters the saved script. Loading the
 // suspend slot moves its file to save311.dat, so it comes back at the next start.
@@ -43,7 +43,3 @@ bool LoadSystemSaveData();
 // Writes the current value of a memory variable (null: of all of them) into the system save file,
 // for the variables the file lists already.
 bool RedefinitionMemoryVar(const char* name);
-
-// A script name as a save header may hold it: a plain file name (no folder separators, drive, "..",
-// control bytes), not empty.
-bool IsPlainSaveScriptName(std::string_view name);

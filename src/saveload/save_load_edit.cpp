@@ -80,10 +80,12 @@ void save_load_menu2_t::ActOnSlot(int slot, int return_mode) {
     Play("se003");
     return;
   }
+  // Each question keeps its own record: whatever the screen does while it is open, its answer
+  // acts on the slots it asked about.
   std::weak_ptr<toplevel_menu_t> weak = weak_from_this();
-  auto later = [weak](auto f) {
-    return [weak, f](int button) {
-      if (auto self = std::dynamic_pointer_cast<save_load_menu2_t>(weak.lock())) f(*self, button);
+  auto later = [weak](const confirm_t& c, auto f) {
+    return [weak, c, f](int button) {
+      if (auto self = std::dynamic_pointer_cast<save_load_menu2_t>(weak.lock())) f(*self, c, button);
     };
   };
   const bool valid = SlotRecord(slot).valid && IsSlotInRange(slot);
@@ -102,10 +104,10 @@ void save_load_menu2_t::ActOnSlot(int slot, int return_mode) {
       }
       Play("se001");
       target_slot_ = slot;
-      confirm_ = confirm_t{slot, -1, return_mode};
       Ask(Format(GameText("%03d『%s』を\r\n削除します。よろしいですか？").c_str(), DisplayNumber(slot),
                  SlotTitle(slot)),
-          later([](save_load_menu2_t& s, int button) { s.FinishDelete(button); }));
+          later(confirm_t{slot, -1, return_mode},
+                [](save_load_menu2_t& s, const confirm_t& asked, int button) { s.FinishDelete(asked, button); }));
       return;
     case kModeCopyTarget:
     case kModeMoveTarget: {
@@ -115,7 +117,7 @@ void save_load_menu2_t::ActOnSlot(int slot, int return_mode) {
         Play("se003");
         return;
       }
-      confirm_ = confirm_t{slot, source, return_mode};
+      const confirm_t c{slot, source, return_mode};
       if (slot >= kFirstAutoSlot) {
         SetMode(kModeNormal, true, -1);
         Play("se003");
@@ -127,18 +129,20 @@ void save_load_menu2_t::ActOnSlot(int slot, int return_mode) {
         return;
       }
       if (!copy) {
-        FinishMove();
+        FinishMove(c);
         return;
       }
-      if (valid) {
+      // A damaged save is a player's file too: it is not overwritten unasked. (A move exchanges the
+      // two files, so nothing is lost there.)
+      if (SlotHoldsSave(slot)) {
         Play("se001");
         target_slot_ = slot;
         Ask(Format(GameText("%03d『%s』を\r\n%03d『%s』に\r\n上書きコピーします。よろしいですか？").c_str(),
                    DisplayNumber(source), SlotTitle(source), DisplayNumber(slot), SlotTitle(slot)),
-            later([](save_load_menu2_t& s, int button) { s.FinishCopy(button); }));
+            later(c, [](save_load_menu2_t& s, const confirm_t& asked, int button) { s.FinishCopy(asked, button); }));
         return;
       }
-      FinishCopy(kAnswerYes);
+      FinishCopy(c, kAnswerYes);
       return;
     }
     default:
@@ -147,8 +151,7 @@ void save_load_menu2_t::ActOnSlot(int slot, int return_mode) {
   }
 }
 
-void save_load_menu2_t::FinishDelete(int button) {
-  const confirm_t c = confirm_;
+void save_load_menu2_t::FinishDelete(const confirm_t& c, int button) {
   if (button == kAnswerYes) {
     const bool deleted = DeleteSaveSlot(c.slot);
     DebugPrintf("Save screen: slot %d %s", c.slot, deleted ? "deleted" : "could not be deleted");
@@ -162,8 +165,7 @@ void save_load_menu2_t::FinishDelete(int button) {
   Play("se002");
 }
 
-void save_load_menu2_t::FinishCopy(int button) {
-  const confirm_t c = confirm_;
+void save_load_menu2_t::FinishCopy(const confirm_t& c, int button) {
   if (button == kAnswerYes) {
     const bool copied = CopySaveSlot(c.slot, c.source);
     DebugPrintf("Save screen: slot %d %s slot %d", c.source, copied ? "copied to" : "could not be copied to", c.slot);
@@ -175,8 +177,7 @@ void save_load_menu2_t::FinishCopy(int button) {
   Play("se002");
 }
 
-void save_load_menu2_t::FinishMove() {
-  const confirm_t c = confirm_;
+void save_load_menu2_t::FinishMove(const confirm_t& c) {
   const bool moved = SwapSaveSlots(c.slot, c.source);
   DebugPrintf("Save screen: slot %d %s slot %d", c.source, moved ? "moved to" : "could not be moved to", c.slot);
   AfterCopyOrMove(c, moved, kModeMoveSource, kModeMoveTarget);
@@ -226,13 +227,22 @@ void save_load_menu2_t::EndDrag() {
   }
 }
 
+menu2::Cell save_load_menu2_t::HoveredPageCell(POINT p) {
+  menu2::CMenu2* page = page_menu();
+  const menu2::CMenu2& tabs = menu();
+  if (!page || !page->visible || !tabs.visible || !tabs.enabled || !tabs.inFront) return menu2::Cell{-1, -1};
+  const menu2::Cell hit = page->HitTest(p);
+  return hit.column >= 0 ? hit : menu2::Cell{-1, -1};
+}
+
 void save_load_menu2_t::Drag() {
   const DIApplication& in = DIApplication::Instance();
   const POINT p = in.pointer;
   menu2::CMenu2* page = page_menu();
   if (in.MouseButtonDown(0)) {
     if (drag_.slot < 0 && !drag_.armed) {
-      const menu2::Cell hit = page ? page->HitTest(p) : menu2::Cell{-1, -1};
+      // A drag starts only on a cell the toolkit sees under the pointer: never under a question.
+      const menu2::Cell hit = HoveredPageCell(p);
       if (hit.column < 0) return;
       if (!drag_.pressed) {
         drag_.pressed = true;
@@ -285,9 +295,11 @@ void save_load_menu2_t::Drag() {
   if (drag_.slot < 0) return;
   const int dragged = drag_.slot;
   const int return_mode = drag_.return_mode;
+  // Dropped on the page cell under the pointer (under a question, on none).
+  const menu2::Cell over = HoveredPageCell(p);
   EndDrag();
   page = page_menu();
-  const menu2::CMenu2Item* item = page ? page->GetItem(page->HitTest(p)) : nullptr;
+  const menu2::CMenu2Item* item = page && over.column >= 0 ? page->GetItem(over) : nullptr;
   const std::int64_t* v = item ? item->value.get_int64() : nullptr;
   const bool in_bin = p.x >= bin_rect_[0] && p.x < bin_rect_[2] && p.y >= bin_rect_[1] && p.y < bin_rect_[3];
   if (v && record(static_cast<int>(*v))) {

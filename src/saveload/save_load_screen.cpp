@@ -233,8 +233,8 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   panel_->SetEnabled(false);
   CentreTitleBesidePanel();
 
-  // The save/load switch and "戻る".
-  const int title_height = title_image_ ? static_cast<int>(std::lround(title_image_->image_height * s)) : 0;
+  // The save/load switch and "戻る", below the title picture by its texture's own height (unscaled).
+  const int title_height = title_image_ ? static_cast<int>(title_image_->image_height) : 0;
   mode_menu_ = MakeMenuWidget(l.mode_x, ModeMenuY(l, title_height), FLT_MIN, FLT_MIN, mode_menu_owner_.get());
   mode_menu_->font = menu2::MakeFont(l.font_sizes[2], kMenuFontKind, false, NAN);
   const bool saving = kind_ == kSaveScreen;
@@ -447,7 +447,7 @@ bool save_load_menu2_t::SwitchScreen(int kind) {
 
 void save_load_menu2_t::Play(const char* cue) const { PlaySystemSound(cue); }
 
-std::string save_load_menu2_t::SlotTitle(int slot) const { return HeaderText(SlotRecord(slot).header.title); }
+std::string save_load_menu2_t::SlotTitle(int slot) const { return ::SlotTitle(slot); }
 
 int save_load_menu2_t::DisplayNumber(int slot) const { return SlotFileNumber(slot); }
 

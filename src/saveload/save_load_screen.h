@@ -119,9 +119,16 @@ class save_load_menu2_t : public save_load_menu_t {
   void OnTabBarHover(const menu2::Cell& cell);
   void OnAdvance(double step);
 
-  void FinishDelete(int button);
-  void FinishCopy(int button);
-  void FinishMove();
+  // What a question asks about, kept by its own answer: the slot (the target), the source of a
+  // copy or move, and the mode to go back to (-1: none).
+  struct confirm_t {
+    int slot = -1;
+    int source = -1;
+    int return_mode = -1;
+  };
+  void FinishDelete(const confirm_t& c, int button);
+  void FinishCopy(const confirm_t& c, int button);
+  void FinishMove(const confirm_t& c);
 
  protected:
   void SetTargetSlot(int slot) { target_slot_ = slot; }
@@ -141,12 +148,6 @@ class save_load_menu2_t : public save_load_menu_t {
     float grab[2] = {0, 0};
     bool over_bin = false;
   };
-  struct confirm_t {
-    int slot = -1;
-    int source = -1;
-    int return_mode = -1;
-  };
-
   // The cursor bar of the tab bar and the page menus: the standard bar, its quad starting at the
   // cell's corner.
   class cursor_appearance_t;
@@ -183,6 +184,9 @@ class save_load_menu2_t : public save_load_menu_t {
   void DeleteKey();
   void Drag();
   void EndDrag();
+  // The page cell under the pointer while the screen's menus are the front group; none under a
+  // question or a notice, whose pointer is the box's.
+  menu2::Cell HoveredPageCell(POINT p);
   void Play(const char* cue) const;
   void Ask(const std::string& text, std::function<void(int)> callback);
   std::string SlotTitle(int slot) const;
@@ -224,7 +228,6 @@ class save_load_menu2_t : public save_load_menu_t {
   float title_left_ = 0, title_top_ = 0;
   int bin_rect_[4] = {0, 0, 0, 0};
   drag_t drag_;
-  confirm_t confirm_;
   int mode_ = saveload::kModeNormal;
   std::string prompt_;
   int source_slot_ = -1;

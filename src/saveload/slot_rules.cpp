@@ -77,8 +77,7 @@ std::optional<int> StepPage(int page, int delta, int count, bool wrap) {
 std::string CutToWidth(const std::string& text, float max_width,
                        const std::function<float(const std::string&)>& width) {
   if (width(text) <= max_width) return text;
-  // Whole characters go from the end (never half of a double-byte one) until what is left, with
-  // the ellipsis that says so, fits.
+  // Whole characters go from the end (never half of a double-byte one) until what is left fits.
   std::string cut = text;
   while (!cut.empty()) {
     std::size_t last = 0;
@@ -88,7 +87,7 @@ std::string CutToWidth(const std::string& text, float max_width,
       i += lead ? 2 : 1;
     }
     cut.resize(last);
-    if (width(cut + kCutEllipsis) <= max_width) return cut + kCutEllipsis;
+    if (width(cut) <= max_width) return cut;
   }
   return {};
 }

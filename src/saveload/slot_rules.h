@@ -59,11 +59,8 @@ bool IsSlotSelectableInMode(int kind, int mode, int slot, bool valid);
 // 0 .. count - 1.
 std::optional<int> StepPage(int page, int delta, int count, bool wrap);
 
-// The ellipsis that ends a cut text: "…" in CP932.
-inline constexpr const char* kCutEllipsis = "\x81\x63";
 // The text when `width` measures it at most `max_width`; else the longest prefix of it (whole CP932
-// characters) that fits with the ellipsis after it, the ellipsis included; empty when not even the
-// ellipsis fits.
+// characters) that fits; empty when not even the first character fits.
 std::string CutToWidth(const std::string& text, float max_width, const std::function<float(const std::string&)>& width);
 
 // The drag threshold: true once the pointer is at least 16 pixels from the press.

@@ -190,8 +190,9 @@ void Gallery::StoreFlagNames(std::size_t item) {
 
 void Gallery::SetFlag(int item, int value) {
   if (item < 0 || static_cast<std::size_t>(item) >= flags_.size() || !ValidItem(item)) return;
+  // The file keeps the names seen, not the bytes: a byte set here holds until the flags are loaded
+  // again, and the names are saved as they stand.
   flags_[static_cast<std::size_t>(item)] = static_cast<std::uint8_t>(value);
-  StoreFlagNames(static_cast<std::size_t>(item));
   SaveFlags();
 }
 

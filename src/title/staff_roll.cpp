@@ -163,7 +163,10 @@ bool StaffRoll::Step(std::uint32_t musicPosition) {
   const double t = Time(musicPosition);
   BringOn(pending_pictures_, active_pictures_, t);
   BringOn(pending_lines_, active_lines_, t);
-  if (end_time_ != kUnsetTime) return t >= end_time_;
+  return end_time_ != kUnsetTime && t >= end_time_;
+}
+
+bool StaffRoll::Exhausted() const {
   return pending_lines_.empty() && active_lines_.empty() && pending_pictures_.empty() && active_pictures_.empty();
 }
 
@@ -180,11 +183,16 @@ std::int32_t StaffRoll::FixedAlpha(const RollPicture& picture, double t) {
   return 255;
 }
 
-bool StaffRollScene::Draw(std::uint32_t musicPosition) {
+bool StaffRollScene::Draw(std::uint32_t musicPosition, bool skipKey) {
   all_finished_ = true;
   for (auto& roll : rolls_) {
-    if (!roll.Step(musicPosition)) all_finished_ = false;
+    // A roll without an end record waits for a skip; where nothing may skip it, it would hold the
+    // game for ever, so there it ends once it has nothing left to show.
+    const bool over =
+        roll.Step(musicPosition) || (skip_allowed_ == 0 && roll.EndTime() == kUnsetTime && roll.Exhausted());
+    if (!over) all_finished_ = false;
   }
+  if (skip_allowed_ != 0 && skipKey) all_finished_ = true;
   return all_finished_;
 }
 

@@ -77,9 +77,11 @@ class StaffRoll {
   // The roll's time (ms) at a music position: follows the music from the start, plus fast-forward.
   double Time(std::uint32_t musicPosition) const;
   void AddSkip(double ms) { skip_offset_ += ms; }
-  // Brings lines and pictures on and off the screen at the music position; true when the roll is
-  // over: its end time is reached, or, without an end record, nothing is left to show.
+  // Brings lines and pictures on and off the screen at the music position; true when the roll's end
+  // time is reached (never without an end record).
   bool Step(std::uint32_t musicPosition);
+  // Nothing is left to show or to come.
+  bool Exhausted() const;
 
   // Where a scrolling thing is at time t: from the screen's height at its start to -height at its
   // end; nothing when its start and end coincide.
@@ -111,8 +113,10 @@ class StaffRollScene {
   explicit StaffRollScene(std::int32_t skipAllowed) : skip_allowed_(skipAllowed) {}
   std::vector<StaffRoll>& Rolls() { return rolls_; }
 
-  // Steps every roll at the music position; true when every one is over (or there are none).
-  bool Draw(std::uint32_t musicPosition);
+  // Steps every roll at the music position; true when every one is over (or there are none), or
+  // when skipping is allowed and the skip key (as reported) is down. A roll without an end record is
+  // over only by a skip, unless skipping is not allowed: then once it has nothing left to show.
+  bool Draw(std::uint32_t musicPosition, bool skipKey);
   // One update; fastForward and skip are the keys as reported. True when the fade has run out and
   // the scene is to be released.
   bool Update(double dt, bool fastForwardKey, bool skipKey);

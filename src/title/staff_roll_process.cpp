@@ -203,7 +203,7 @@ int CStaffProcess::Draw() {
   const D3DCOLOR background = black_ ? 0xFF000000 : 0xFFFFFFFF;
   Fill(background);
   const std::uint32_t music = MusicPosition();
-  scene_.Draw(music);
+  scene_.Draw(music, SkipKey());
   for (const title::StaffRoll& roll : scene_.Rolls()) DrawRoll(roll, music);
   if (scene_.Fading()) Fill((background & 0x00FFFFFF) | (static_cast<DWORD>(scene_.FadeAlpha()) << 24));
   d->SetViewport(&kept);

@@ -148,18 +148,16 @@ std::vector<int> PadKeys::Step(const PadState& s, double dt) {
   const auto direction = [&](std::int32_t v) { return v <= -threshold ? -1 : (v >= threshold ? 1 : 0); };
   int h = horizontal_.Step(s.padPresent, direction(s.x), dt, s.repeatDelay, s.repeatInterval);
   int v = 0;
-  bool wheelStep = false;
   if (s.wheelEnabled && s.wheel != 0) {
     v = s.wheel < 0 ? -1 : 1;
     vertical_.WheelStep();
-    wheelStep = true;
   } else {
     v = vertical_.Step(s.padPresent, direction(s.y), dt, s.repeatDelay, s.repeatInterval);
   }
   std::vector<int> keys;
+  // Both fired (a wheel step counts as vertical): the stick's larger value decides, x on a tie.
   if (h != 0 && v != 0) {
-    const std::int32_t ay = wheelStep ? 0 : std::abs(s.y);
-    if (std::abs(s.x) >= ay) {
+    if (std::abs(s.x) >= std::abs(s.y)) {
       v = 0;
     } else {
       h = 0;

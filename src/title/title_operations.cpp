@@ -153,11 +153,11 @@ void ItemMenu(I item, const std::array<S, 8>& texts) {
   std::vector<std::string> entries_text;
   for (S t : texts) entries_text.push_back(Text(t));
   title_state_t& s = TitleState();
-  // A menu still open goes before the new one is built.
-  if (s.item_menu && script_menus::IsListed(s.item_menu)) delete s.item_menu;
-  s.item_menu = nullptr;
   const std::vector<title::ItemMenuEntry> entries = TitleGallery().OpenItemMenu(item, entries_text);
   if (entries.empty()) return;
+  // A menu still open goes before the new one is built (and only then).
+  if (s.item_menu && script_menus::IsListed(s.item_menu)) delete s.item_menu;
+  s.item_menu = nullptr;
   DeleteTitleBalloon();
   const int ui_font = static_cast<int>(std::min(ScreenWidth / 1280.0, ScreenHeight / 720.0) * 25);
   CMenu* menu =

@@ -10,13 +10,13 @@
 #include "adv/layers/screen_effects.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
-#include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/d3d/graphic_scopes.h"
 #include "device/texture/d3d_texture.h"
 #include "menu2/balloon/balloon.h"
+#include "menu2/widget/widgets.h"
 #include "title/title_records.h"
 #include "title/title_screen.h"
 #include "title/whole_numbers.h"
@@ -97,9 +97,7 @@ void SetBlend(IDirect3DDevice9* d, DWORD source, DWORD destination) {
 void ShowTooltip(const title::TitleButton& b, const QuadRect& moved, double time) {
   title_state_t& s = TitleState();
   if (s.balloon || b.itemIndex == -1) return;
-  int wait = sorvane::settings::MainSettingValues().GetInt("BalloonTime");
-  if (wait <= 0) wait = 500;
-  if (title::TruncInt(time * 1000) < wait) return;
+  if (title::TruncInt(time * 1000) < menu2::BalloonDelayMilliseconds()) return;
   const std::optional<std::string> text = TitleGallery().BalloonText(b.itemIndex);
   if (!text || text->empty() || text->front() == '*') return;
   s.balloon =

@@ -187,6 +187,8 @@ TEST_F(CommandsPageTest, SaveMarksTheSavePoint) {
   ScenarioPlay().page.pageCounter = 4;
   CmdSave("*start", "", false);  // saving not enabled: no save point pushed
   EXPECT_TRUE(pushed.empty());
+  CmdSave(std::string(80, 'x').c_str(), "", false);  // nor one to refuse
+  EXPECT_TRUE(pushed.empty());
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 0);
   EXPECT_EQ(ScenarioPlay().page.savePointMark, 1);
   SetSystemFlag(kFlagSavingEnabled, true);
@@ -194,6 +196,21 @@ TEST_F(CommandsPageTest, SaveMarksTheSavePoint) {
   EXPECT_THROW(CmdSave(("*" + std::string(80, 'x')).c_str(), "Title", false), sorvane::script::ScriptError);
   EXPECT_TRUE(pushed.empty());
   EXPECT_EQ(ScenarioPlay().page.savePointMark, 1);
+  // So is a label with a control byte, which no save could load back: the error names it.
+  for (const auto& [label, fault] : {std::pair<std::string, std::string>{"a\tb", "0x09"},
+                                     {"x\x01", "0x01"},
+                                     {"del\x7F", "0x7F"},
+                                     {"two\nlines", "0x0A"}}) {
+    try {
+      CmdSave(label.c_str(), "Title", false);
+      ADD_FAILURE() << "not refused: " << label;
+    } catch (const sorvane::script::ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find("the label \"" + label + "\" holds the control byte " + fault),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_TRUE(pushed.empty());
   CmdSave(("*" + std::string(31, 'x')).c_str(), "Title", false);
   EXPECT_EQ(pushed, std::string(31, 'x'));
   EXPECT_STREQ(pushed_title, "Title");

@@ -455,7 +455,7 @@ TEST(SavedScenarioNames, OnlyPlainNamesAndLabelsAreEntered) {
                                        "/etc/passwd",
                                        "C:trial",
                                        "tri\nal",
-                                       std::string(256, 'a'),
+                                       std::string(32, 'a'),
                                        std::string("tri\0al", 6)};
   for (const std::string& name : refused_names) {
     EXPECT_FALSE(IsPlainSavedScriptName(name)) << name;
@@ -463,13 +463,14 @@ TEST(SavedScenarioNames, OnlyPlainNamesAndLabelsAreEntered) {
   }
   // A double-byte character whose second byte is a backslash is part of the name.
   for (const std::string& name :
-       {std::string("trial"), std::string("\x95\x5c\x8e\xa6"), std::string(255, 'a'), std::string("a..b")})
+       {std::string("trial"), std::string("\x95\x5c\x8e\xa6"), std::string(31, 'a'), std::string("a..b")})
     EXPECT_TRUE(IsPlainSavedScriptName(name)) << name;
   EXPECT_TRUE(IsPlainSavedLabel(""));
-  EXPECT_TRUE(IsPlainSavedLabel(std::string(63, 'l')));
-  EXPECT_FALSE(IsPlainSavedLabel(std::string(64, 'l')));
+  // What a save's header holds whole: 31 bytes.
+  EXPECT_TRUE(IsPlainSavedLabel(std::string(31, 'l')));
+  EXPECT_FALSE(IsPlainSavedLabel(std::string(32, 'l')));
   EXPECT_FALSE(IsPlainSavedLabel("top\r"));
-  EXPECT_FALSE(EnterSavedScenario("trial", std::string(64, 'l'), std::nullopt));
+  EXPECT_FALSE(EnterSavedScenario("trial", std::string(32, 'l'), std::nullopt));
 }
 
 }  // namespace

@@ -93,17 +93,21 @@ TEST_F(GameState, ASaveRightAfterALoadIsByteIdentical) {
 
 TEST_F(GameState, MembersFollowTheirOwnRules) {
   fill_every_item();
-  const bytes_t written = block_doc([](vdl::writer_t& w) {
+  const bytes_t battle = block_doc([](vdl::writer_t& w) {
+    w.put_string("turn");
+    w.put_int(1);
+  });
+  const bytes_t written = block_doc([&](vdl::writer_t& w) {
     put_blob(w, "ivalue", array_doc([](vdl::writer_t& a) { a.put_int(4); }));
     put_blob(w, "status", {});
     put_blob(w, "future", {1, 2, 3});
-    put_blob(w, "battle", array_doc([](vdl::writer_t& a) { a.put_int(1); }));
+    put_blob(w, "battle", battle);
   });
   ASSERT_TRUE(load(written));
   EXPECT_FALSE(has_status());  // an empty "status" leaves no record
   EXPECT_FALSE(has_dungeon());
   EXPECT_FALSE(has_dung2());
-  EXPECT_EQ(battle_restore_blob().size(), 4u);
+  EXPECT_EQ(battle_restore_blob(), battle);
   EXPECT_EQ(latest_result().result, -1);
 
   const bytes_t saved = save();
@@ -118,6 +122,27 @@ TEST_F(GameState, MembersFollowTheirOwnRules) {
   EXPECT_EQ(find_blob_member(root, "ivalue").size(), 4u);  // [4]: the same bytes as loaded
   EXPECT_EQ(find_blob_member(root, "pc").size(), 0u);      // missing: written empty
   EXPECT_EQ(find_blob_member(root, "result").size(), 0u);
+}
+
+// A battle cut short (or no object) could not be brought back: the load fails, saying so, rather
+// than loading a game whose battle is lost.
+TEST_F(GameState, ABattleCutShortFailsTheLoad) {
+  bytes_t cut = block_doc([](vdl::writer_t& w) {
+    w.put_string("seeds");
+    w.put_binary(bytes_t(16, 7));
+  });
+  cut.resize(cut.size() - 3);
+  for (const bytes_t& battle : {cut, array_doc([](vdl::writer_t& a) { a.put_int(1); })}) {
+    const bytes_t block = block_doc([&](vdl::writer_t& w) {
+      put_blob(w, "ivalue", array_doc([](vdl::writer_t& a) { a.put_int(4); }));
+      put_blob(w, "battle", battle);
+    });
+    EXPECT_FALSE(load(block));
+    EXPECT_TRUE(battle_restore_blob().empty());
+    EXPECT_NE(log().find("the saved battle (" + std::to_string(battle.size()) + " bytes) is cut short or damaged"),
+              std::string::npos)
+        << log();
+  }
 }
 
 TEST_F(GameState, TheBattleMemberIsWrittenOnlyInsideABattle) {

@@ -181,6 +181,13 @@ TEST_F(SaveGame, LoadFailuresHaveTheirCodes) {
     EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 3) << name;
     EXPECT_EQ(scenario_.resets, resets) << name;
   }
+  // So are labels no save point could have been given: the names of both are held to one rule.
+  for (const std::string label : {"a\tb", "x\x01", "del\x7F", "two\nlines"}) {
+    WriteEdited(5, [&](save_image_t& image) { SetHeaderText(image.header.label, label); });
+    const int resets = scenario_.resets;
+    EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 3) << label;
+    EXPECT_EQ(scenario_.resets, resets) << label;
+  }
   // A script block or game data that does not restore, or a script that cannot be entered.
   WriteEdited(5, [](save_image_t& image) { image.body[0] = 'X'; });
   EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 3);

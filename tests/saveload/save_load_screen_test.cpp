@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -190,6 +192,23 @@ TEST_F(SaveLoadScreen, CopyingOntoAnEmptySlotDoesNotAskAndOntoAUsedOneAsks) {
   EXPECT_FALSE(fs::exists(SlotFilePath(105)));
 }
 
+// A damaged save is not overwritten unasked: copying onto it asks, as onto any save.
+TEST_F(SaveLoadScreen, CopyingOntoADamagedSaveAsks) {
+  PutSave(1, "one");
+  const std::string damaged = "not a save";
+  std::ofstream(SlotFilePath(2), std::ios::binary | std::ios::trunc) << damaged;
+  RefreshSaveSlotList(true);
+  ASSERT_TRUE(SlotRecord(2).damaged);
+  auto s = Open(MakeSaveMenu(true, false));
+  s->SetMode(kModeCopySource, false, -1);
+  s->ActOnSlot(1, -1);
+  s->ActOnSlot(2, -1);
+  ASSERT_NE(ToplevelMenus().front(), s);
+  Answer(kAnswerNo);
+  std::ifstream in(SlotFilePath(2), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+}
+
 TEST_F(SaveLoadScreen, MovingNeverAsksAndExchangesUsedSlots) {
   PutSave(1, "one");
   PutSave(2, "two");
@@ -311,6 +330,47 @@ TEST_F(SaveLoadScreen, DraggingASaveStartsAtSixteenPixelsAndMovesItOntoAnotherSl
   EXPECT_EQ(TitleOf(2), "one");
   EXPECT_EQ(s->mode(), kModeNormal);  // back to the mode before the drag
   EXPECT_EQ(ToplevelMenus().front(), s);
+}
+
+// Slots 1, 4 and 9: the second and fifth rows of the left column, the fifth of the right one.
+TEST_F(SaveLoadScreen, AnOpenQuestionKeepsItsSlotWhateverHappensUnderIt) {
+  PutSave(1, "A");
+  PutSave(4, "B");
+  PutSave(9, "C");
+  auto s = Open(MakeSaveMenuAt(true, false, 0, 0, std::nullopt));
+  s->page_menu()->Focus();
+  s->page_menu()->SetCursor(menu2::Cell{0, 1}, false);
+  Frame();
+  KeyPress(211);  // Delete: asks about slot 1
+  ASSERT_NE(ToplevelMenus().front(), s);
+  EXPECT_EQ(s->target_slot(), 1);
+  // A drag of slot 4 onto slot 9, beside the box: the pointer is the box's, nothing moves.
+  Pointer(400, 600);
+  Button(true);
+  Pointer(400, 630);
+  EXPECT_EQ(s->dragged_slot(), -1);
+  Pointer(900, 600);
+  Button(false);
+  EXPECT_EQ(TitleOf(4), "B");
+  EXPECT_EQ(TitleOf(9), "C");
+  Answer(kAnswerYes);
+  EXPECT_FALSE(fs::exists(SlotFilePath(1)));
+  EXPECT_EQ(TitleOf(4), "B");
+  EXPECT_EQ(TitleOf(9), "C");
+
+  // Even when the screen moves a save while a question is open, the answer acts on the slot it
+  // asked about.
+  PutSave(1, "A");
+  s->SetMode(kModeDelete, false, -1);
+  s->ActOnSlot(1, -1);
+  s->SetMode(kModeMoveSource, false, -1);
+  s->ActOnSlot(4, -1);
+  s->ActOnSlot(9, -1);  // a move never asks
+  EXPECT_EQ(TitleOf(9), "B");
+  Answer(kAnswerYes);
+  EXPECT_FALSE(fs::exists(SlotFilePath(1)));
+  EXPECT_EQ(TitleOf(4), "C");
+  EXPECT_EQ(TitleOf(9), "B");
 }
 
 TEST_F(SaveLoadScreen, EscapeInACopyModeLeavesTheModeThenTheScreen) {

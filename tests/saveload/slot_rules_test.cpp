@@ -133,20 +133,18 @@ TEST(SlotSelectable, PerScreenAndMode) {
         << "kind " << c.kind << " mode " << c.mode << " slot " << c.slot << " valid " << c.valid;
 }
 
-TEST(CutToWidth, KeepsWholeCharactersThatFitAndEndsACutTextWithAnEllipsis) {
-  // Every byte measures 10 pixels; the ellipsis (two bytes) 20.
+TEST(CutToWidth, KeepsTheWholeCharactersThatFitAndDropsTheRest) {
+  // Every byte measures 10 pixels.
   const auto width = [](const std::string& t) { return 10.0f * static_cast<float>(t.size()); };
-  const std::string dots = kCutEllipsis;
   EXPECT_EQ(CutToWidth("abcdef", 60, width), "abcdef");
-  EXPECT_EQ(CutToWidth("abcdef", 59, width), "abc" + dots);
-  EXPECT_EQ(CutToWidth("abcdef", 35, width), "a" + dots);
-  EXPECT_EQ(CutToWidth("abcdef", 20, width), dots);
+  EXPECT_EQ(CutToWidth("abcdef", 59, width), "abcde");
+  EXPECT_EQ(CutToWidth("abcdef", 15, width), "a");
   EXPECT_EQ(CutToWidth("abcdef", 5, width), "");
   // "あい" in CP932 (two double-byte characters) then "x": a cut never splits a character.
   const std::string text = "\x82\xa0\x82\xa2x";
   EXPECT_EQ(CutToWidth(text, 50, width), text);
-  EXPECT_EQ(CutToWidth(text, 49, width), "\x82\xa0" + dots);
-  EXPECT_EQ(CutToWidth(text, 39, width), dots);
+  EXPECT_EQ(CutToWidth(text, 49, width), "\x82\xa0\x82\xa2");
+  EXPECT_EQ(CutToWidth(text, 39, width), "\x82\xa0");
   EXPECT_EQ(CutToWidth(text, 15, width), "");
 }
 

@@ -108,15 +108,19 @@ TEST_F(GalleryTest, ReservedNumbersAndBadFilesAreRefused) {
   EXPECT_TRUE(gallery.LoadFlagData(501, store));
 }
 
-TEST_F(GalleryTest, SetFlagAndUnlockAreWrittenAsNames) {
-  gallery.SetFlag(1, 2);  // cg02
+TEST_F(GalleryTest, ASetFlagHoldsUntilTheNextLoadAndTheUnlockIsWrittenAsNames) {
+  ASSERT_TRUE(gallery.SetMeFlag("scene3", true));
+  gallery.SetFlag(1, 2);  // cg02: this run only; the file keeps the names seen
+  const std::vector<std::uint8_t> seen{'s', 'c', 'e', 'n', 'e', '3', 0};
+  EXPECT_EQ(gallery.GetFlag(1), 2);
+  EXPECT_EQ(gallery.SeenNames(), seen);
   title::Gallery reread;
   reread.LoadNames(title_test::TextRecords({"cg01+cg01b", "cg01b+cg02", "*", "scene3", "a"}));
   reread.LoadScrambleKey(title_test::Word(0xA5A5));
   ASSERT_TRUE(reread.LoadFlagData(kNumber, store));
-  EXPECT_EQ(reread.Flags(), (std::vector<std::uint8_t>{0, 2, 0, 0, 0}));
-  gallery.SetFlag(1, 0);
-  EXPECT_TRUE(gallery.SeenNames().empty());
+  EXPECT_EQ(reread.Flags(), (std::vector<std::uint8_t>{0, 0, 0, 1, 0}));
+  gallery.SetFlag(3, 0);
+  EXPECT_EQ(gallery.SeenNames(), seen);
 
   gallery.UnlockAll();
   EXPECT_EQ(gallery.Flags(), std::vector<std::uint8_t>(5, 0xFF));

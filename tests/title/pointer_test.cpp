@@ -167,6 +167,13 @@ TEST(TitlePadKeys, ButtonsWheelAndTies) {
   w.wheel = 1;
   EXPECT_EQ(pad.Step(w, 0.01), (std::vector<int>{title::kKeyDown}));
   EXPECT_EQ(pad.Step(w, 0.01), (std::vector<int>{title::kKeyDown}));  // every report a step
+  // A wheel step together with a stick step right: the stick held further up than right decides.
+  title::PadKeys both;
+  title::PadState ws = w;
+  ws.padPresent = true;
+  ws.x = 950;
+  ws.y = -1000;
+  EXPECT_EQ(both.Step(ws, 0.01), (std::vector<int>{title::kKeyDown}));
   title::PadState b;
   b.padButtonsPressed = {false, false, true, false, false, false, false, true};
   b.keypadEnterPressed = true;

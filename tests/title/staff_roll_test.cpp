@@ -92,7 +92,7 @@ TEST(StaffRoll, MusicBeforeTheStartWrapsAndEndsTheClock) {
   EXPECT_DOUBLE_EQ(roll.Time(5100), 100);
 }
 
-TEST(StaffRoll, WithoutEndRecordFinishesWhenNothingRemains) {
+TEST(StaffRoll, WithoutEndRecordOnlyASkipEndsItWhereOneIsAllowed) {
   std::vector<Rec> recs(kRoll.begin(), kRoll.end() - 1);
   auto roll = Load(recs);
   EXPECT_EQ(roll.EndTime(), title::kUnsetTime);
@@ -100,7 +100,16 @@ TEST(StaffRoll, WithoutEndRecordFinishesWhenNothingRemains) {
   EXPECT_FALSE(roll.Step(11000));
   EXPECT_FALSE(roll.Step(1000 + 50 * 1440));
   EXPECT_EQ(roll.ActiveLines().size(), 1U);
-  EXPECT_TRUE(roll.Step(3000 + 50 * 1440));
+  EXPECT_FALSE(roll.Step(3000 + 50 * 1440));
+  EXPECT_TRUE(roll.Exhausted());
+  // A scene that may be skipped waits for the skip; one that may not ends the shown-out roll.
+  title::StaffRollScene skippable(1);
+  skippable.Rolls().push_back(roll);
+  EXPECT_FALSE(skippable.Draw(3000 + 50 * 1440, false));
+  EXPECT_TRUE(skippable.Draw(3000 + 50 * 1440, true));
+  title::StaffRollScene fixed(0);
+  fixed.Rolls().push_back(roll);
+  EXPECT_TRUE(fixed.Draw(3000 + 50 * 1440, false));
 }
 
 TEST(StaffRoll, ZeroLengthAndMismatchedEndDoNotBreak) {
@@ -111,7 +120,8 @@ TEST(StaffRoll, ZeroLengthAndMismatchedEndDoNotBreak) {
   EXPECT_DOUBLE_EQ(roll.PendingLines()[0].start, 100);
   EXPECT_DOUBLE_EQ(roll.PendingLines()[0].end, 100);
   EXPECT_EQ(title::StaffRoll::ScrollY(100, 100, 100, 720), std::nullopt);
-  EXPECT_TRUE(roll.Step(100));
+  EXPECT_FALSE(roll.Step(100));
+  EXPECT_TRUE(roll.Exhausted());
   // An end record after which the length differs leaves the end unset.
   const auto mismatched = Load({{1, 1000, 0, ""}, {101, 100, 0, ""}, {100, 50, 0, ""}, {101, 10, 0, ""}});
   EXPECT_DOUBLE_EQ(mismatched.EndTime(), 1000);
@@ -134,14 +144,14 @@ TEST(StaffRoll, WrongFileSizeIsRefused) {
 TEST(StaffRollScene, SkipOnlyWhenAllowedAndTheFourSecondFade) {
   title::StaffRollScene first(0);
   first.Rolls().push_back(Load(kRoll));
-  EXPECT_FALSE(first.Draw(1000));
+  EXPECT_FALSE(first.Draw(1000, false));
   EXPECT_FALSE(first.Update(1.0, true, true));
   EXPECT_FALSE(first.Fading());
   EXPECT_DOUBLE_EQ(first.Rolls()[0].Time(1000), 1001);  // no fast-forward: the offset grows by dt
 
   title::StaffRollScene later(1);
   later.Rolls().push_back(Load(kRoll));
-  later.Draw(1000);
+  later.Draw(1000, false);
   EXPECT_FALSE(later.Update(0.5, true, false));
   EXPECT_DOUBLE_EQ(later.Rolls()[0].Time(1000), 6000);  // fast-forward
   EXPECT_FALSE(later.Update(0.0, false, true));
@@ -151,7 +161,7 @@ TEST(StaffRollScene, SkipOnlyWhenAllowedAndTheFourSecondFade) {
   EXPECT_TRUE(later.Update(2.0, false, false));
 
   title::StaffRollScene empty(0);  // no roll loaded: over at once
-  EXPECT_TRUE(empty.Draw(0));
+  EXPECT_TRUE(empty.Draw(0, false));
   EXPECT_FALSE(empty.Update(3.5, false, false));
   EXPECT_TRUE(empty.Update(0.5, false, false));
 }

@@ -273,6 +273,7 @@ TEST_F(TitleScreenTest, TheFlagBytesAreReadAndWrittenOnlyForItemsThatExist) {
   ASSERT_TRUE(Bool(Call("LoadTitleFlagData", {std::int32_t{200}})));
   const std::string file = MakeFilePathW(1, 200);
 
+  ASSERT_TRUE(TitleGallery().SetMeFlag("cg01", true));  // a name seen: the file keeps it
   Call("SetSave99Flag", {std::int32_t{1}, std::int32_t{3}});
   EXPECT_EQ(Number(Call("GetSave99Flag", {std::int32_t{1}})), 3);
   EXPECT_TRUE(Bool(Call("CheckFlag", {"cg03"})));
@@ -284,12 +285,13 @@ TEST_F(TitleScreenTest, TheFlagBytesAreReadAndWrittenOnlyForItemsThatExist) {
     Call("SetSave99Flag", {outside, std::int32_t{1}});
   }
   EXPECT_EQ(title_test::ReadFileText(file), written);  // nothing saved for an item that is not there
-  // The flags come back from the file.
+  // The names seen come back from the file; a byte set by SetSave99Flag held until this load.
   TitleGallery() = title::Gallery{};
   Call("LoadTitleNameData", {"names"});
   Call("LoadTitleScranbleData", {"key"});
   ASSERT_TRUE(Bool(Call("LoadTitleFlagData", {std::int32_t{200}})));
-  EXPECT_EQ(Number(Call("GetSave99Flag", {std::int32_t{1}})), 3);
+  EXPECT_EQ(Number(Call("GetSave99Flag", {std::int32_t{0}})), 1);
+  EXPECT_EQ(Number(Call("GetSave99Flag", {std::int32_t{1}})), 0);
   // A number of another save file is refused.
   EXPECT_FALSE(Bool(Call("LoadTitleFlagData", {std::int32_t{1}})));
   EXPECT_NE(log.find("Title: LoadFlag error."), std::string::npos);
@@ -340,6 +342,13 @@ TEST_F(TitleScreenTest, TheItemMenuRefusesUnseenNamesAndKeepsTheChoiceOfASeenOne
   EXPECT_FALSE(view.RightDown(150, 120).result);
   view.RightUp();
   EXPECT_EQ(view.RightDown(150, 120).result, 5);
+
+  // An item menu that is not built (no such item) leaves the open one open.
+  menu = open();
+  ASSERT_NE(menu, nullptr);
+  Call("_MeMenu", {std::int32_t{5}, "", "", "", "", "", "", "", ""});
+  EXPECT_EQ(TitleState().item_menu, menu);
+  CloseTitleItemMenu();
 }
 
 TEST_F(TitleScreenTest, AStaffRollOfTheWrongSizeIsRefusedAndFadesOutOnItsOwn) {

@@ -20,7 +20,7 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/replay_state.h"
-#include "adv/replay/saved_game_header.h"
+#include "app/files/save_point_names.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/screen_geometry.h"
@@ -53,20 +53,19 @@ bool RegistryFactor(const char* face, float* out) {
   return true;
 }
 
-// A save point whose script name or label the save's header cannot hold whole is refused with a
-// script error naming it: a save made after it would not load. An empty label stands for the label
-// the script was entered at, which the header then takes.
+// A save point whose script name or label a save could not load back is refused with a script
+// error naming it, by the rule the load applies. An empty label stands for the label the script was
+// entered at, which the header then takes.
 void RefuseUnsavableSavePoint(const std::string& label) {
-  const auto refuse = [](const char* what, const std::string& text) {
-    throw sorvane::script::ScriptError("the " + std::string(what) + " \"" + text.substr(0, 255) + "\" is " +
-                                       std::to_string(text.size()) + " bytes long; a save holds at most " +
-                                       std::to_string(kSavedNameLimit) + ", so no save point is made");
+  const auto refuse = [](const char* what, const std::string& text, const std::string& fault) {
+    if (fault.empty()) return;
+    throw sorvane::script::ScriptError("the " + std::string(what) + " \"" + text.substr(0, 255) + "\" " + fault +
+                                       ", so no save point is made");
   };
   const char* current = GetCurrentScriptLabel();
   const std::string saved_label = label.empty() && current ? current : label;
-  if (saved_label.size() > kSavedNameLimit) refuse("label", saved_label);
-  const char* script = GetScriptNameAt(0);
-  if (script && std::strlen(script) > kSavedNameLimit) refuse("script name", script);
+  refuse("label", saved_label, SavePointLabelFault(saved_label));
+  if (const char* script = GetScriptNameAt(0)) refuse("script name", script, SavePointScriptFault(script));
 }
 
 }  // namespace
@@ -200,14 +199,15 @@ void CmdSave(const char* label, const char* title, bool flag) {
   }
   std::string name = Text(label);
   if (!name.empty() && name[0] == '*') name.erase(0, 1);
-  RefuseUnsavableSavePoint(name);
+  // Only a save point really made is held to what a save can keep.
+  const bool saving = GetSystemFlag(kFlagSavingEnabled);
+  if (saving) RefuseUnsavableSavePoint(name);
   ScenarioServices().saveRecords->ClearDecisions();
   // The title, not the label, decides how a load starts: a save point without a title is replayed
   // to the saved page (every save point has a label to enter), one with a title starts at its label.
   const bool no_title = !title || !*title;
   play.page.savePointMark = no_title ? 1 : 0;
-  if (GetSystemFlag(kFlagSavingEnabled))
-    ScenarioServices().saveRecords->PushSavePoint(name, no_title ? nullptr : title, flag);
+  if (saving) ScenarioServices().saveRecords->PushSavePoint(name, no_title ? nullptr : title, flag);
   play.page.pageCounter = 0;
 }
 

@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <string>
 
-// A save's header keeps the script name and the save point's label in 32 bytes each, zero-terminated:
-// a longer name or label would be cut and the save could not be loaded back, so `_save` refuses one.
-inline constexpr std::size_t kSavedNameLimit = 31;
-
 struct SavedGameHeader {
   std::string autosaveTitle;
   std::uint32_t size = 0;

@@ -17,8 +17,8 @@
 #include "adv/sound/scenario_sounds.h"
 #include "adv/variables/script_var_block.h"
 #include "adv/variables/script_variables.h"
+#include "app/files/save_point_names.h"
 #include "app/settings/main_settings.h"
-#include "core/codepage.h"
 #include "core/little_endian.h"
 #include "core/log.h"
 #include "device/sound/direct_sound.h"
@@ -139,46 +139,18 @@ bool ReplayToSavedPage() {
 
 namespace {
 
-constexpr std::size_t kMaxScriptName = 255;
-constexpr std::size_t kMaxLabel = 63;
-
-// A folder separator or drive colon outside the second bytes of double-byte characters.
-bool HasSeparator(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (sorvane::is_cp932_lead_byte(b) && i + 1 < text.size()) {
-      ++i;
-      continue;
-    }
-    if (b == '\\' || b == '/' || b == ':') return true;
-  }
-  return false;
-}
-
-bool HasControlByte(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
-  return false;
+bool Refused(const char* what, std::string_view text, const std::string& fault) {
+  if (fault.empty()) return false;
+  DebugPrintf("error: the saved %s \"%.*s\" is refused: it %s", what,
+              static_cast<int>(std::min<std::size_t>(text.size(), 64)), text.data(), fault.c_str());
+  return true;
 }
 
 }  // namespace
 
-bool IsPlainSavedScriptName(std::string_view name) {
-  const bool plain = !name.empty() && name.size() <= kMaxScriptName && !HasControlByte(name) && !HasSeparator(name) &&
-                     name != "." && name != "..";
-  if (!plain)
-    DebugPrintf("error: the saved script name \"%.*s\" is refused",
-                static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data());
-  return plain;
-}
+bool IsPlainSavedScriptName(std::string_view name) { return !Refused("script name", name, SavePointScriptFault(name)); }
 
-bool IsPlainSavedLabel(std::string_view label) {
-  const bool plain = label.size() <= kMaxLabel && !HasControlByte(label);
-  if (!plain)
-    DebugPrintf("error: the saved label \"%.*s\" is refused", static_cast<int>(std::min<std::size_t>(label.size(), 64)),
-                label.data());
-  return plain;
-}
+bool IsPlainSavedLabel(std::string_view label) { return !Refused("label", label, SavePointLabelFault(label)); }
 
 bool EnterSavedScenario(std::string_view script_name, std::string_view label,
                         std::optional<std::span<const std::uint8_t>> page_state) {

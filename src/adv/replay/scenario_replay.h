@@ -24,9 +24,8 @@ void ContinueScript();
 // holds the load. False only when the script engine does not exist.
 bool ReplayToSavedPage();
 
-// A script name and label as a save holds them, accepted only as plain names: a script name without
-// folders, drive, "..", control bytes or a length beyond a file name; a label of at most 63 bytes
-// without control bytes. Refusals are logged.
+// A script name and label as a save holds them, accepted only as a save point may have them
+// (app/files/save_point_names.h). Refusals are logged with their reason.
 bool IsPlainSavedScriptName(std::string_view name);
 bool IsPlainSavedLabel(std::string_view label);
 

@@ -112,8 +112,30 @@ void drop_backuped_resource() {
   lua_gc(host->state, LUA_GCCOLLECT, 0);
 }
 
+std::function<void(const std::string& label)>& labelled_save_point_hook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+std::function<std::string()>& save_point_label_hook() {
+  static std::function<std::string()> hook;
+  return hook;
+}
+
+namespace {
+
+std::string& creation_label() {
+  static std::string label;
+  return label;
+}
+
+}  // namespace
+
+const std::string& battle_creation_label() { return creation_label(); }
+
 bool initialize(bool skip_entry, bool fresh) {
   release_process();
+  creation_label() = save_point_label_hook() ? save_point_label_hook()() : std::string();
   Interface::operation_guide_retime(0.0);
   data::battle_restore_blob().clear();
   const bool mp_rose = fresh && raise_mp_for_new_battle();

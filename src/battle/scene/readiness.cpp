@@ -166,6 +166,15 @@ void take_resume_snapshot() {
   }
 }
 
+void take_save_command_snapshot() {
+  if (!GetSystemFlag(saving_allowed_flag) || !battle_process_exists() || !labelled_save_point_hook()) {
+    take_resume_snapshot();
+    return;
+  }
+  labelled_save_point_hook()(battle_creation_label());
+  RefreshAdvReadyFlag();
+}
+
 void main_t::take_snapshot(bool handled) {
   if (state_dirty() == 0 || !ready || handled) return;
   take_resume_snapshot();

@@ -11,5 +11,9 @@ std::uint8_t& state_dirty();
 // The resume snapshot of the game data, taken when saving is allowed or the battle process exists,
 // and the scenario's ready-to-advance flag refreshed after it.
 void take_resume_snapshot();
+// The snapshot before the camp's save screen: with saving allowed and a battle, the save point is
+// built afresh at the label it held when the battle was made, so a save loads back there with the
+// script state of now; with only one of the two, the resume snapshot; with neither, nothing.
+void take_save_command_snapshot();
 
 }  // namespace sorvane::battle

@@ -123,15 +123,23 @@ bool load_game_data(const std::uint8_t* bytes, std::size_t count) {
                                   " bytes) is not a data-language object; the game data stays at its defaults.");
     return false;
   }
+  // A battle the game could not bring back is not loaded as a battle lost: the load fails and says so.
+  const vdl::byte_range_t battle = find_blob_member(root, "battle");
+  if (battle.size() > 0) {
+    vdl::node_t document;
+    if (!vdl::parse(document, battle.begin, battle.size()) || !document.is_object()) {
+      log_state_error(__LINE__, "the saved battle (" + std::to_string(battle.size()) +
+                                    " bytes) is cut short or damaged; the game it belongs to is not loaded.");
+      return false;
+    }
+  }
   if (const vdl::node_t* inf = find_array_member(root, "inf")) read_floor_info(*inf);
   for (lazy_base_t* item : blob_items()) store_member(*item, root);
   store_member(latest_result_item(), root);
   if (const vdl::byte_range_t b = find_blob_member(root, "status"); b.size() > 0) load_status(b.begin, b.end);
   if (const vdl::byte_range_t b = find_blob_member(root, "dungeon"); b.size() > 0) load_dungeon(b.begin, b.end);
   if (const vdl::node_t* array = find_array_member(root, "dung2")) dung2().decode(*array);
-  if (const vdl::byte_range_t b = find_blob_member(root, "battle"); b.size() > 0) {
-    battle_restore_blob().assign(b.begin, b.end);
-  }
+  if (battle.size() > 0) battle_restore_blob().assign(battle.begin, battle.end);
   return true;
 }
 

@@ -13,7 +13,8 @@ namespace sorvane::data {
 // Appends the encoded block to out (out simply receives it when empty). Always true.
 bool save_game_data(std::vector<std::uint8_t>& out);
 // Resets the whole data model, then reads the block: false (with a logged error) when the bytes
-// do not parse as a data-language object; true otherwise. Each item is decoded on first access.
+// do not parse as a data-language object, or its "battle" document does not (a battle cut short);
+// true otherwise. Each item is decoded on first access.
 bool load_game_data(const std::uint8_t* bytes, std::size_t count);
 // The data model and every data table back to a fresh start.
 void reset_game_data();

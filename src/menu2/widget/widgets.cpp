@@ -60,6 +60,8 @@ std::uint32_t NextTipId() {
 
 }  // namespace
 
+int BalloonDelayMilliseconds() { return std::max(0, static_cast<int>(Setting("BalloonTime"))); }
+
 void SHoverTip::Reset() {
   if (tipId != 0) CWidgets::Root().CancelTip(tipId);
   tipId = 0;
@@ -243,8 +245,7 @@ std::uint32_t CWidgets::RequestTip(std::function<CBalloon*()> creator, POINT pos
   request->creator = std::move(creator);
   request->x = position.x;
   request->y = position.y;
-  const int ms = static_cast<int>(Setting("BalloonTime"));
-  request->delay = ms < 0 ? 0.0 : ms / 1000.0;
+  request->delay = BalloonDelayMilliseconds() / 1000.0;
   const std::uint32_t id = request->id;
   pendingTip = std::move(request);
   SortIfNeeded();

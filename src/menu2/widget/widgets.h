@@ -38,6 +38,10 @@ struct SHoverTip {
   void Reset();
 };
 
+// How long the pointer rests before a help tip shows: the setting BalloonTime in milliseconds, a
+// negative one counting as none. The toolkit's tips and the title's tooltips both wait so long.
+int BalloonDelayMilliseconds();
+
 class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
  public:
   static constexpr std::int32_t kNoPointer = static_cast<std::int32_t>(0x80000000u);
