@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "data/bt_config.h"
 #include "data/record_tables.h"
@@ -28,10 +29,10 @@ int level_of_exp(int exp) {
 
 void player_record_t::clamp_exp(int mode) {
   if (mode == 1) exp = 0;
-  const std::int32_t low = level_exp(level);
-  std::int32_t high = level < INT_MAX ? level_exp(level + 1) - 1 : low;
-  if (high < low) high = low;
-  exp = std::max(std::min(exp, high), low);
+  // The range is worked out wide: a table whose next total is the smallest int has no "one below".
+  const std::int64_t low = level_exp(level);
+  const std::int64_t high = std::max(level < INT_MAX ? std::int64_t{level_exp(level + 1)} - 1 : low, low);
+  exp = static_cast<std::int32_t>(std::clamp<std::int64_t>(exp, low, high));
   best_level = std::max(best_level, level);
 }
 

@@ -1,6 +1,7 @@
 #include "disguise/status_notifier_area.h"
 
 #include <dbus/dbus.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "app/shell/messages.h"
 #include "core/log.h"
+#include "disguise/bus_call.h"
 #include "disguise/bus_variant.h"
 #include "disguise/status_notifier_menu.h"
 
@@ -19,7 +21,6 @@ constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr const char* kIntrospectableInterface = "org.freedesktop.DBus.Introspectable";
-constexpr int kRegisterTimeoutMs = 2000;
 constexpr int kTitleCharacters = 127;
 constexpr LPARAM kLeftButtonUp = 0x0202;
 constexpr LPARAM kRightButtonUp = 0x0205;
@@ -137,19 +138,47 @@ bool append_property(DBusMessageIter* iter, const char* name, const item_view_t&
   return true;
 }
 
-// A connection of its own to the session bus. The address is read anew each time (the bus's own
-// lookup keeps the first it found for the life of the process); without one the bus's own default
-// lookup serves.
-DBusConnection* session_bus(DBusError* error) {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!address) return dbus_bus_get_private(DBUS_BUS_SESSION, error);
-  DBusConnection* connection = dbus_connection_open_private(address, error);
-  if (connection && !dbus_bus_register(connection, error)) {
+// The session bus's address: the environment's, else the user's bus socket where there is one, else
+// the bus library's own launch of a session bus.
+std::string session_address() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) return address;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    const std::string socket = std::string(runtime) + "/bus";
+    struct stat st;
+    if (stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return "unix:path=" + socket;
+  }
+  return "autolaunch:";
+}
+
+// A connection of its own to the session bus, greeted within the deadline. The address is read anew
+// each time (the bus library's shared lookup keeps the first it found for the life of the process).
+DBusConnection* session_bus(int deadline_ms, DBusError* error) {
+  DBusConnection* connection = dbus_connection_open_private(session_address().c_str(), error);
+  if (!connection) return nullptr;
+  // The bus closing must not end the program.
+  dbus_connection_set_exit_on_disconnect(connection, FALSE);
+  if (!disguise::register_within(connection, deadline_ms, error)) {
     dbus_connection_close(connection);
     dbus_connection_unref(connection);
     return nullptr;
   }
   return connection;
+}
+
+// The reply of the bus's own method `member` with the arguments appended by `append`, within the
+// deadline; null with `error` set when there is none.
+template <typename Append>
+DBusMessage* ask_bus(DBusConnection* connection, const char* member, int deadline_ms, DBusError* error, Append append) {
+  DBusMessage* call = disguise::bus_method(member);
+  DBusMessage* reply = nullptr;
+  if (call && append(call)) reply = disguise::call_within(connection, call, deadline_ms, error);
+  if (call) dbus_message_unref(call);
+  return reply;
+}
+
+// Whether a failed call means the bus itself is gone or silent (not that it refused).
+bool bus_lost(const DBusError& error) {
+  return dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) || dbus_error_has_name(&error, DBUS_ERROR_DISCONNECTED);
 }
 
 DBusHandlerResult filter(DBusConnection*, DBusMessage* message, void* area) {
@@ -174,20 +203,20 @@ bool status_notifier_area_t::AddIcon() {
   dbus_threads_init_default();
   DBusError error;
   dbus_error_init(&error);
-  connection_ = session_bus(&error);
+  connection_ = session_bus(deadline_ms_, &error);
   if (!connection_) {
     DebugPrintf("Notification area: no session bus (%s)", dbus_error_is_set(&error) ? error.message : "no address");
     dbus_error_free(&error);
     return false;
   }
-  // The bus closing must not end the program.
-  dbus_connection_set_exit_on_disconnect(connection_, FALSE);
+  // Nothing to give back until the icon stands: what the bus says meanwhile fails the registration.
+  given_back_ = true;
   dbus_connection_add_filter(connection_, filter, this, nullptr);
-  given_back_ = false;
   if (!Register()) {
     Drop();
     return false;
   }
+  given_back_ = false;
   DebugPrintf("Notification area: icon shown as %s", service_.c_str());
   return true;
 }
@@ -195,38 +224,63 @@ bool status_notifier_area_t::AddIcon() {
 bool status_notifier_area_t::Register() {
   DBusError error;
   dbus_error_init(&error);
-  if (!dbus_bus_name_has_owner(connection_, kWatcherName, &error)) {
-    DebugPrintf("Notification area: the session bus has no watcher (%s)",
-                dbus_error_is_set(&error) ? error.message : "no owner of org.kde.StatusNotifierWatcher");
+  // A bus that stopped answering its own calls (or went) is no bus; anything else is said as `what`
+  // (why).
+  const auto failed = [&error](const std::string& what, const char* otherwise, bool bus_call = true) {
+    if (bus_call && bus_lost(error))
+      DebugPrintf("Notification area: no session bus (%s)", error.message);
+    else
+      DebugPrintf("Notification area: %s (%s)", what.c_str(), dbus_error_is_set(&error) ? error.message : otherwise);
     dbus_error_free(&error);
     return false;
+  };
+  dbus_bool_t watched = FALSE;
+  DBusMessage* reply = ask_bus(connection_, "NameHasOwner", deadline_ms_, &error, [](DBusMessage* call) {
+    return dbus_message_append_args(call, DBUS_TYPE_STRING, &kWatcherName, DBUS_TYPE_INVALID);
+  });
+  if (reply) {
+    dbus_message_get_args(reply, &error, DBUS_TYPE_BOOLEAN, &watched, DBUS_TYPE_INVALID);
+    dbus_message_unref(reply);
   }
+  if (!watched) return failed("the session bus has no watcher", "no owner of org.kde.StatusNotifierWatcher");
   service_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
-  const int owned = dbus_bus_request_name(connection_, service_.c_str(), DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
-  if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-    DebugPrintf("Notification area: the name %s cannot be taken (%s)", service_.c_str(),
-                dbus_error_is_set(&error) ? error.message : "owned by another");
-    dbus_error_free(&error);
-    return false;
+  dbus_uint32_t owned = 0;
+  reply = ask_bus(connection_, "RequestName", deadline_ms_, &error, [this](DBusMessage* call) {
+    const char* name = service_.c_str();
+    const dbus_uint32_t flags = DBUS_NAME_FLAG_DO_NOT_QUEUE;
+    return dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
+  });
+  if (reply) {
+    dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &owned, DBUS_TYPE_INVALID);
+    dbus_message_unref(reply);
   }
-  // The watcher leaving takes the icon with it.
-  dbus_bus_add_match(connection_,
-                     "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-                     "member='NameOwnerChanged',arg0='org.kde.StatusNotifierWatcher'",
-                     nullptr);
+  if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+    const std::string what = "the name " + service_ + " cannot be taken";
+    service_.clear();
+    return failed(what, "owned by another");
+  }
+  // The watcher leaving, or handing its name over, is heard.
+  reply = ask_bus(connection_, "AddMatch", deadline_ms_, &error, [](DBusMessage* call) {
+    const char* rule =
+        "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+        "member='NameOwnerChanged',arg0='org.kde.StatusNotifierWatcher'";
+    return dbus_message_append_args(call, DBUS_TYPE_STRING, &rule, DBUS_TYPE_INVALID);
+  });
+  if (!reply) return failed("the watcher cannot be followed", "no reply");
+  dbus_message_unref(reply);
+  if (!RegisterWithWatcher(&error)) return failed("the watcher refused the icon", "no reply", false);
+  return true;
+}
+
+bool status_notifier_area_t::RegisterWithWatcher(DBusError* error) {
   DBusMessage* call =
       dbus_message_new_method_call(kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem");
   const char* name = service_.c_str();
   DBusMessage* reply = nullptr;
   if (call && dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
-    reply = dbus_connection_send_with_reply_and_block(connection_, call, kRegisterTimeoutMs, &error);
+    reply = disguise::call_within(connection_, call, deadline_ms_, error);
   if (call) dbus_message_unref(call);
-  if (!reply) {
-    DebugPrintf("Notification area: the watcher refused the icon (%s)",
-                dbus_error_is_set(&error) ? error.message : "no reply");
-    dbus_error_free(&error);
-    return false;
-  }
+  if (!reply) return false;
   dbus_message_unref(reply);
   return true;
 }
@@ -240,21 +294,49 @@ void status_notifier_area_t::RemoveIcon() {
 void status_notifier_area_t::Drop() {
   if (!connection_) return;
   dbus_connection_remove_filter(connection_, filter, this);
-  if (dbus_connection_get_is_connected(connection_)) {
-    if (!service_.empty()) dbus_bus_release_name(connection_, service_.c_str(), nullptr);
-    dbus_connection_flush(connection_);
-    dbus_connection_close(connection_);
+  // The name is given up and written out within the deadline; a bus that does not take it in time
+  // frees it when the connection closes.
+  if (dbus_connection_get_is_connected(connection_) && !service_.empty()) {
+    if (DBusMessage* release = disguise::bus_method("ReleaseName")) {
+      const char* name = service_.c_str();
+      dbus_message_set_no_reply(release, TRUE);
+      if (dbus_message_append_args(release, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+        dbus_connection_send(connection_, release, nullptr);
+      dbus_message_unref(release);
+    }
+    if (!disguise::flush_within(connection_, deadline_ms_))
+      DebugPrintf("Notification area: the session bus took nothing within %d ms; the connection is closed",
+                  deadline_ms_);
   }
+  dbus_connection_close(connection_);
   dbus_connection_unref(connection_);
   connection_ = nullptr;
   service_.clear();
+  handover_ = false;
 }
 
 int status_notifier_area_t::Menu() { return std::exchange(menu_command_, 0); }
 
 void status_notifier_area_t::Poll(int timeout_ms) {
   if (!connection_) return;
-  if (!dbus_connection_read_write_dispatch(connection_, timeout_ms)) GiveBack("the session bus closed");
+  if (!dbus_connection_read_write_dispatch(connection_, timeout_ms)) {
+    GiveBack("the session bus closed");
+    return;
+  }
+  // Outside the dispatch, where a call on the bus may wait for its answer.
+  if (handover_ && !given_back_) {
+    handover_ = false;
+    DBusError error;
+    dbus_error_init(&error);
+    if (RegisterWithWatcher(&error)) {
+      DebugPrintf("Notification area: the watcher was handed over; the icon is registered with the new one");
+    } else {
+      DebugPrintf("Notification area: the new watcher refused the icon (%s)",
+                  dbus_error_is_set(&error) ? error.message : "no reply");
+      GiveBack("no watcher shows the icon");
+    }
+    dbus_error_free(&error);
+  }
 }
 
 void status_notifier_area_t::GiveBack(const char* why) {
@@ -271,12 +353,20 @@ bool status_notifier_area_t::Handle(DBusMessage* message) {
       GiveBack("the session bus closed");
       return true;
     }
+    // Only the bus itself says who owns a name: the same signal sent by anyone else is not heard.
     const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
     if (dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged") &&
+        dbus_message_has_sender(message, DBUS_SERVICE_DBUS) &&
         dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner, DBUS_TYPE_STRING,
                               &new_owner, DBUS_TYPE_INVALID) &&
-        std::strcmp(name, kWatcherName) == 0 && new_owner[0] == '\0')
-      GiveBack("the watcher left");
+        std::strcmp(name, kWatcherName) == 0) {
+      // A watcher that hands its name to another leaves the icon to be registered with the new one
+      // (on the next poll, outside this dispatch).
+      if (new_owner[0] == '\0')
+        GiveBack("the watcher left");
+      else
+        handover_ = true;
+    }
     return false;
   }
   if (type != DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
@@ -302,7 +392,9 @@ DBusMessage* status_notifier_area_t::Answer(DBusMessage* message) {
   if (!dbus_message_has_path(message, kObjectPath)) return nullptr;
   const item_view_t item{title_, icon_, size_};
   DBusMessage* reply = nullptr;
-  if (dbus_message_is_method_call(message, kItemInterface, "Activate")) {
+  if (dbus_message_is_method_call(message, kItemInterface, "Activate") && !dbus_message_has_signature(message, "ii")) {
+    reply = dbus_message_new_error(message, DBUS_ERROR_INVALID_ARGS, "Activate takes two ints");
+  } else if (dbus_message_is_method_call(message, kItemInterface, "Activate")) {
     DebugPrintf("Notification area: icon clicked");
     // The click as the icon's left button let go on it.
     PostMessage(MainWindow(), kMsgTrayIcon, 1, kLeftButtonUp);

@@ -8,7 +8,9 @@
 //
 // The bus is read only when Poll is called (the game's event pump does, every pass). Should the bus
 // close or the watcher leave while the icon stands, nothing could bring the hidden window back: the
-// game is given back as though the icon had been clicked.
+// game is given back as though the icon had been clicked. A watcher that hands its name to another
+// (a panel restarting) has the icon registered with the new one. No call on the bus waits longer
+// than its deadline: a bus that stops answering is taken as no bus.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 struct DBusConnection;
 struct DBusMessage;
+struct DBusError;
 
 class status_notifier_area_t final : public NotificationArea {
  public:
@@ -39,6 +42,10 @@ class status_notifier_area_t final : public NotificationArea {
   // `timeout_ms` for it; does nothing without an icon.
   void Poll(int timeout_ms = 0);
   bool shown() const { return connection_ != nullptr; }
+  // How long each call on the bus may wait for its answer: a bus silent for longer is taken as no
+  // bus (adding the icon fails; removing it closes the connection without waiting on).
+  static constexpr int kBusDeadlineMs = 2000;
+  void set_bus_deadline(int milliseconds) { deadline_ms_ = milliseconds; }
   // The item's name on the bus while it is shown.
   const std::string& service_name() const { return service_; }
   const std::string& title() const { return title_; }
@@ -52,6 +59,8 @@ class status_notifier_area_t final : public NotificationArea {
  private:
   static constexpr const char* kObjectPath = "/StatusNotifierItem";
   bool Register();
+  // Registers the item with the watcher that owns the watcher's name now.
+  bool RegisterWithWatcher(DBusError* error);
   void Drop();
   void GiveBack(const char* why);
 
@@ -61,5 +70,7 @@ class status_notifier_area_t final : public NotificationArea {
   DBusConnection* connection_ = nullptr;
   std::string service_;
   bool given_back_ = false;
+  bool handover_ = false;  // another watcher took the watcher's name
+  int deadline_ms_ = kBusDeadlineMs;
   int menu_command_ = 0;
 };

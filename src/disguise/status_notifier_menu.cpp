@@ -3,6 +3,8 @@
 #include <dbus/dbus.h>
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "disguise/bus_variant.h"
 #include "disguise/disguise.h"
@@ -20,7 +22,7 @@ struct entry_t {
   const char* label;  // "_" marks the access key
   int command;
 };
-// Id 0 is the menu itself.
+// Id 0 is the menu itself; the entries' ids run from 1 without a gap.
 constexpr entry_t kEntries[] = {
     {1, "元に戻す(_R)", static_cast<int>(kCmdTrayRestore)},
     {2, "終了(_X)", static_cast<int>(kCmdTrayQuit)},
@@ -120,8 +122,10 @@ DBusMessage* status_notifier_menu_t::Answer(DBusMessage* call, int* chosen) {
     DBusMessageIter item;
     dbus_message_iter_init_append(reply, &out);
     dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "(ia{sv})", &list);
+    // Each entry once, however often it is asked for (a call may repeat ids by the million).
+    bool answered[std::size(kEntries) + 1] = {};
     for (int i = 0; i < count; ++i) {
-      if (!known(ids[i])) continue;
+      if (!known(ids[i]) || std::exchange(answered[ids[i]], true)) continue;
       dbus_message_iter_open_container(&list, DBUS_TYPE_STRUCT, nullptr, &item);
       dbus_message_iter_append_basic(&item, DBUS_TYPE_INT32, &ids[i]);
       append_properties(&item, ids[i]);

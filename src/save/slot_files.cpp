@@ -44,6 +44,19 @@ void DeleteAll(std::initializer_list<const std::string*> paths) {
 
 std::string WorkFile(const char* extension) { return SlotSideFilePath(kWorkFileNumber, extension); }
 
+// The slot commands' work files: the renumbered thumbnail of a copy, and of each side of an
+// exchange. These names, and no other, are the ones the start-up sweep removes.
+constexpr const char* kCopyWork = ".snap.wrk";
+constexpr const char* kSwapWorkA = ".a.snap.wrk";
+constexpr const char* kSwapWorkB = ".b.snap.wrk";
+constexpr const char* kWorkExtensions[] = {kCopyWork, kSwapWorkA, kSwapWorkB};
+
+bool IsWorkFileName(const std::string& name) {
+  for (const char* extension : kWorkExtensions)
+    if (name == std::filesystem::path(WorkFile(extension)).filename().string()) return true;
+  return false;
+}
+
 }  // namespace
 
 bool CopySaveSlot(int target, int source) {
@@ -51,7 +64,7 @@ bool CopySaveSlot(int target, int source) {
   if (target == source) return true;
   const std::string a = SlotFilePath(target), b = SlotFilePath(source);
   const std::string am = SlotSideFilePath(target, ".bmp"), bm = SlotSideFilePath(source, ".bmp");
-  const std::string w = WorkFile(".snap.wrk"), kb = WorkFile(".body.bak"), km = WorkFile(".snap.bak");
+  const std::string w = WorkFile(kCopyWork), kb = WorkFile(".body.bak"), km = WorkFile(".snap.bak");
 
   bool ok = MirrorAll({{&kb, &a}, {&km, &am}});
   const save_header_t kept = SlotRecord(target);
@@ -77,7 +90,7 @@ bool SwapSaveSlots(int a_slot, int b_slot) {
   const std::string am = SlotSideFilePath(a_slot, ".bmp"), bm = SlotSideFilePath(b_slot, ".bmp");
   const std::string bb = WorkFile(".b.body.bak"), ab = WorkFile(".a.body.bak");
   const std::string bs = WorkFile(".b.snap.bak"), as = WorkFile(".a.snap.bak");
-  const std::string aw = WorkFile(".a.snap.wrk"), bw = WorkFile(".b.snap.wrk");
+  const std::string aw = WorkFile(kSwapWorkA), bw = WorkFile(kSwapWorkB);
 
   bool ok = MirrorAll({{&bb, &a}, {&ab, &b}, {&bs, &am}, {&as, &bm}});
   const save_header_t kept_a = SlotRecord(a_slot), kept_b = SlotRecord(b_slot);
@@ -108,7 +121,6 @@ bool DeleteSaveSlot(int slot) {
 int RemoveStaleSaveWorkFiles() {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(SlotFilePath(0)).parent_path();
-  const std::string work_prefix = fs::path(WorkFile("")).filename().string();
   std::error_code ec;
   fs::directory_iterator entries(folder, ec);
   if (ec) {
@@ -121,7 +133,7 @@ int RemoveStaleSaveWorkFiles() {
   std::vector<fs::path> stale;
   for (; entries != fs::directory_iterator(); entries.increment(ec)) {
     const std::string name = entries->path().filename().string();
-    const bool work = name.rfind(work_prefix, 0) == 0 && name.size() > 4 && name.ends_with(".wrk");
+    const bool work = IsWorkFileName(name);
     // Only regular files of the game's own work names: a folder or a link of such a name is not
     // one the game made.
     std::error_code status_ec;

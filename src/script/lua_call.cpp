@@ -10,13 +10,13 @@ call_result_t call_t::try_call(bool skip_if_missing) {
     lua_settop(state_, base_);
     const int base = base_;
     base_ = -1;
-    return {state_, base, 0, true};
+    return {state_, base, 0, true, 0};
   }
   return call();
 }
 
 call_result_t call_t::call() {
-  if (!state_ || base_ < 0) return {state_, base_, 0, false};
+  if (!state_ || base_ < 0) return {state_, base_, 0, false, LUA_ERRRUN};
   lua_State* L = state_;
   const int base = base_;
   base_ = -1;
@@ -38,7 +38,7 @@ call_result_t call_t::call() {
   const int status = sorvane::script::ProtectedCall(L, arg_count, LUA_MULTRET, handler);
   if (traceback) lua_remove(L, base + 1);
 
-  return {L, base, lua_gettop(L) - base, status == 0};
+  return {L, base, lua_gettop(L) - base, status == 0, status};
 }
 
 }  // namespace sorvane::lua

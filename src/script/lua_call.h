@@ -14,6 +14,7 @@ struct call_result_t {
   int base;
   int count;
   bool ok;
+  int status;  // the protected call's status (LUA_ERRRUN, LUA_ERRMEM, ...); 0 when it succeeded
 };
 
 class call_t {

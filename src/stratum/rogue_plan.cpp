@@ -4,6 +4,7 @@
 #include <climits>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "core/log.h"
 #include "core/random/xorshift.h"
@@ -73,10 +74,12 @@ int CRogueMap::count_regions() {
 
 bool CRogueMap::SplitRect(int room_min, int room_max, int plan_width, int plan_height, int room_min_w, int room_min_h,
                           int room_max_w, int room_max_h) {
-  // A room size range in the wrong order is drawn with its ends swapped, and a room count below 1
-  // asks for no room. Refused: a plan without blocks or beyond the largest side, a zero or negative
-  // minimum room size (the room check divides by it), and a minimum count above the maximum, which
-  // no attempt could reach.
+  // A room size range in the wrong order is taken with its ends swapped (for the checks as for the
+  // draws), and a room count below 1 asks for no room. Refused: a plan without blocks or beyond the
+  // largest side, a zero or negative minimum room size (the room check divides by it), and a
+  // minimum count above the maximum, which no attempt could reach.
+  if (room_min_w > room_max_w) std::swap(room_min_w, room_max_w);
+  if (room_min_h > room_max_h) std::swap(room_min_h, room_max_h);
   const bool valid = plan_width >= 1 && plan_height >= 1 && plan_width <= kMaxPlanSide && plan_height <= kMaxPlanSide &&
                      room_min_w >= 1 && room_min_h >= 1 && room_min <= room_max;
   if (!valid) return false;

@@ -94,6 +94,17 @@ TEST_F(cockpit_test_t, MpPipsAndTheFloorNumberClamp) {
   EXPECT_EQ(mp->filled, 0);
   EXPECT_FALSE(mp->set(-1, 4));
 
+  // A limit of a million (btConfig 2) draws the pips the screen shows, the last one still on it;
+  // the values stay.
+  EXPECT_TRUE(mp->set(500000, 1000000));
+  mp->rebuild();
+  EXPECT_EQ(mp->filled, 500000);
+  EXPECT_EQ(mp->total, 1000000);
+  ASSERT_EQ(mp->pips.size(), static_cast<std::size_t>(mp_drawer_t::shown_pips()));
+  EXPECT_LT(mp->translation().x + mp->pips.back()->position.x, 1280.0f);
+  EXPECT_GE(mp->translation().x + mp_drawer_t::pip_position(mp_drawer_t::shown_pips()).x, 1280.0f);
+  EXPECT_GT(mp->pips.size(), 50u);
+
   auto floor = pre_shared::make_shared<floor_drawer_t>(core, 0, true);
   EXPECT_EQ(floor->number->shown_number(), 1u);
   EXPECT_EQ(floor->translation(), D3DXVECTOR2(1280.0f, 50.0f));

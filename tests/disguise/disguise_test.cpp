@@ -5,14 +5,18 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include <dbus/dbus.h>
 
 #include "app/file_test_support.h"
 #include "app/settings/main_settings.h"
@@ -461,8 +465,25 @@ class TrayIconTest : public DisguiseTest {
       DispatchPendingMessages();
     }
   }
+  // Hides the game behind the icon and serves the bus until `panel` has read the icon.
+  void HideUntilRead(session_bus::watcher_t& panel) {
+    ASSERT_TRUE(panel.ready());
+    ASSERT_TRUE(ToggleDisguise());
+    ASSERT_EQ(Kind(), disguise_kind_t::kHide);
+    PollUntil(area, [&] { return panel.done(); });
+    ASSERT_TRUE(panel.done());
+  }
   static void PollUntilGivenBack(status_notifier_area_t& a) {
     PollUntil(a, [] { return CurrentDisguise() == nullptr; });
+  }
+  // Whether the log holds each line after the one before it.
+  static ::testing::AssertionResult LoggedInOrder(const std::string& log, std::initializer_list<const char*> lines) {
+    std::size_t at = 0;
+    for (const char* line : lines) {
+      at = log.find(line, at);
+      if (at == std::string::npos) return ::testing::AssertionFailure() << "no \"" << line << "\" in order in\n" << log;
+    }
+    return ::testing::AssertionSuccess();
   }
   static std::string LongTitle() {
     std::string t;
@@ -472,16 +493,24 @@ class TrayIconTest : public DisguiseTest {
   status_notifier_area_t area{{0x80FF2010, 0xFF000000, 0x00000000, 0x12345678}, 2, LongTitle()};
 };
 
-TEST_F(TrayIconTest, WithoutASessionBusOrAWatcherTheBlackScreenStandsInAndTheLogSaysWhy) {
+TEST_F(TrayIconTest, WithoutASessionBusThatAnswersOrAWatcherTheBlackScreenStandsInAndTheLogSaysWhy) {
   session_bus::private_bus_t bus;
   struct row_t {
     const char* name;
     std::string address;
     const char* reason;
   };
+  // A bus that takes the connection and then answers nothing is no bus once the deadline passed.
+  session_bus::silent_socket_t silent;
+  session_bus::private_bus_t stopped;
+  stopped.stop_answering();
+  area.set_bus_deadline(200);
+  const char* silent_reason = "Notification area: no session bus (Hello: no answer within 200 ms)";
   const row_t rows[] = {
       {"no bus", "unix:path=/nonexistent/session-bus", "Notification area: no session bus ("},
       {"no watcher", bus.address(), "Notification area: the session bus has no watcher ("},
+      {"a socket nobody reads", silent.address(), silent_reason},
+      {"a stopped daemon", stopped.address(), silent_reason},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.name);
@@ -534,13 +563,9 @@ TEST_F(TrayIconTest, ThePanelShowsTheIconAndAClickOnItGivesTheGameBack) {
   EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
   EXPECT_EQ(window.hidden, (std::vector<bool>{true, false}));
   EXPECT_FALSE(area.shown());
-  std::size_t at = 0;
-  for (const char* line :
-       {"Notification area: icon shown as org.kde.StatusNotifierItem-", "Notification area: icon clicked",
-        "Disguise: task tray ends", "Notification area: icon removed"}) {
-    at = log.text().find(line, at);
-    ASSERT_NE(at, std::string::npos) << line << "\n" << log.text();
-  }
+  EXPECT_TRUE(LoggedInOrder(
+      log.text(), {"Notification area: icon shown as org.kde.StatusNotifierItem-", "Notification area: icon clicked",
+                   "Disguise: task tray ends", "Notification area: icon removed"}));
   ExpectSoundGivenBack();
 }
 
@@ -586,12 +611,8 @@ TEST_F(TrayIconTest, ThePanelLeavingGivesTheGameBack) {
   if (bus.address().empty()) GTEST_SKIP() << bus.error();
   session_address_t address(bus.address());
   session_bus::watcher_t watcher(bus.address(), session_bus::watcher_t::action_t::kNothing);
-  ASSERT_TRUE(watcher.ready());
   vlib_test::log_capture_t log;
-  ASSERT_TRUE(ToggleDisguise());
-  ASSERT_EQ(Kind(), disguise_kind_t::kHide);
-  PollUntil(area, [&] { return watcher.done(); });
-  ASSERT_TRUE(watcher.done());
+  ASSERT_NO_FATAL_FAILURE(HideUntilRead(watcher));
   EXPECT_EQ(watcher.seen().error, "");
   EXPECT_NE(CurrentDisguise(), nullptr);  // read, not clicked: still hidden
   watcher.leave();
@@ -600,6 +621,132 @@ TEST_F(TrayIconTest, ThePanelLeavingGivesTheGameBack) {
   EXPECT_EQ(window.hidden, (std::vector<bool>{true, false}));
   EXPECT_NE(log.text().find("Notification area: the watcher left; the game comes back"), std::string::npos)
       << log.text();
+}
+
+// A bus that stops answering while the icon stands: ending the disguise, as quitting does, takes the
+// icon away without waiting on the bus past the deadline (the bus library's own wait was 25 s).
+TEST_F(TrayIconTest, EndingTheDisguiseOverABusThatStoppedAnsweringDoesNotWaitOnIt) {
+  session_bus::private_bus_t bus;
+  if (bus.address().empty()) GTEST_SKIP() << bus.error();
+  session_address_t address(bus.address());
+  session_bus::watcher_t watcher(bus.address(), session_bus::watcher_t::action_t::kNothing);
+  area.set_bus_deadline(200);
+  ASSERT_NO_FATAL_FAILURE(HideUntilRead(watcher));
+  bus.stop_answering();
+  vlib_test::log_capture_t log;
+  const auto start = std::chrono::steady_clock::now();
+  EndDisguises();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(CurrentDisguise(), nullptr);
+  EXPECT_FALSE(area.shown());
+  EXPECT_NE(log.text().find("Notification area: icon removed"), std::string::npos) << log.text();
+}
+
+// A panel that restarts hands the watcher's name to its new self: the icon is registered with the
+// new watcher, which shows it, and its click brings the game back.
+TEST_F(TrayIconTest, TheIconIsRegisteredWithTheWatcherTheNameIsHandedTo) {
+  session_bus::private_bus_t bus;
+  if (bus.address().empty()) GTEST_SKIP() << bus.error();
+  session_address_t address(bus.address());
+  session_bus::watcher_t first(bus.address(), session_bus::watcher_t::action_t::kNothing);
+  ASSERT_NO_FATAL_FAILURE(HideUntilRead(first));
+  vlib_test::log_capture_t log;
+  session_bus::watcher_t second(bus.address());
+  ASSERT_TRUE(second.ready());
+  PollUntil(area, [&] { return CurrentDisguise() == nullptr && second.done(); });
+  ASSERT_TRUE(second.done()) << log.text();
+  const session_bus::seen_item_t seen = second.seen();
+  EXPECT_EQ(seen.error, "");
+  EXPECT_EQ(seen.service, "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1");
+  EXPECT_TRUE(seen.clicked);
+  EXPECT_EQ(CurrentDisguise(), nullptr);
+  EXPECT_TRUE(LoggedInOrder(log.text(), {"Notification area: the watcher was handed over; the icon is registered "
+                                         "with the new one",
+                                         "Notification area: icon clicked", "Disguise: task tray ends"}));
+  EXPECT_EQ(log.text().find("the watcher left"), std::string::npos) << log.text();
+}
+
+// What only the bus may say, and a click of the wrong shape, are not taken from another client: a
+// "watcher left" signal sent by it and an Activate with a text for the place leave the game hidden.
+TEST_F(TrayIconTest, AWatcherLeftSignalFromAnotherClientAndAMisshapenActivateAreNotHeeded) {
+  session_bus::private_bus_t bus;
+  if (bus.address().empty()) GTEST_SKIP() << bus.error();
+  session_address_t address(bus.address());
+  session_bus::watcher_t watcher(bus.address(), session_bus::watcher_t::action_t::kNothing);
+  ASSERT_NO_FATAL_FAILURE(HideUntilRead(watcher));
+  ASSERT_TRUE(area.shown());
+  DBusError e;
+  dbus_error_init(&e);
+  DBusConnection* other = dbus_connection_open_private(bus.address().c_str(), &e);
+  ASSERT_NE(other, nullptr) << e.message;
+  ASSERT_TRUE(dbus_bus_register(other, &e)) << e.message;
+  vlib_test::log_capture_t log;
+  // The bus's own signal, sent by someone else straight to the item.
+  DBusMessage* left = dbus_message_new_signal(DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameOwnerChanged");
+  const char *name = "org.kde.StatusNotifierWatcher", *old_owner = ":1.1", *new_owner = "";
+  dbus_message_append_args(left, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner, DBUS_TYPE_STRING, &new_owner,
+                           DBUS_TYPE_INVALID);
+  dbus_message_set_destination(left, area.service_name().c_str());
+  dbus_connection_send(other, left, nullptr);
+  dbus_message_unref(left);
+  // Then a click whose place is a text.
+  DBusMessage* click = dbus_message_new_method_call(area.service_name().c_str(), "/StatusNotifierItem",
+                                                    "org.kde.StatusNotifierItem", "Activate");
+  const char* place = "0 0";
+  dbus_message_append_args(click, DBUS_TYPE_STRING, &place, DBUS_TYPE_INVALID);
+  DBusPendingCall* pending = nullptr;
+  ASSERT_TRUE(dbus_connection_send_with_reply(other, click, &pending, 5000));
+  dbus_message_unref(click);
+  PollUntil(area, [&] {
+    dbus_connection_read_write_dispatch(other, 0);
+    return dbus_pending_call_get_completed(pending) != 0;
+  });
+  ASSERT_TRUE(dbus_pending_call_get_completed(pending));
+  DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+  EXPECT_STREQ(dbus_message_get_error_name(reply), DBUS_ERROR_INVALID_ARGS);
+  dbus_message_unref(reply);
+  dbus_pending_call_unref(pending);
+  DispatchPendingMessages();
+  EXPECT_NE(CurrentDisguise(), nullptr);
+  EXPECT_TRUE(area.shown());
+  EXPECT_EQ(log.text().find("the watcher left"), std::string::npos) << log.text();
+  EXPECT_EQ(log.text().find("icon clicked"), std::string::npos) << log.text();
+  dbus_connection_close(other);
+  dbus_connection_unref(other);
+  CurrentDisguise()->ReleaseCurrent();
+}
+
+// The panel's read of the menu's entries answers each entry once, however often the call names it
+// (a million ids made a reply of hundreds of megabytes, past what the bus carries).
+TEST_F(TrayIconTest, TheMenuAnswersEachEntryOnceHoweverOftenItIsAskedFor) {
+  std::vector<dbus_int32_t> ids;
+  for (int i = 0; i < 1000000; ++i) ids.push_back(std::array<dbus_int32_t, 4>{2, 7, 0, 1}[i % 4]);
+  DBusMessage* call = dbus_message_new_method_call("org.kde.StatusNotifierItem-1-1", "/MenuBar",
+                                                   "com.canonical.dbusmenu", "GetGroupProperties");
+  dbus_message_set_serial(call, 1);  // as though it came over the bus
+  const dbus_int32_t* first = ids.data();
+  DBusMessageIter iter, list, names;
+  dbus_message_iter_init_append(call, &iter);
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "i", &list);
+  dbus_message_iter_append_fixed_array(&list, DBUS_TYPE_INT32, &first, static_cast<int>(ids.size()));
+  dbus_message_iter_close_container(&iter, &list);
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "s", &names);
+  dbus_message_iter_close_container(&iter, &names);
+  DBusMessage* reply = area.Answer(call);
+  ASSERT_NE(reply, nullptr);
+  std::vector<dbus_int32_t> answered;
+  DBusMessageIter out, entries, entry;
+  ASSERT_TRUE(dbus_message_iter_init(reply, &out));
+  for (dbus_message_iter_recurse(&out, &entries); dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_STRUCT;
+       dbus_message_iter_next(&entries)) {
+    dbus_message_iter_recurse(&entries, &entry);
+    dbus_int32_t id = -1;
+    dbus_message_iter_get_basic(&entry, &id);
+    answered.push_back(id);
+  }
+  EXPECT_EQ(answered, (std::vector<dbus_int32_t>{2, 0, 1}));  // in the order first asked, 7 unknown
+  dbus_message_unref(reply);
+  dbus_message_unref(call);
 }
 
 }  // namespace

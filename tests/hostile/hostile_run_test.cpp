@@ -205,4 +205,44 @@ TEST(HostileRun, AnAuthor_sMissingPictureShopRowStaffRollAndEndedScenarioAreName
                 "The scenario has ended: \"trial\" returned from its label \"top\" with no script below it"}));
 }
 
+// The sample's btConfig with its initial MP limit (index 2) at a million: the battle's MP gauge draws
+// the pips the screen shows, not one picture per point.
+TEST(HostileRun, AnMpLimitOfAMillionDrawsTheGaugesPipsOnly) {
+  const e2e::game_run_t run = run_trial("hostile_mp_limit", kFixedFloorBattle, 60, [](const fs::path& game) {
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/content/data/btConfig.src.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string from = "  1                  # 2 initial MP limit";
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "  1000000            # 2 initial MP limit");
+    const std::vector<std::uint8_t> bytes = vdlc::compile(text);
+    std::ofstream(game / "data" / "btConfig.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "Frames: 60"}));
+}
+
+// A "system_voice" hook that fails (here the quick save's) is a script error: said with the script
+// and line, the scenario stops where it stands, and the run, ended while it stands stopped, exits
+// with 2.
+TEST(HostileRun, ASystemVoiceHookThatFailsIsReportedAsAScriptError) {
+  const e2e::game_run_t run =
+      run_trial("hostile_voice_hook", R"(scenario("trial", {
+  top = function()
+    system_voice = { pre_save_no_ask = function() error("the hook fails") end }
+    print("trial: the hook is set")
+    say("Ari", "One.") page(1, 10)
+    print("trial: after the page")
+  end,
+})
+)",
+                60, {}, "30 key press 0x41\n40 key press 0x1C\n50 key press 0x1C\n");  // F7; Enter, Enter
+  EXPECT_EQ(run.exit_code, 2) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: the hook is set", "calling function<system_voice.pre_save_no_ask> : SCRIPT RUNTIME ERROR : ",
+                "]:3: the hook fails", "The scenario stopped on a script error"}));
+  EXPECT_EQ(run.log.find("trial: after the page"), std::string::npos) << run.log;
+}
+
 }  // namespace

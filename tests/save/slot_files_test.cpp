@@ -223,6 +223,9 @@ void LeavePlayersLookAlikes(const std::filesystem::path& folder, std::vector<std
                             std::vector<std::string>& kept) {
   for (const char* name : {".notes.txt.tmp123456", ".save004.dat.tmpA1b2C3", "notes.tmpABCDEF", ".hidden"})
     kept.push_back((folder / name).string());
+  // Named like the slot commands' work files, but not one of them.
+  for (const char* ending : {" my notes.wrk", "0.wrk", ".wrk", ".c.snap.wrk"})
+    kept.push_back(SlotSideFilePath(kWorkFileNumber, ending));
   // The game's work name with a player's ending.
   const std::filesystem::path temporary = folder / LeaveTemporaryOfAKilledWrite(SlotFilePath(4));
   std::filesystem::remove(temporary);

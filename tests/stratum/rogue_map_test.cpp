@@ -179,6 +179,8 @@ TEST(RogueMapTest, ARoomSizeRangeInTheWrongOrderIsSwapped) {
       {"width minimum above maximum", {5, 5, 3, 1, 2, 2, 1, 1, 10, 10, 13, 13, 6, 6}},
       {"height minimum above maximum", {5, 5, 1, 2, 2, 1, 2, 2, 10, 10, 13, 13, 6, 6}},
       {"a negative count minimum", {5, 5, 1, 1, 2, 2, -1, 3, 10, 10, 13, 13, 6, 6}},
+      // Four rooms of 3 x 3 do not fit on 5 x 5 blocks, four of 1 x 1 to 3 x 3 do.
+      {"both minima above the maxima and the plan", {5, 5, 3, 3, 1, 1, 4, 4, 10, 10, 13, 13, 6, 6}},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,6 +188,7 @@ TEST(RogueMapTest, ARoomSizeRangeInTheWrongOrderIsSwapped) {
     for (std::uint32_t n = 0; n < 20; ++n) {
       CRogueMap map = generate(n, p);
       EXPECT_EQ(map.count_regions(), 1);
+      EXPECT_GE(static_cast<int>(map.rooms.size()), p.room_min);
       for (const CRogueMap::SRoom& room : map.rooms) {
         EXPECT_GE(room.w, std::min(p.room_min_w, p.room_max_w));
         EXPECT_LE(room.w, std::max(p.room_min_w, p.room_max_w));

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,8 +61,35 @@ private_bus_t::private_bus_t() {
 
 private_bus_t::~private_bus_t() {
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+}
+
+void private_bus_t::stop_answering() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+silent_socket_t::silent_socket_t() {
+  char folder[] = "/tmp/silent-bus-XXXXXX";
+  if (!mkdtemp(folder)) return;
+  path_ = std::string(folder) + "/socket";
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  if (path_.size() >= sizeof where.sun_path) return;
+  std::memcpy(where.sun_path, path_.c_str(), path_.size() + 1);
+  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  if (bind(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 || listen(fd_, 16) != 0) return;
+  address_ = "unix:path=" + path_;
+}
+
+silent_socket_t::~silent_socket_t() {
+  if (fd_ >= 0) close(fd_);
+  if (!path_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(path_).parent_path(), ec);
+  }
 }
 
 namespace {
@@ -193,8 +222,10 @@ watcher_t::watcher_t(const std::string& address, action_t action, std::string me
     return;
   }
   dbus_connection_set_exit_on_disconnect(c, FALSE);
-  if (dbus_bus_request_name(c, "org.kde.StatusNotifierWatcher", DBUS_NAME_FLAG_DO_NOT_QUEUE, &e) !=
-      DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+  if (dbus_bus_request_name(
+          c, "org.kde.StatusNotifierWatcher",
+          DBUS_NAME_FLAG_ALLOW_REPLACEMENT | DBUS_NAME_FLAG_REPLACE_EXISTING | DBUS_NAME_FLAG_DO_NOT_QUEUE,
+          &e) != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
     dbus_error_free(&e);
     dbus_connection_close(c);
     dbus_connection_unref(c);

@@ -27,11 +27,29 @@ class private_bus_t {
   private_bus_t& operator=(const private_bus_t&) = delete;
   const std::string& address() const { return address_; }
   const std::string& error() const { return error_; }
+  // Stops the daemon (SIGSTOP): its connections stay open and nothing on them is answered.
+  void stop_answering();
 
  private:
   pid_t pid_ = -1;
   std::string address_;
   std::string error_;
+};
+
+// A socket that takes connections and never reads them: a session bus that does not answer even
+// the greeting. address() is empty when it could not be made.
+class silent_socket_t {
+ public:
+  silent_socket_t();
+  ~silent_socket_t();
+  silent_socket_t(const silent_socket_t&) = delete;
+  silent_socket_t& operator=(const silent_socket_t&) = delete;
+  const std::string& address() const { return address_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  std::string address_;
 };
 
 // What the watcher saw of the item that registered.
@@ -50,7 +68,9 @@ class watcher_t {
   // What the panel does once it has read the item: click the icon, nothing, or choose the entry of
   // the icon's menu labelled `menu_label`.
   enum class action_t { kClick, kNothing, kMenu };
-  // Connects to the bus at `address` and owns the watcher's name; ready() tells whether it does.
+  // Connects to the bus at `address` and owns the watcher's name; ready() tells whether it does. A
+  // watcher lets a later one take its name over (a panel restarting hands its name on), and takes
+  // it from an earlier one.
   explicit watcher_t(const std::string& address, action_t action = action_t::kClick, std::string menu_label = {});
   ~watcher_t();
   watcher_t(const watcher_t&) = delete;

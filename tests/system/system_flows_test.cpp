@@ -29,6 +29,7 @@
 #include "system/system_menu.h"
 #include "system/system_screens_start.h"
 #include "system_fixture.h"
+#include "vlib/test_support.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ TEST_F(FlowsTest, SystemVoiceAnswersByTheTruthOfTheLastValueReturned) {
   struct row_t {
     const char* hook;
     bool handled;
+    const char* error = nullptr;  // the script error the call reports, naming the chunk and line
   };
   const row_t rows[] = {
       {"system_voice = nil", false},
@@ -99,13 +101,24 @@ TEST_F(FlowsTest, SystemVoiceAnswersByTheTruthOfTheLastValueReturned) {
       {"system_voice = { post_save = function() return nil end }", false},
       {"system_voice = { post_save = function() return false, true end }", true},
       {"system_voice = { post_save = function() return true, false end }", false},
-      {"system_voice = { post_save = function() error('x') end }", false},
+      {"system_voice = { post_save = function() error('x') end }", false,
+       "calling function<system_voice.post_save> : SCRIPT RUNTIME ERROR : [string \"test\"]:1: x"},
+      {"system_voice = { post_save = function() local t = nil; return t.x end }", false,
+       "SCRIPT RUNTIME ERROR : [string \"test\"]:1: attempt to index local 't'"},
   };
   for (const row_t& r : rows) {
     Run(r.hook);
     sounds.clear();
     const int top = lua_gettop(lua_.state);
+    vlib_test::log_capture_t log;
     EXPECT_EQ(CallSystemVoice("post_save", "se001"), r.handled) << r.hook;
+    if (r.error) {
+      EXPECT_NE(log.text().find(r.error), std::string::npos) << r.hook << "\n" << log.text();
+      EXPECT_EQ(ScriptErrorCount, 1) << r.hook;
+    } else {
+      EXPECT_EQ(log.text(), "") << r.hook;
+      EXPECT_EQ(ScriptErrorCount, 0) << r.hook;
+    }
     EXPECT_EQ(sounds, r.handled ? std::vector<std::string>{} : std::vector<std::string>{"se001"}) << r.hook;
     EXPECT_EQ(lua_gettop(lua_.state), top) << r.hook;
   }
@@ -119,9 +132,16 @@ TEST_F(FlowsTest, ASystemVoiceHookThatRunsOnIsEndedByTheScriptWatchdog) {
   sorvane::script::SetScriptTimeLimit(3);
   sounds.clear();
   const int top = lua_gettop(lua_.state);
+  vlib_test::log_capture_t log;
   EXPECT_FALSE(CallSystemVoice("post_save", "se001"));
   EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
   EXPECT_EQ(lua_gettop(lua_.state), top);
+  // Said as the script error it is, at the hook's line.
+  EXPECT_NE(log.text().find("calling function<system_voice.post_save> : SCRIPT RUNTIME ERROR : test:1: "
+                            "script call ended: it ran for more than"),
+            std::string::npos)
+      << log.text();
+  EXPECT_EQ(ScriptErrorCount, 1);
   sorvane::script::SetScriptTimeLimit(0);
   sorvane::script::SetScriptClock(nullptr);
 }

@@ -13,6 +13,10 @@ constexpr std::int32_t frame_image = 1101;
 constexpr std::int32_t empty_pip = 1003;
 constexpr std::int32_t full_pip = 1004;
 constexpr double flash_seconds = 0.75;
+// The gauge's place on the 1280-wide layout: pips past its right edge cannot be seen, so an MP limit
+// beyond them draws no more pips than fit (the values stay as they are).
+constexpr D3DXVECTOR2 place{280.0f, 10.0f};
+constexpr float layout_width = 1280.0f;
 
 // A full pip over the row that swells and fades, then leaves the core with its box.
 class flasher_t final : public advancer::node_t,
@@ -52,7 +56,7 @@ mp_drawer_t::mp_drawer_t(core::core_t& core, std::int32_t filled_pips, std::int3
     : widgets_drawer_t(core, 0x7fff800a), frame(hud_image(frame_image, {0.0f, 0.0f}, 0.0)) {
   set(filled_pips, total_pips);
   add_child(frame);
-  set_translation({280.0f, 10.0f});
+  set_translation(place);
   if (show) rebuild();
 }
 
@@ -69,10 +73,17 @@ D3DXVECTOR2 mp_drawer_t::pip_position(std::int32_t pip) {
   return {76.0f + 12.0f * static_cast<float>(pip), pip % 2 == 0 ? 9.0f : 21.0f};
 }
 
+std::int32_t mp_drawer_t::shown_pips() {
+  std::int32_t n = 0;
+  while (place.x + pip_position(n).x < layout_width) ++n;
+  return n;
+}
+
 void mp_drawer_t::rebuild() {
   frame->set_alpha(1.0);
   pips.clear();
-  for (std::int32_t i = 0; i < total; ++i) {
+  const std::int32_t drawn = std::min(total, shown_pips());
+  for (std::int32_t i = 0; i < drawn; ++i) {
     auto pip = hud_image(i < filled ? full_pip : empty_pip, pip_position(i), loss_alpha);
     add_child(pip);
     pips.push_back(pip);

@@ -27,6 +27,8 @@ class mp_drawer_t final : public widgets_drawer_t, public has_update_loss_t {
 
   // Where pip i stands in the drawer.
   static D3DXVECTOR2 pip_position(std::int32_t pip);
+  // The most pips the gauge shows: those that stand on the screen; a larger total draws these.
+  static std::int32_t shown_pips();
 
   std::shared_ptr<widget::image_box_t> frame;
   std::vector<std::shared_ptr<widget::image_box_t>> pips;
