@@ -13,6 +13,9 @@
 namespace sorvane::battle::unit {
 class object_t;
 }
+namespace sorvane::battle::act {
+class action_t;
+}
 
 namespace sorvane::battle::logic {
 
@@ -58,6 +61,9 @@ class context_t {
   std::shared_ptr<void> shared_a;
   std::shared_ptr<void> shared_b;
   std::int32_t value_c = 0;
+  // What the used item's class adds to the use's presentation (an identification or an exchange
+  // line): handed to the first presentation the use hands over, then gone.
+  std::function<void(act::action_t&)> follow_up;
 
  private:
   explicit context_t(const data::skill_record_t* record) : skill(record) {}
