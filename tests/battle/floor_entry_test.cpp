@@ -10,6 +10,8 @@
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
+#include "stratum/floor_tables.h"
+#include "vdlc/vdl_text.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"
 
@@ -177,6 +179,24 @@ TEST_F(StratumLoad, FixedSizeKindsBuildTheirConfiguredSizes) {
     EXPECT_EQ(battle->floor->base_level, 4);
     EXPECT_TRUE(battle->grid().has_floor());
   }
+}
+
+// A floor of kind 1 is one room whose size the battle configuration gives (ints 66 to 69: the least
+// and the most width and height).
+TEST_F(StratumLoad, ASingleRoomFloorTakesItsSizeFromTheBattleConfiguration) {
+  put("btRoom", vdlc::compile(R"(fld FLD1 68
+record { i32 2 i32 5 i32 5 i32 1 i32 1 i32 2 i32 2 i32 9 i32 9 i32 10 i32 10 i32 13 i32 13 i32 6 i32 6 i32 21 i32 15 }
+)"));
+  sorvane::data::reset_floor_tables();
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i <= 69; ++i) w.put_int(i == 66 || i == 68 ? 7 : i == 67 || i == 69 ? 9 : 0);
+  });
+  data_test::record_t row = kind_floor_row(100, 0);
+  row.set<std::int16_t>(16, 2).set<std::int16_t>(18, 0);  // rank 2: the room row of floor 2
+  EXPECT_TRUE(load(100, word(1), row));
+  EXPECT_EQ(battle->floor->value_a, 7);
+  EXPECT_EQ(battle->floor->value_b, 9);
+  sorvane::data::reset_floor_tables();
 }
 
 // A floor load leaves the shading of its scenery in the battle's 3D layer: mode 1 for the floors

@@ -212,8 +212,12 @@ bool build_random(system_t& battle, int layout_mode, std::int32_t rank, const st
   *battle.stratum = stratum::stratum_t{};
   const stratum::seed_t seed(battle.seeds[0], battle.seeds[1], battle.seeds[2], battle.seeds[3]);
   horizontal_t<int> size{0, 0};
+  // A single room's size comes from the battle configuration (its ints 66 to 69).
+  const stratum::config_int_t config = [](int index, int fallback) {
+    return bt_config_int(static_cast<unsigned>(index), fallback);
+  };
   if (!battle.stratum->make_rogue_floor(seed, &battle.draws(), &battle.advancers(), layout_mode, rank, &size,
-                                        battle.layer().radar_textures(), {}, battle.layer().floor_device()))
+                                        battle.layer().radar_textures(), config, battle.layer().floor_device()))
     return false;
   battle.floor->value_a = size.x;
   battle.floor->value_b = size.y;
