@@ -109,7 +109,7 @@ void youkon_sub_menu_t::previews(int value, focus_list_t& focus) {
     if (auto money = std::dynamic_pointer_cast<dynamic_money_viewer_t>(system->money_viewer)) {
       focus.push_back(money->push_change(0));
       if (auto panel = std::dynamic_pointer_cast<dynamic_youkon_viewer_t>(money))
-        focus.push_back(panel->push_modify(data::youkon_refundable(valet)));
+        focus.push_back(panel->push_modify(youkon_total(valet)));
     }
     if (balloon != nullptr) focus.push_back(balloon->valet_youkon(valet, &values_of(valet), kAllKinds, 0, false));
   } else if (value == kDistribute) {
@@ -166,11 +166,6 @@ void youkon_sub_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& valu
     play_cue("se003");
     return;
   }
-  // A full pool would take nothing back: refused before the question.
-  if (data::youkon_refundable(valet) == 0) {
-    play_cue("se003");
-    return;
-  }
   if (item != nullptr) item->SetMarkedColor();
   const std::string question = text_id_format(kTakeBackQuestion, {name_of(valet).view()}).str();
   system_t* owner = system;
@@ -183,13 +178,8 @@ void youkon_sub_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& valu
           return;
         }
         valet_change_t change{id_of_valet, take_valet_snapshot(id_of_valet), {}};
-        // The pool may have filled while the question was up: then nothing comes back.
-        if (!data::youkon_refund(id_of_valet)) {
-          play_cue("se003");
-          poll_self();
-          return;
-        }
         play_cue("ef098");
+        data::youkon_refund(id_of_valet);
         if (owner->balloon_viewer) change.keep_alive.push_back(owner->balloon_viewer->valet(id_of_valet));
         change.keep_alive.push_back(valet_youkon_panel(id_of_valet, kAllKinds, nullptr, 0));
         announce_valet_changes(change, kSummaryShift, *owner, poll_self);

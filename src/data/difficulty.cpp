@@ -34,11 +34,22 @@ difficulty_record_t find_difficulty_record(int difficulty) {
     return difficulty_record_t(at != table.end() ? at : table.begin());
   }
   if (difficulty == 0) {
-    const std::uint8_t* at = table.find(0);
-    return at ? difficulty_record_t(at) : default_difficulty_record();
+    const difficulty_record_t exact = find_difficulty_by_key(0);
+    return exact ? exact : default_difficulty_record();
   }
-  const std::uint8_t* after = table.upper_bound(difficulty);
-  return difficulty_record_t(after != table.begin() ? after - size : table.end() - size);
+  const difficulty_record_t after = difficulty_upper_bound(difficulty);
+  const std::uint8_t* at = after ? after.data() : table.end();
+  return difficulty_record_t(at != table.begin() ? at - size : table.end() - size);
+}
+
+difficulty_record_t find_difficulty_by_key(int key) {
+  return difficulty_record_t(record_table(table_id::difficulty).find(key));
+}
+
+difficulty_record_t difficulty_upper_bound(int key) {
+  record_table_t& table = record_table(table_id::difficulty);
+  const std::uint8_t* at = table.upper_bound(key);
+  return difficulty_record_t(at != table.end() ? at : nullptr);
 }
 
 }  // namespace sorvane::data

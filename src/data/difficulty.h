@@ -29,6 +29,9 @@ class difficulty_record_t : public record_view_t {
 // first record); 0 the record of key 0 (else the built-in default); above 0 the last record whose
 // key is not greater (else the last record). With an empty table: the built-in default record.
 difficulty_record_t find_difficulty_record(int difficulty);
+// The record with exactly that key, or none; the first record with a greater key, or none.
+difficulty_record_t find_difficulty_by_key(int key);
+difficulty_record_t difficulty_upper_bound(int key);
 // The built-in record: every field 0 but the six factors, which are 1.0.
 difficulty_record_t default_difficulty_record();
 

@@ -31,7 +31,7 @@ void ids_on_floor(std::vector<int>& out, int floor, Filter filter) {
 template <class Filter>
 void weighted(weighted_list_t& out, int level, Filter filter) {
   record_table_t& table = current_dropped_table();
-  out.entries.reserve(out.entries.size() + table.count());
+  out.entries.reserve(out.entries.size() + dropped_table_size());
   for (const std::uint8_t* p = table.begin(); p != table.end(); p += table.record_size()) {
     const dropped_record_t record(p);
     if (!filter(record.id())) continue;
@@ -104,6 +104,7 @@ record_table_t& current_dropped_table() {
   return record_table(table_id::dropped);
 }
 
+std::size_t dropped_table_size() { return current_dropped_table().count(); }
 const std::uint8_t* dropped_table_begin() { return current_dropped_table().begin(); }
 const std::uint8_t* dropped_table_end() { return current_dropped_table().end(); }
 dropped_record_t find_dropped_record(std::int32_t id) { return dropped_record_t(current_dropped_table().find(id)); }

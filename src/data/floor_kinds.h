@@ -35,6 +35,7 @@ std::string maze_kind_name(int kind);
 
 // The appearance table of the current floor kind and rank.
 record_table_t& current_dropped_table();
+std::size_t dropped_table_size();
 const std::uint8_t* dropped_table_begin();
 const std::uint8_t* dropped_table_end();
 dropped_record_t find_dropped_record(std::int32_t id);

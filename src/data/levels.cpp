@@ -95,4 +95,15 @@ std::vector<skill_ref_t> youriki_skills(std::int32_t race, int level, int rank) 
   return skills;
 }
 
+std::int32_t master_value(std::int32_t race, int key) {
+  if (race == 0) return 0;
+  const master_record_t record = find_master_record(race);
+  if (!record || record.entry(0).skill == 0) return 0;
+  for (int i = 0; i < master_record_t::entry_count; ++i) {
+    const skill_entry_t e = record.entry(i);
+    if (e.skill != 0 && e.first <= key && key < e.last) return e.skill;
+  }
+  return 0;
+}
+
 }  // namespace sorvane::data

@@ -38,6 +38,9 @@ int level_limit(int unit_kind);
 // The race's entries granted at the level (first ≤ level < last) or at the rank (first 32767,
 // rank ≥ last).
 std::vector<skill_ref_t> youriki_skills(std::int32_t race, int level, int rank);
+// The skill of the first non-empty btMaster entry of the race with first <= key < last; 0 for race
+// 0, a race without a record (or whose first entry is empty), or when none matches.
+std::int32_t master_value(std::int32_t race, int key);
 inline std::vector<skill_ref_t> youriki_skills_at(std::int32_t race, int level) {
   return youriki_skills(race, level, 0);
 }

@@ -117,4 +117,9 @@ int byte_or_default(std::uint8_t byte, int fallback) {
   return byte != 127 ? static_cast<int>(static_cast<std::int8_t>(byte)) : std::max(fallback, 1);
 }
 
+int two_bit_state(std::uint8_t /*first*/, std::uint8_t second) {
+  if ((second & 0x2u) != 0) return 2;
+  return second != 0 ? 1 : 0;
+}
+
 }  // namespace sorvane::data

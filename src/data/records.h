@@ -154,5 +154,7 @@ class dropped_record_t : public record_view_t {
 bool condition_flags_match(std::uint8_t rule, std::uint8_t a, std::uint8_t b);
 // The byte as a signed 8-bit value, or max(default, 1) for 127.
 int byte_or_default(std::uint8_t byte, int fallback);
+// The state a flag pair's second byte holds: 2 with its bit 1, else 1 when it is not 0, else 0.
+int two_bit_state(std::uint8_t first, std::uint8_t second);
 
 }  // namespace sorvane::data

@@ -226,12 +226,13 @@ TEST_F(BattleCommands, AFreshBattleRaisesTheMpByOneBelowTheLimit) {
   EXPECT_FALSE(sorvane::battle::running_battle()->entry_once);
 }
 
-// The stored MP is brought within 0 … limit before a positive amount is added; no status, no MP.
-TEST_F(BattleCommands, RaisingTheMpStartsFromTheStoredMpWithinItsLimit) {
+// A positive amount is added to the stored MP as it stands (its limit applies when it is read);
+// no status, no MP.
+TEST_F(BattleCommands, RaisingTheMpAddsToTheStoredMp) {
   struct Case {
     int stored, limit, amount, raw;
   };
-  const Case cases[] = {{9, 5, 2, 7}, {-3, 5, 2, 2}, {1, 5, 3, 4}, {9, 5, 0, 9}, {9, 5, -4, 9}};
+  const Case cases[] = {{9, 5, 2, 11}, {-3, 5, 2, -1}, {1, 5, 3, 4}, {9, 5, 0, 9}, {9, 5, -4, 9}};
   for (const Case& c : cases) {
     sorvane::data::set_int_var(14, c.limit);
     sorvane::data::status().get_mutable().mp = c.stored;
@@ -336,6 +337,22 @@ TEST_F(BattleCommands, AnOpenCampScreenHearsOfTheChangeAndLetsItThroughABusyBatt
   sorvane::battle::battle_services().camp.Use(nullptr);
 }
 
+// The direction from an object to the player; an unset coordinate gives none.
+TEST_F(BattleCommands, TheOppositeDirectionOfAnUnsetCellIsNone) {
+  sorvane::data::players().get_mutable() = {data_test::player_id};
+  sorvane::data::set_int_var(0, data_test::player_id);
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  ASSERT_TRUE(sorvane::battle::build_sized(*sorvane::battle::running_battle(), 12, 8, "f01", 1, true));
+  ASSERT_EQ(Eval("_BTL_SetPlayer(3, 4, 2)"), "true");
+  const struct {
+    const char* call;
+    const char* direction;
+  } cases[] = {{"_Btl_GetOppositeDir(3, 1, 0)", "4"},  // the player stands below the object
+               {"_Btl_GetOppositeDir(0x80000000, 1, 0)", "-1"},
+               {"_Btl_GetOppositeDir(3, 0x80000000, 0)", "-1"}};
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.call), c.direction) << c.call;
+}
+
 TEST_F(BattleCommands, InABattleTheNewPlayerStandsInForTheOldWhileTheSceneIsQuiet) {
   constexpr std::int32_t second_player = data_test::player_id + 1;
   add_unit(data_test::unit(second_player, 0));
@@ -386,10 +403,11 @@ TEST_F(BattleCommands, ScriptCellsLeaveOutTheMarginAndKeepUnset) {
   EXPECT_EQ(sorvane::battle::to_script_cell(sorvane::battle::unset_script_cell), sorvane::battle::unset_script_cell);
 }
 
-TEST_F(BattleCommands, KeyTextsOutsideTheGuideAreNil) {
-  EXPECT_EQ(Eval("_BTL_GetInputKeyText(5000, 2, false, false)"), "nil");
-  EXPECT_EQ(Eval("_BTL_GetInputKeyText(1999, 3, true, false)"), "nil");
-  EXPECT_EQ(Eval("_BTL_GetInputKeyText(3, 2, false, false)"), "nil");  // no key configuration yet
+// The key text is always a string: an empty one where there is no text.
+TEST_F(BattleCommands, KeyTextsOutsideTheGuideAreEmptyStrings) {
+  for (const char* call : {"_BTL_GetInputKeyText(5000, 2, false, false)", "_BTL_GetInputKeyText(1999, 3, true, false)",
+                           "_BTL_GetInputKeyText(3, 2, false, false)"})  // the last: no key configuration yet
+    EXPECT_EQ(Eval(std::string("type(") + call + ") .. '|' .. " + call), "string|") << call;
 }
 
 TEST_F(BattleCommands, CollectingRescuesEmptiesTheDeliveryList) {

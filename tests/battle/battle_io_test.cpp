@@ -605,6 +605,31 @@ TEST_F(BattleIo, AnAppraisalIdentifiesThePieceItselfAndRenamesTheFloorsItemsOfIt
                                                "footer " + std::to_string(lying[1]->id())}));
 }
 
+// The appraisal's line (message 130) is part of the use's own presentation, shown at its hit, not a
+// line of its own behind the secondary driver that could come before the use's lines.
+TEST_F(BattleIo, TheAppraisalsLineIsShownInsideTheUsesPresentation) {
+  constexpr std::int32_t appraisal = 0x21000046;
+  add_unit(data_test::unit(appraisal, 10).set<std::int32_t>(32, 1).set<std::int32_t>(24, 10));
+  put_skills({appraisal});
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "2": { "130": "Known now." } })"));
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  item_t unknown = data_test::items_test_t::make(data_test::sword);
+  unknown.set_identified(false);
+  belongings() = list_of({data_test::items_test_t::make(appraisal, 2), unknown});
+  io_t io(battle, scene);
+  maker.calls->clear();
+  EXPECT_EQ(io.use_item(0, nullptr, nullptr, &belongings().items[1]), io_t::done_turn_taken);
+  std::size_t inside = 0, alone = 0;
+  for (const std::string& call : *maker.calls) {
+    if (call.rfind("show_log ", 0) == 0 && call.find(" Known now.") != std::string::npos) ++inside;
+    if (call == "log Known now.") ++alone;
+  }
+  EXPECT_EQ(inside, 1u);
+  EXPECT_EQ(alone, 0u);
+  sorvane::battle::bt_text_reset();
+}
+
 // An item used on another from the menu (as a transfer sends a belonging away) hands that other item
 // to the use: it is noted for the player and the acting item, so the use's own message takes it (and
 // names it), while an item handed to a use without a message waits for its window to pass.

@@ -13,10 +13,12 @@
 #include "battle/commands/battle_process.h"
 #include "battle/services/battle_services.h"
 #include "battle/services/camp.h"
+#include "battle/unit/lower.h"
 #include "battle_fixture.h"
 #include "data/items/item_prices.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
+#include "floor_fixture.h"
 #include "script/lua_state.h"
 
 namespace {
@@ -180,6 +182,20 @@ TEST_F(BattleLua, SpecialStopsWithEmptyOrUnknownEntriesPlaceNothing) {
       << log();
   EXPECT_TRUE(sorvane::battle::running_battle()->units.empty());
   EXPECT_EQ(sorvane::battle::running_battle()->lowers.size(), 0u);
+}
+
+// The table names records by their exact ids, and each becomes a floor object, a unit record too.
+TEST_F(BattleLua, SpecialStopsAreFloorObjectsOfTheExactIdsNamed) {
+  constexpr std::int32_t stop = 0x00001001, figure = 0x00001002;
+  add_unit(data_test::unit(stop, 5));
+  add_unit(data_test::unit(figure, 1));
+  ASSERT_TRUE(sorvane::battle::initialize(true, false));
+  sorvane::battle::system_t& battle = *sorvane::battle::running_battle();
+  battle_test::put_floor(battle, {{"############", "#1111111111#", "############"}, {}});
+  Eval("BTL_AddInitialStopSp({50, 0x02001001, 0x00001002})");  // the first id's high bits name no record
+  EXPECT_TRUE(battle.units.empty());
+  ASSERT_EQ(battle.lowers.size(), 5u);
+  for (const auto& entry : battle.lowers.entries()) EXPECT_EQ(entry.lower->record_id(), figure);
 }
 
 // The functions the battle registers itself are listed in their own section of the script

@@ -426,6 +426,16 @@ TEST_F(Console, AStateDumpListsTheCellsEachUnitLastStoodOn) {
   EXPECT_EQ(text.find(" history:(1,1)"), std::string::npos) << "the AI's remembered exits are not the cells walked";
 }
 
+// The player's DP in the dump is the DP the battle uses: capped by the party's maximum, over it.
+TEST_F(Console, AStateDumpGivesThePlayersDpCappedOverThePartysMaximum) {
+  const std::int32_t maximum = battle->party_count_value();
+  sorvane::data::status().get_mutable().dp = maximum + 500;
+  log_capture_t log;
+  type(console_words::state_dump);
+  const std::string line = " DP:" + std::to_string(maximum) + "/" + std::to_string(maximum) + " ";
+  EXPECT_NE(log.all().find(line), std::string::npos) << log.all();
+}
+
 // A word typed while the battle is busy waits for it: it runs once, when the battle is ready with
 // the key held. A battle made afresh (the one a load brings back) does not take a word typed before
 // it began.

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "battle/act/action.h"
+#include "battle/act/rule_orders.h"
 #include "battle/actions/death_aftermath.h"
 #include "battle/actions/effect_action.h"
 #include "battle/actions/hit_reactions.h"
@@ -353,7 +354,8 @@ TEST_F(HitAftermathSweep, TheStandAloneFormRemovesTheUnitsItself) {
   boss_sweep_orders(list, *boss_b, 8, boss_a.get());
   EXPECT_EQ(battle->find_unit(minion->id()), nullptr);
   ASSERT_GE(list.size(), 2u);
-  EXPECT_EQ(list[0]->describe().rfind("del_unit_actor", 0), 0u) << list[0]->describe();
+  // The trap's actor goes through the floor clearing's own order, bound to no unit.
+  EXPECT_EQ(list[0]->describe(), act::new_del_unit_actor_t(trap->id())->describe());
   std::size_t hides = 0, discards = 0;
   for (const auto& o : list) {
     const std::string d = o->describe();

@@ -271,6 +271,7 @@ TEST_F(InitialSetup, TheStreakChance) {
   };
   const case_t cases[] = {
       {1.0, false, 0, false, true},  // sure
+      {1.0, true, 2, false, true},   // sure, lengthening the streak
       {0.5, true, 3, false, false},  // the middle band gives the opposite of a long streak
       {0.5, false, 3, false, true},  //
       {0.1, true, 1, false, false},  // low bands refuse a second success
@@ -287,10 +288,9 @@ TEST_F(InitialSetup, TheStreakChance) {
       EXPECT_EQ(roll.state, 0x123456789ABCDEFull) << c.chance;
       EXPECT_EQ(got, c.result) << c.chance;
     }
-    if (c.chance < 1.0) {
-      EXPECT_EQ(roll.counter, got == c.last ? c.streak + 1 : 1) << c.chance;
-      EXPECT_EQ(roll.flag, got) << c.chance;
-    }
+    // A sure chance counts in the streak too.
+    EXPECT_EQ(roll.counter, got == c.last ? c.streak + 1 : 1) << c.chance;
+    EXPECT_EQ(roll.flag, got) << c.chance;
   }
 }
 

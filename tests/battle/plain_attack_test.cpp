@@ -102,6 +102,24 @@ class PlainAttack : public battle_test::battle_test_t {
   std::shared_ptr<unit::enemy_unit_t> foe;
 };
 
+// A use outside the AI hands its user record the turn as its mode (its refresh of conditions) and a
+// clear flag (no pause after turning).
+TEST_F(PlainAttack, TheUsersRecordCarriesTheTurnAsItsMode) {
+  const sorvane::data::skill_record_t main = sorvane::data::find_skill_record_by_id(strike);
+  ASSERT_TRUE(main);
+  for (const bool turned : {false, true}) {
+    context_t context = context_t::make_plain(&main, 0, nullptr, false);
+    act::order_list orders;
+    EXPECT_EQ(use_action(orders, *hero, context, nullptr, 0, turned), 1) << turned;
+    std::shared_ptr<act::action_t> made;
+    for (const auto& order : orders)
+      if (auto action = std::dynamic_pointer_cast<act::action_t>(order)) made = action;
+    ASSERT_TRUE(made && made->user) << turned;
+    EXPECT_EQ(made->user->pause_after_turn, 0) << turned;
+    EXPECT_EQ(made->user->refresh_conditions & 0xFF, turned ? 1 : 0) << turned;
+  }
+}
+
 TEST_F(PlainAttack, ThePlayersStrikeHitsTheEnemyAheadWithOneDamageLine) {
   const sorvane::data::skill_record_t main = sorvane::data::find_skill_record_by_id(strike);
   ASSERT_TRUE(main);

@@ -31,6 +31,7 @@
 #include "device/input/di_application.h"
 #include "heard_voices.h"
 #include "refusing_camp.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -373,13 +374,34 @@ TEST_F(ScenePlay, AnItemPassedOverStaysAndOneStoppedOnIsPickedUp) {
   const auto passed = put_item({2, 2});
   const auto stopped_on = put_item({3, 2});
   node->trail.push_back({sorvane::stratum::to_grid_no({2, 2}), false});
-  node->stepped_cell = -1;
+  battle->player_cell = -1;
   node->step_phase = 0;
   run_steps();
   EXPECT_TRUE(battle->lowers.any_at(sorvane::stratum::to_grid_no({2, 2}))) << "passed over: left lying";
   EXPECT_FALSE(battle->lowers.any_at(sorvane::stratum::to_grid_no({3, 2}))) << "stopped on: picked up";
   EXPECT_TRUE(in_bag(data_test::herb));
   EXPECT_GE(count_calls("play_se sb050"), 1u);
+}
+
+// An item left on the cell the player stops on (the bag full) is told once, by the turn's pick-up:
+// the step machine finds the cell the pick-up stored and does not try again.
+TEST_F(ScenePlay, AnItemLeftOnTheStopCellIsToldOnce) {
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "2": { "143": "Left lying." } })"));
+  const auto hero = put_player({2, 2});
+  settle();
+  make_node();
+  put_item({3, 2});
+  sorvane::data::belongings().get_mutable().limit = 0;
+  ASSERT_TRUE(node->run_command(input, {command_move, 2}));
+  run_steps();
+  EXPECT_EQ(hero->x, 3);
+  EXPECT_TRUE(battle->lowers.any_at(sorvane::stratum::to_grid_no({3, 2})));
+  const auto& calls = *maker.calls;
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.find("Left lying.") != std::string::npos; }),
+            1);
+  sorvane::battle::bt_text_reset();
 }
 
 TEST_F(ScenePlay, TrapsOfKind4And5ReachTheTrapCallWhenOnlyPassedAndKind3DoesNot) {
@@ -406,7 +428,7 @@ TEST_F(ScenePlay, AnItemIsHandledBeforeATrapOnTheSameCell) {
   make_node();
   const auto trap = put_trap(pit_trap, {3, 2});
   const auto item = put_item({3, 2});
-  node->stepped_cell = -1;
+  battle->player_cell = -1;
   node->step_phase = 0;
   node->step();  // collects
   ASSERT_NE(node->pending_lowers, nullptr);
@@ -492,10 +514,11 @@ TEST_F(ScenePlay, OnePressIsTakenOnceHoweverManySubStepsItsFrameRuns) {
   battle_services().camp.Use(nullptr);
 }
 
-TEST_F(ScenePlay, AQuickStayPressedWhileABlowPlaysIsAStayOnceTheBattleIsReady) {
+TEST_F(ScenePlay, AQuickStayPressedWhileABlowPlaysIsAStayOnceReadyOnlyWhileInputIsAccepted) {
   constexpr int control_key = 0x1D;
   auto& ui = static_cast<battle_test::recording_interface_t&>(*battle->interface);
-  // The blow's presentation may hold the core's input (the state is not accepting) or not.
+  // The blow's presentation may hold the core's input (the state is not accepting: the press is
+  // not latched) or not.
   double now = 10.0;
   for (const bool held_input : {false, true}) {
     fresh_scene(now);
@@ -511,8 +534,8 @@ TEST_F(ScenePlay, AQuickStayPressedWhileABlowPlaysIsAStayOnceTheBattleIsReady) {
     input.accepting = true;
     const std::int32_t turn = battle->turn;
     frame();
-    EXPECT_EQ(battle->turn, turn + 1) << held_input;
-    EXPECT_EQ(node->last_action, command_still) << held_input;
+    EXPECT_EQ(battle->turn, held_input ? turn : turn + 1) << held_input;
+    EXPECT_EQ(node->last_action, held_input ? command_none : command_still) << held_input;
     node->suicide();
     now += 10.0;
   }

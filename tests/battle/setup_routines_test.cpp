@@ -2,6 +2,7 @@
 // opened kotodama.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
 
 #include "battle/system/setup_routines.h"
@@ -107,6 +108,11 @@ TEST(OpenedKotodama, CallsTheGlobalOnceAndRestoresTheStack) {
   lua_pop(L, 1);
   luaL_dostring(L, "BTL_GetOpenedKotodama = nil");
   EXPECT_FALSE(call_opened_kotodama(L, 1).has_value());
+  // Only a number is an answer: nil, false or a table is none (not an open 0).
+  for (const char* answer : {"nil", "false", "{}"}) {
+    luaL_dostring(L, (std::string("function BTL_GetOpenedKotodama(n) return ") + answer + " end").c_str());
+    EXPECT_FALSE(call_opened_kotodama(L, 1).has_value()) << answer;
+  }
   EXPECT_EQ(lua_gettop(L), top);
   lua_close(L);
 }

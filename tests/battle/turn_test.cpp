@@ -239,6 +239,7 @@ TEST_F(Turn, APickUpShowsEachTakenItemWithItsSoundAndLineAndEachLeftItemWithALin
   const auto left =
       std::make_shared<unit::lower_t>(battle.get(), battle->next_object_id(), sorvane::data::unit_record_t{}, 3, 2);
   picked = pick_up_result_t{{taken}, {left}, false};
+  const std::int32_t cell_before = battle->player_cell;
   run_turn_move(out, *hero, false, 2);
   std::vector<std::string> shown;
   for (const std::string& line : describe(out))
@@ -248,7 +249,8 @@ TEST_F(Turn, APickUpShowsEachTakenItemWithItsSoundAndLineAndEachLeftItemWithALin
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "del_unit_actor [0] second " + std::to_string(taken->id()), "se_speak [" + player + "] 0 sb050",
                        "log [" + player + "] second Picked up.", "log [" + player + "] second Left lying."}));
-  EXPECT_EQ(battle->player_cell, sorvane::stratum::to_grid_no({3, 2}));
+  // The cell is the pick-up's to store (here a stand-in that stores none), not the turn's.
+  EXPECT_EQ(battle->player_cell, cell_before);
   sorvane::battle::bt_text_reset();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/act/gauge_orders.h"
 #include "battle/logic/hp_change.h"
 #include "battle/logic/party_upkeep.h"
 #include "battle/logic/records.h"
@@ -159,14 +160,38 @@ TEST_F(TurnUpkeep, ValetGaugeGrowsToItsLimitAndIsShownWithOrWithoutAValet) {
     const char* name;
     std::int32_t valet;
     std::int32_t gauge;
-  } cases[] = {{"a valet", data_test::valet_a, 511}, {"no valet", 0, 509}};
+  } cases[] = {{"a valet", data_test::valet_a, 511}, {"no valet", 0, 509}, {"blocked", 0xFFFFFF, 509}};
   for (const auto& c : cases) {
     sorvane::data::dung2_t::valet_slot_t& slot = sorvane::data::current_valet_slot();
     slot.id = c.valet;
     slot.set_gauge(509);
-    for (int turn = 0; turn < 4; ++turn)
-      EXPECT_TRUE(has_order(begin_player_turn(*battle), "change_valet_turn")) << c.name;
+    for (int turn = 0; turn < 4; ++turn) {
+      // The order carries the slot as it stands; only a valet in it is shown.
+      std::shared_ptr<act::change_valet_turn_t> order;
+      for (const auto& o : begin_player_turn(*battle))
+        if (auto found = std::dynamic_pointer_cast<act::change_valet_turn_t>(o)) order = found;
+      ASSERT_TRUE(order) << c.name;
+      EXPECT_EQ(order->valet, c.valet) << c.name;
+      EXPECT_EQ(order->is_needed(), c.valet == data_test::valet_a) << c.name;
+    }
     EXPECT_EQ(slot.gauge_value(), c.gauge) << c.name;
+  }
+}
+
+// The end of the loss countdown: its line is bound to the cause, and to no unit without one.
+TEST_F(TurnUpkeep, TheLossCountdownsLineIsBoundToItsCauseOnly) {
+  const auto pc = add_player();
+  const auto enemy = battle_test::add_unit_of<enemy_unit_t>(*battle, battle_test::race, 0x100);
+  const struct {
+    const unit_t* cause;
+    std::int32_t bound;
+  } cases[] = {{nullptr, 0}, {enemy.get(), enemy->id()}};
+  for (const auto& c : cases) {
+    battle->general.loss = std::make_unique<loss_record_t>(loss_record_t{1});
+    act::order_list orders;
+    count_down_loss(*pc, orders, c.cause);
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[1]->describe().rfind("log [" + std::to_string(c.bound) + "]", 0), 0u) << orders[1]->describe();
   }
 }
 

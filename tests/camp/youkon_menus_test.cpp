@@ -64,19 +64,12 @@ TEST_F(YoukonScreens, AValetWithoutYoukonHasAGreyTakeBackThatOnlyTellsSo) {
   EXPECT_EQ(distribution->valet, kSlime);
 }
 
-TEST_F(YoukonScreens, TakingBackMovesWhatThePoolCanHoldAndAFullPoolRefusesAtOnce) {
-  // The kobold holds 1 + 3; the pool's cap is 999.
+TEST_F(YoukonScreens, TakingBackEmptiesTheValetAndThePoolKeepsWhatItsCapAllows) {
+  // The kobold holds 1 + 3; the pool's cap is 999. Even a full pool asks and takes all four back.
   const struct {
     int pool;
     int pool_after;
-    std::array<std::int32_t, 4> valet_after;
-    bool asked;    // the question comes up (a full pool refuses before it)
-    bool summary;  // the box announcing that the valet lost its youkon
-  } cases[] = {
-      {10, 14, {0, 0, 0, 0}, true, true},
-      {997, 999, {0, 0, 2, 0}, true, false},  // the first kinds go first
-      {999, 999, {0, 1, 3, 0}, false, false},
-  };
+  } cases[] = {{10, 14}, {997, 999}, {999, 999}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pool);
     put_valet(kKobold, 5, {0, 1, 3, 0});
@@ -88,23 +81,22 @@ TEST_F(YoukonScreens, TakingBackMovesWhatThePoolCanHoldAndAFullPoolRefusesAtOnce
     ASSERT_TRUE(sub);
     EXPECT_EQ(colour(*sub, 1), 0xFFFFFFFFu);
     decide(*sub, 1);
+    // While the question is up the youkon panel previews the valet's whole total as the change.
+    auto panel = std::dynamic_pointer_cast<sorvane::camp::dynamic_youkon_viewer_t>(system_->money_viewer);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(texts_of(panel->youkon_texts()),
+              (strings{"Youkon", std::to_string(c.pool), "[ff6ab5ff]4", "[ffffc060]" + std::to_string(c.pool + 4)}));
     EXPECT_EQ(pool(), c.pool);  // nothing moves before the answer
-    if (c.asked) {
-      EXPECT_EQ(cues.back(), "se001");
-      EXPECT_EQ(box_text(), "Yes|No|");
-      answer_box(0);
-      EXPECT_NE(std::find(cues.begin(), cues.end(), "ef098"), cues.end());
-    } else {
-      EXPECT_EQ(cues.back(), "se003");
-      EXPECT_TRUE(boxes().empty());
-      EXPECT_EQ(std::find(cues.begin(), cues.end(), "ef098"), cues.end());
-    }
+    EXPECT_EQ(cues.back(), "se001");
+    EXPECT_EQ(box_text(), "Yes|No|");
+    answer_box(0);
+    EXPECT_NE(std::find(cues.begin(), cues.end(), "ef098"), cues.end());
     EXPECT_EQ(pool(), c.pool_after);
-    EXPECT_EQ(sorvane::data::valets().at(kKobold).youkon, c.valet_after);
-    EXPECT_EQ(box_text().find("Kobold lost its youkon.") != std::string::npos, c.summary);
-    if (c.summary) answer_box(sorvane::widget::menu::kNoRow);
+    EXPECT_EQ(sorvane::data::valets().at(kKobold).youkon, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_NE(box_text().find("Kobold lost its youkon."), std::string::npos);
+    answer_box(sorvane::widget::menu::kNoRow);
     EXPECT_EQ(newest<youkon_sub_menu_t>(), sub);
-    EXPECT_EQ(colour(*sub, 1), c.summary ? 0xFF808080u : 0xFFFFFFFFu);
+    EXPECT_EQ(colour(*sub, 1), 0xFF808080u);
     system_.reset();
   }
 }

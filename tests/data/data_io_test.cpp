@@ -132,9 +132,13 @@ TEST_F(DataIo, EquipAndTheStatusView) {
   add_unit(unit(0x21000090, 7).set<std::int32_t>(24, 0x2).set<float>(44, 7.0f));
   set_battle_text_lookup([](int group, int entry, int element) -> std::optional<std::string> {
     if (group == 1 && entry == 0x21000090 && element == 0) return "Edge";
+    // The word of appended value 1 (text 300): its short form at 3, its long form at 5.
+    if (group == 0 && entry == 300 && element == 3) return "Keen";
+    if (group == 0 && entry == 300 && element == 5) return "Keenest";
     return std::nullopt;
   });
   belongings().get_mutable().items = {make(0x21000090)};
+  belongings().get_mutable().items[0].set_appended(0, 1);
   EXPECT_TRUE(io.can_equip(0, false));
   EXPECT_EQ(io.equip(0, nullptr), result::done_close);
   EXPECT_EQ(belongings().peek().items[0].wearer(), player_id);
@@ -144,12 +148,13 @@ TEST_F(DataIo, EquipAndTheStatusView) {
   io.status_of(of);
   EXPECT_EQ(plain.current, of.current);
   EXPECT_EQ(plain.current[1], 7);
-  EXPECT_EQ(plain.names[0].str(), "{00}Edge");
+  EXPECT_EQ(plain.names[0].str(), "{00}Keen-Edge");
   item_t trial = make(0x21000090);
   trial.set_refinement(3);
   sorvane::camp::io_t::status_view_t tried;
   io.status(tried, &trial, true, 0x00FF80);
-  EXPECT_EQ(tried.names[0].str(), "{00}Edge [00ff80]+3[]");
+  // The compared piece is named with the short words too.
+  EXPECT_EQ(tried.names[0].str(), "{00}Keen-Edge [00ff80]+3[]");
   EXPECT_EQ(tried.difference[1], 3);
   set_battle_text_lookup(nullptr);
 }

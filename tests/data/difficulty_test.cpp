@@ -28,6 +28,15 @@ TEST_F(Difficulty, ChoiceByDifficultyValue) {
   for (const auto& c : cases) EXPECT_EQ(find_difficulty_record(c.difficulty).id(), c.key) << c.difficulty;
 }
 
+TEST_F(Difficulty, LookupsByExactKeyAndPastAKey) {
+  put_keys({5, -1, 2, 0});
+  EXPECT_EQ(find_difficulty_by_key(2).id(), 2);
+  EXPECT_FALSE(find_difficulty_by_key(3));
+  EXPECT_EQ(difficulty_upper_bound(2).id(), 5);
+  EXPECT_EQ(difficulty_upper_bound(-5).id(), -1);
+  EXPECT_FALSE(difficulty_upper_bound(5));
+}
+
 TEST_F(Difficulty, EdgesOfTheKeysAndTheBuiltInRecord) {
   put_keys({1, 3});
   EXPECT_EQ(find_difficulty_record(0), default_difficulty_record());

@@ -33,6 +33,7 @@ TEST_F(FloorKinds, TableChoiceByKindAndRank) {
     floor_info().rank = c.rank;
     EXPECT_STREQ(current_dropped_table().name(), c.table) << c.kind << "/" << c.rank;
     EXPECT_EQ(current_dropped_table().count(), 1u);
+    EXPECT_EQ(dropped_table_size(), 1u);
     EXPECT_TRUE(find_dropped_record(static_cast<std::int32_t>(std::string(c.table).size())));
   }
 }

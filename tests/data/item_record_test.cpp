@@ -176,13 +176,22 @@ TEST_F(ItemRecord, DecideIdentifiedUsesTheChanceOnlyWhenItDecides) {
       EXPECT_LT(before.next_unit(), 0.5);
     }
   }
-  // The run's knowledge decides before the chance.
-  dungeon_knowledge().get_mutable()[sword_id] = 2;
-  put_chances(0.0, 0.0);
+  // The run's knowledge decides before the chance, with its two states only: any other value
+  // leaves it to the chance (here 1, identified; then 0, not).
+  const struct {
+    std::int32_t known;
+    double chance;
+    bool identified;
+  } known[] = {{2, 0.0, true}, {1, 1.0, false}, {3, 0.0, false}, {-1, 1.0, true}};
+  for (const auto& k : known) {
+    dungeon_knowledge().get_mutable()[sword_id] = k.known;
+    put_chances(k.chance, 0.0);
+    sorvane::Xorshift::xorshift_t<64> rng(1ull);
+    item_t item = make(sword_id);
+    item.decide_identified(rng);
+    EXPECT_EQ(item.is_identified(), k.identified) << k.known;
+  }
   sorvane::Xorshift::xorshift_t<64> rng(1ull);
-  item_t item = make(sword_id);
-  item.decide_identified(rng);
-  EXPECT_TRUE(item.is_identified());
   // Outside a battle a new item is identified.
   sorvane::data::battle_side().Use(nullptr);
   item_t outside = make(sword_id);

@@ -99,6 +99,21 @@ TEST_F(Levels, MasterSkillsByLevelAndRank) {
     EXPECT_EQ(granted, c.skills) << c.level << "/" << c.rank;
   }
   EXPECT_TRUE(youriki_skills_at(0, 4).empty());
+
+  // The first non-empty entry whose level range holds the key; a rank entry's range is never met.
+  const struct {
+    std::int32_t race;
+    int key;
+    std::int32_t skill;
+  } values[] = {{0x05000001, 4, 101},
+                {0x05000001, 5, 102},
+                {0x05000001, 2, 101},
+                {0x05000001, 10, 0},
+                {0x05000001, 32767, 0},
+                {0x05000002, 4, 0},
+                {0, 4, 0},
+                {0x05000009, 4, 0}};
+  for (const auto& v : values) EXPECT_EQ(master_value(v.race, v.key), v.skill) << v.race << "/" << v.key;
 }
 
 }  // namespace

@@ -174,6 +174,11 @@ TEST_F(RecordTables, SpecialSkillKindsAndFlagTests) {
   EXPECT_EQ(byte_or_default(5, 9), 5);
   EXPECT_EQ(byte_or_default(0xFF, 9), -1);
   const struct {
+    std::uint8_t first, second;
+    int state;
+  } pairs[] = {{0, 0, 0}, {0xFF, 0, 0}, {0, 1, 1}, {0, 4, 1}, {0, 2, 2}, {0, 3, 2}, {0, 0xFE, 2}};
+  for (const auto& p : pairs) EXPECT_EQ(two_bit_state(p.first, p.second), p.state) << int(p.second);
+  const struct {
     std::uint8_t rule, a, b;
     bool match;
   } flags[] = {{0x03, 1, 0, true}, {0x02, 1, 0, false}, {0x02, 0, 0, true},  {0x01, 0, 0, true},

@@ -170,6 +170,12 @@ TEST_F(StatusRecord, DecodesThePlayerSideAndTheValetEntries) {
   EXPECT_EQ(s.valets.size(), 1u);
   EXPECT_EQ(valet_hp(8), 17.5);
   EXPECT_EQ(valet_hp(9), std::numeric_limits<double>::max());
+  // Id 0 names no valet: no HP, and nothing is stored for it.
+  EXPECT_EQ(valet_hp(0), 0.0);
+  EXPECT_FALSE(set_valet_hp(0, 4.0));
+  EXPECT_EQ(status().get().valets.count(0), 0u);
+  EXPECT_TRUE(set_valet_hp(9, 4.0));
+  EXPECT_EQ(valet_hp(9), 4.0);
 }
 
 TEST_F(StatusRecord, ValetsLoadWhenTheHeadIsNotAnArray) {

@@ -92,16 +92,16 @@ TEST_F(Valets, SharedYoukonCapacity) {
   EXPECT_EQ(valet_youkon(valet_a, 1), 25);
   EXPECT_EQ(set_valet_youkon(valet_a, 4, 3), 0);  // the sum is only read
   EXPECT_EQ(youkon_cost(valet_a, 2, 10), 0);      // below the current value
+  // A refund empties kinds 1 to 3 whatever the pool's room: the pool (cap 30) keeps what its cap
+  // allows of the 15.
   valets_mutable()[valet_a].youkon = {3, 10, 0, 5};
   set_youkon(20);
-  EXPECT_EQ(youkon_refundable(valet_a), 10);
   EXPECT_TRUE(youkon_refund(valet_a));
-  // The pool (cap 30) takes 10 of the 15, the first kinds first; the other 5 stay with the valet.
-  EXPECT_EQ(valet_record(valet_a), (std::array<std::int32_t, 4>{3, 0, 0, 5}));
+  EXPECT_EQ(valet_record(valet_a), (std::array<std::int32_t, 4>{3, 0, 0, 0}));
   EXPECT_EQ(get_variable(var::youkon), 30);
-  EXPECT_EQ(youkon_refundable(valet_a), 0);
-  EXPECT_FALSE(youkon_refund(valet_a));
-  EXPECT_EQ(valet_record(valet_a), (std::array<std::int32_t, 4>{3, 0, 0, 5}));
+  EXPECT_FALSE(youkon_refund(valet_a));  // nothing left to give back
+  EXPECT_EQ(get_variable(var::youkon), 30);
+  EXPECT_FALSE(youkon_refund(0));
 }
 
 TEST_F(Valets, RankCodes) {

@@ -69,6 +69,34 @@ TEST(BarnRun, TheKeysSwapThePartyKeepItAndTakeTheKobold_sYoukonBack) {
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/barn_party_swapped.png"));
 }
 
+// The same keys with the youkon pool already at its cap (999): the take-back still asks, and the
+// kobold's three youkon all leave it although the pool keeps none of them.
+TEST(BarnRun, AFullPoolStillTakesTheKobold_sYoukonBack) {
+  constexpr const char* kFullPoolTrial = R"(scenario("trial", {
+  top = function()
+    BTL_AddYoukon(995)
+    call("barn", "top")
+    call("barn", "farewell")
+    print("trial: barn left")
+  end,
+})
+)";
+  const fs::path home = e2e::fresh_home("barn_full_pool");
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << kBarnKeys;
+  const e2e::game_run_t run =
+      e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kFullPoolTrial).string(), "--fixed-step",
+                     "0.0333333", "--frames", "340", "--input", events.string()},
+                    home);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 40",
+                                             "barn: party 2, kobold active true, jelly active false, "
+                                             "youkon 999, kobold youkon 0 0 0",
+                                             "page 41", "trial: barn left"}))
+      << run.log;
+}
+
 }  // namespace
 
 // Enter ends the stablehand's page; Down twice and Enter open the youriki list (79); Enter opens the

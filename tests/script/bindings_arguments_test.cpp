@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bindings_fixture.h"
 
@@ -146,6 +147,40 @@ TEST_F(BindingArgumentsTest, UnsignedPositionsKeepTheLow32BitsOfA64BitValue) {
 TEST_F(BindingArgumentsTest, FloatPositionsTakeSinglePrecision) {
   ASSERT_EQ(Try("_SceneSetFov(0.1)"), "ok");
   EXPECT_EQ(float_value, 0.1f);
+}
+
+TEST_F(BindingArgumentsTest, OptionalNumbersMayBeLeftOutAtTheEndAndCountAs0) {
+  std::int32_t preloaded = -1;
+  Fill("BTL_PreLoad", [&](std::int32_t id) {
+    ++calls;
+    preloaded = id;
+  });
+  std::vector<float> camera;
+  Fill("_BTL_LookBoss",
+       [&](std::int32_t, float a, float b, float c, float d, float e, float f, float g, float h, float i) {
+         ++calls;
+         camera = {a, b, c, d, e, f, g, h, i};
+         return true;
+       });
+  const CheckCase cases[] = {
+      {"BTL_PreLoad()", nullptr},
+      {"_BTL_LookBoss(1, 2, 3, 4)", nullptr},
+      {"BTL_PreLoad(nil)", "error in function 'BTL_PreLoad'.\n     argument #1 is 'nil'; 'number' expected.\n"},
+      {"_BTL_LookBoss(1, 2, 3)",
+       "error in function '_BTL_LookBoss'.\n     argument #4 is '[no object]'; 'number' expected.\n"},
+      {"BTL_PreLoad(1, 2)",
+       "error in function 'BTL_PreLoad'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
+  };
+  for (const CheckCase& c : cases) {
+    calls = 0;
+    const std::string result = Try(c.call);
+    EXPECT_EQ(result, c.error ? std::string("test:1: ") + c.error : "ok") << c.call;
+    EXPECT_EQ(calls, c.error ? 0 : 1) << c.call;
+  }
+  EXPECT_EQ(preloaded, 0);
+  EXPECT_EQ(camera, (std::vector<float>{2, 3, 4, 0, 0, 0, 0, 0, 0}));
+  ASSERT_EQ(Try("BTL_PreLoad(7)"), "ok");
+  EXPECT_EQ(preloaded, 7);
 }
 
 TEST_F(BindingArgumentsTest, AnUncaughtArgumentErrorIsAScriptRuntimeError) {

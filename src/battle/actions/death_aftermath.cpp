@@ -9,6 +9,7 @@
 #include "battle/actions/effect_action.h"
 #include "battle/actions/hit_reactions.h"
 #include "battle/logic/defeat_settlement.h"
+#include "battle/logic/floor_clearing.h"
 #include "battle/logic/settlement_listeners.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use_rules.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr double item_show_delay = 0.1;
 constexpr std::int32_t unset_fate = static_cast<std::int32_t>(0x80000000u);
-constexpr std::int32_t counted_trap_kind = 4;
 
 // Every unit of the enemy side, in map order, taken before any leaves.
 std::vector<std::shared_ptr<unit::unit_t>> swept_units(const system_t& battle) {
@@ -98,25 +98,10 @@ bool living_boss_remains(const system_t& battle) {
   return false;
 }
 
-std::vector<std::int32_t> remove_kind4_lowers(system_t& battle) {
-  std::vector<std::int32_t> ids;
-  const std::vector<lower_ptr> taken = battle.lowers.take_where([](const unit::lower_t& lower) {
-    const data::unit_record_t record = lower.record();
-    return record && record.kind() == counted_trap_kind;
-  });
-  ids.reserve(taken.size());
-  for (const lower_ptr& lower : taken) ids.push_back(lower->id());
-  return ids;
-}
-
-void remove_kind4_lowers_orders(system_t& battle, act::order_list& list) {
-  for (const std::int32_t id : remove_kind4_lowers(battle)) list.push_back(act::make_del_unit_actor_t(id, id));
-}
-
 void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_defeat_t& defeat) {
   system_t* battle = action.system != nullptr ? action.system : acting != nullptr ? acting->owner() : nullptr;
   if (battle == nullptr || living_boss_remains(*battle)) return;
-  std::vector<std::int32_t> traps = remove_kind4_lowers(*battle);
+  std::vector<std::int32_t> traps = take_traps(*battle);
   if (!traps.empty()) action.push_erase_actors(std::move(traps));
   const action_drops_t drops(action);
   for (const std::shared_ptr<unit::unit_t>& swept : swept_units(*battle)) {
@@ -131,7 +116,7 @@ void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_
 void boss_sweep_orders(act::order_list& list, unit::unit_t& boss, std::uint64_t /*serial*/, unit::unit_t* killer) {
   system_t* battle = boss.owner();
   if (battle == nullptr || living_boss_remains(*battle)) return;
-  remove_kind4_lowers_orders(*battle, list);
+  clear_traps_play(*battle, list);
   const list_drops_t drops(list);
   for (const std::shared_ptr<unit::unit_t>& swept : swept_units(*battle)) {
     battle->units.erase(swept->id());

@@ -38,11 +38,6 @@ using sweep_defeat_t = std::function<void(act::action_t&, act::subject_t&, std::
 // Whether a unit whose enemy_flags has bit 1 still has HP of at least 1.
 bool living_boss_remains(const system_t& battle);
 
-// Takes every floor object of record kind 4 out of the battle's lower list, in list order; their ids.
-std::vector<std::int32_t> remove_kind4_lowers(system_t& battle);
-// The same, with one actor-deleting order per removed id appended to the list.
-void remove_kind4_lowers_orders(system_t& battle, act::order_list& list);
-
 // The form inside a use; nothing while a living boss remains.
 void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_defeat_t& defeat);
 // The stand-alone form after a boss fell outside a use; killer may be null.

@@ -12,6 +12,7 @@
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/target.h"
+#include "battle/system/actor_entry.h"
 #include "battle/system/cell_choice.h"
 #include "battle/system/system.h"
 #include "battle/system/unit_spawn.h"
@@ -230,7 +231,7 @@ std::shared_ptr<unit::unit_t> apply_split(act::subject_t& subject, act::action_t
   if (fading) {
     action.push_shows3({{old.id(), frame.keep_alive()}}, true, true, shown_before_leaving);
   } else if (battle != nullptr && battle->interface) {
-    battle->ui().show_actor(old.id(), frame.keep_alive(), 1, 0.0, shown_before_leaving);
+    show_unit_actor(*battle, old, frame.keep_alive());
   }
   action.push_erase_actors2(old.id(), frame.keep_alive(), true, 0);
   frame.log_named(split_message);

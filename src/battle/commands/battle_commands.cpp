@@ -122,12 +122,12 @@ void fill_unit_operations() {
   });
   FillScriptOperation("BTL_OnChangeMP", [](I amount) {
     // The MP is the saved status's: without one there is nothing to raise (none is made). The stored
-    // MP is first brought within its limit, and stops at the end of the int range however much a
-    // script adds. Only a positive amount raises it; the running battle's MP display is refreshed
-    // whatever the amount.
+    // MP rises as it stands and stops at the end of the int range however much a script adds. Only
+    // a positive amount raises it; the running battle's MP display is refreshed whatever the amount.
     if (amount > 0 && data::has_status()) {
       data::status_t& status = data::status();
-      status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.mp()} + amount, INT32_MAX));
+      status.get_mutable().mp =
+          static_cast<I>(std::min<std::int64_t>(std::int64_t{status.get().mp} + amount, INT32_MAX));
     }
     system_t* battle = running_battle();
     if (battle != nullptr && player(*battle)) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -11,12 +10,10 @@
 #include "app/shell/scene_processes.h"
 #include "battle/commands/battle_process.h"
 #include "battle/services/battle_services.h"
-#include "battle/system/cell_choice.h"
+#include "battle/system/initial_setup.h"
 #include "battle/system/system.h"
-#include "battle/system/unit_spawn.h"
 #include "battle/unit/unit.h"
 #include "core/log.h"
-#include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/valets/valets.h"
 #include "data/valets/youkon.h"
@@ -181,89 +178,14 @@ int try_add_valet_youriki_rank(lua_State* state) {
   return push_rank_info(state, data::try_add_youriki_rank(id, delta));
 }
 
-void stop_sp_error(int line, const char* what, int index) {
-  logstream() << "battle\\btSystem(" << line << "): error: BTL_AddInitialStopSp: " << what << " x[" << index << "]"
-              << endl_crlf;
-}
-
-// The weight of each record id the table names (entries 2 on).
-std::map<std::int32_t, double> stop_sp_weights(lua_State* state) {
-  std::map<std::int32_t, double> weights;
-  const int length = static_cast<int>(lua_objlen(state, 1));
-  for (int i = 2; i <= length; ++i) {
-    lua_rawgeti(state, 1, i);
-    if (lua_type(state, -1) == LUA_TNUMBER) {
-      const auto id = static_cast<std::int32_t>(lua_tointeger(state, -1));
-      if (id != 0) weights[id] += 1.0;
-    } else if (lua_istable(state, -1)) {
-      if (lua_objlen(state, -1) == 0) {
-        stop_sp_error(5825, "empty", i);
-      } else {
-        lua_rawgeti(state, -1, 1);
-        lua_rawgeti(state, -2, 2);
-        const auto id = static_cast<std::int32_t>(lua_tointeger(state, -2));
-        const double weight = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : 1.0;
-        weights[id] += weight;
-        lua_pop(state, 2);
-      }
-    } else {
-      stop_sp_error(5831, "unknown", i);
-    }
-    lua_pop(state, 1);
-  }
-  return weights;
-}
-
-bool put_stop(system_t& battle, const data::unit_record_t& record, horizontal_t<int> cell, int facing) {
-  if (record.kind() == 1) return spawn_unit(battle, record, cell, facing, unit_request_t{}).object != nullptr;
-  return put_lower(battle, record, cell, 0, 0, watch_t{}, false) != nullptr;
-}
-
-int add_initial_stop_sp(lua_State* state) {
-  system_t* battle = running_battle();
-  if (battle == nullptr || !lua_istable(state, 1)) {
-    lua_settop(state, 0);
-    return 0;
-  }
-  lua_rawgeti(state, 1, 1);
-  const double percentage = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : 0.0;
-  lua_pop(state, 1);
-  if (!(percentage > 0.0)) {
-    lua_settop(state, 0);
-    return 0;
-  }
-  std::vector<data::unit_record_t> list;
-  for (const auto& [id, weight] : stop_sp_weights(state)) {
-    const data::unit_record_t record = data::find_unit_record(id & 0xFFFFFF);
-    if (!record || weight < 1.0) continue;
-    const std::int32_t kind = record.kind();
-    if (kind != 1 && (kind < 3 || kind > 11)) continue;
-    list.insert(list.end(), static_cast<std::size_t>(weight), record);
+// The special stops of the floor: the script's table read and placed by the battle's set-up.
+int lua_add_initial_stop_sp(lua_State* state) {
+  if (system_t* battle = running_battle()) {
+    double percentage = 0.0;
+    const std::vector<stop_sp_weight_t> weights = read_stop_sp_table(state, 1, percentage);
+    add_initial_stop_sp(*battle, percentage, weights);
   }
   lua_settop(state, 0);
-  // An empty list has nothing to place.
-  if (list.empty()) return 0;
-
-  std::vector<stratum::grid_no> candidates = candidate_cells(*battle, 1, false, false, true, nullptr);
-  std::erase_if(candidates, [&](stratum::grid_no n) {
-    const horizontal_t<int> p = stratum::from_grid_no(n);
-    return battle->any_unit([&](unit::unit_t& unit) {
-      const stratum::cell_rect_t a = unit.area();
-      return p.x >= a.x0 && p.x < a.x1 && p.y >= a.y0 && p.y < a.y1;
-    });
-  });
-  const auto size = static_cast<double>(candidates.size());
-  const int wanted = std::max(0, static_cast<int>(std::min(size, std::trunc(size * percentage / 100.0))));
-  int placed = 0;
-  for (int k = 0; k < 2 * wanted && placed < wanted && !candidates.empty(); ++k) {
-    const data::unit_record_t& record = list[static_cast<std::size_t>(k) % list.size()];
-    horizontal_t<int> cell{unset_int, unset_int};
-    int facing = -1;
-    if (!choose_cell(*battle, record, cell, facing, candidates, 0.0)) continue;
-    if (!put_stop(*battle, record, cell, facing)) continue;
-    ++placed;
-    std::erase(candidates, stratum::to_grid_no(cell));
-  }
   return 0;
 }
 
@@ -286,7 +208,7 @@ void register_battle_lua(lua_State* state) {
       {"BTL_GetParty", get_party},
       {"BTL_GetBuildUpCost", get_build_up_cost},
       {"BTL_ResetDisableZako", reset_disable_zako},
-      {"BTL_AddInitialStopSp", add_initial_stop_sp},
+      {"BTL_AddInitialStopSp", lua_add_initial_stop_sp},
       {"BTL_TrySetValetYourikiRank", try_set_valet_youriki_rank},
       {"BTL_TryAddValetYourikiRank", try_add_valet_youriki_rank},
   };

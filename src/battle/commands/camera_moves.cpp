@@ -181,11 +181,8 @@ void opening_sequence(system_t& battle) {
   }
   // The floor's name for a while on the secondary driver; its handle's discard takes it away.
   std::shared_ptr<void> caption = std::make_shared<int>(0);
-  if (ui->impl->cockpit && ui->impl->cockpit->caption) {
-    const std::string name = floor_name(data::get_variable(data::var::floor_level));
-    ui->impl->cockpit->caption->push(basic_string_t<char>::create(name), caption, false);
-  }
   std::shared_ptr<driver::has_push_t> last = ui->secondary_driver();
+  chain(last, ui->caption(floor_name(data::get_variable(data::var::floor_level)), caption, false));
   chain(last, ui->wait_time(caption_seconds));
   chain(last, ui->discard(std::move(caption)));
   if (battle.general.alert) chain(last, ui->show_alert(true));

@@ -58,7 +58,8 @@ std::int32_t opposite_dir(std::int32_t x, std::int32_t z, std::int32_t record_id
   system_t* battle = running_battle();
   const auto unit = battle ? player(*battle) : nullptr;
   if (!unit) return 4;
-  horizontal_t<float> object{static_cast<float>(from_script_cell(x)), static_cast<float>(from_script_cell(z))};
+  // An unset coordinate stays unset (and then gives no direction).
+  horizontal_t<float> object = stratum::to_float_pos({from_script_cell(x), from_script_cell(z)});
   if (const data::unit_record_t record = data::find_unit_record(record_id)) {
     // The centre of the object's area; an unset coordinate stays unset.
     const float half = static_cast<float>(unit::size_of(record) - 1) * 0.5f;

@@ -52,7 +52,7 @@ bool set_player(std::int32_t x, std::int32_t z, std::int32_t dir) {
   const party_placed_t placed =
       place_party(*battle, id, {from_script_cell(x), from_script_cell(z)}, static_cast<int>(dir));
   if (!placed.made || !player(*battle)) return false;
-  reset_party_conditions(*battle, placed.player_node);
+  reset_party_conditions(*battle, placed.player_node, placed.valet_nodes);
   return true;
 }
 
@@ -124,11 +124,12 @@ std::optional<std::string> input_key_text(std::int32_t action, std::int32_t devi
   } else {
     // Guide texts: an index the guide has no text for gives none.
     const int index = action < 2000 ? action - 654 : action - 1654;
-    if (bt_text(0, index).empty()) return std::nullopt;
+    if (bt_text(0, index).empty()) return std::string();
     const int mode = action < 2000 ? (flag ? 0 : 2) : 2;
     text = Interface::layout_lines(device, mode, action < 2000 ? extra : false, index);
   }
-  if (text.empty()) return std::nullopt;
+  // Always a string: an action without a text gives an empty one.
+  if (text.empty()) return std::string();
   return text.str();
 }
 

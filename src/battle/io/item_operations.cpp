@@ -3,6 +3,7 @@
 // it, and operating a trap. Most of these end in the player's turn; each change is told in the
 // battle log.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "battle/actions/small_effects.h"
@@ -13,6 +14,7 @@
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
 #include "battle/services/item_checks.h"
+#include "battle/services/item_follow_ups.h"
 #include "battle/services/log_batch.h"
 #include "battle/system/item_show.h"
 #include "battle/system/system.h"
@@ -30,8 +32,6 @@ namespace sorvane::battle {
 namespace {
 
 constexpr std::int32_t dropped_message = 14;
-constexpr std::int32_t identified_message = 130;
-constexpr std::int32_t exchanged_message = 134;
 constexpr std::int32_t equipped_message = 155;
 constexpr std::int32_t unequipped_message = 156;
 constexpr std::int32_t cursed_message = 160;
@@ -42,13 +42,6 @@ constexpr double curse_release_delay = 0.75;
 constexpr const char* drop_sound = "sb050";
 constexpr std::size_t use_class_offset = 32;
 constexpr std::size_t carry_flags_offset = 68;
-
-// A battle message with the items' names and counts in order.
-std::string item_message(std::int32_t id, std::initializer_list<const data::item_t*> items) {
-  bt_message_t message(id);
-  for (const data::item_t* item : items) message.fill_item(*item);
-  return message.to_string().str();
-}
 
 // Logs a line behind the secondary driver; the node the next step chains behind.
 Interface::node_ptr log_secondary(Interface::interface_t& ui, const std::string& text) {
@@ -68,17 +61,9 @@ void identify_piece(const data::item_t& appraised) {
   if (found != items.end()) found->set_identified(true);
 }
 
-// The items of the kind lying on the floor that were not known yet are known now: their names
-// above the floor change at once, behind the chain.
-void rename_floor_items(system_t& battle, std::int32_t id, Interface::node_ptr chain) {
-  if (id == 0) return;
-  Interface::interface_t& ui = battle.ui();
-  for (const auto& entry : battle.lowers.entries()) {
-    auto* lying = dynamic_cast<unit::litem_t*>(entry.lower.get());
-    if (lying == nullptr || lying->item.id() != id || lying->item.is_identified()) continue;
-    lying->item.set_identified(true);
-    chain = driver::push(chain ? chain : ui.secondary_driver(), ui.footer(lying->id(), lying->full_name()));
-  }
+// The follow-up's sub-orders go into the use's presentation in their order.
+void append_all(act::action_t& action, act::action_t::suborder_list& lines) {
+  for (auto& line : lines) action.push_owned(std::move(line));
 }
 
 }  // namespace
@@ -103,28 +88,38 @@ std::int32_t io_t::set_bonus_message() {
 camp::io_t::result_id io_t::perform_item_use(unit::player_unit_t& player, const data::item_t& item,
                                              logic::context_t& context, input_t* input, const data::item_t* before,
                                              const data::item_t* after) {
-  std::string follow_up;
-  std::int32_t identified_id = 0;
+  system_t* battle = player.owner();
   if (item.record() && !item.is_equipment()) {
     const std::int32_t use_class = item.record().at<std::int32_t>(use_class_offset);
     if (use_class == 1 && after != nullptr) {
-      identified_id = after->id();
       if (!after->is_equipment()) {
         data::identify_item_kind(after->id());
       } else if (after->id() != 0) {
         identify_piece(*after);
       }
-      follow_up = item_message(identified_message, {after});
+      context.follow_up = [battle, named = *after](act::action_t& action) {
+        act::action_t::suborder_list lines;
+        if (battle != nullptr) identification_follow_up(*battle, named, lines);
+        append_all(action, lines);
+      };
     } else if (use_class == 3 && before != nullptr && after != nullptr) {
-      follow_up = item_message(exchanged_message, {before, after});
+      context.follow_up = [old = *before, now = *after](act::action_t& action) {
+        act::action_t::suborder_list lines;
+        exchange_follow_up(old, now, lines);
+        append_all(action, lines);
+      };
     }
   }
   // The item handed over to the use (the target the menu chose) is the one a message of the use names.
   if (after != nullptr) logic::note_item_event(player.id(), item.id(), *after);
   const result_id r = perform_player_action(player, input, context);
-  if (player.owner() != nullptr) {
-    Interface::node_ptr chain = follow_up.empty() ? nullptr : log_secondary(player.owner()->ui(), follow_up);
-    rename_floor_items(*player.owner(), identified_id, chain);
+  // A use that handed over no presentation of its own still tells its follow-up, behind the
+  // secondary driver's work.
+  if (context.follow_up && battle != nullptr && battle->interface) {
+    act::action_t alone;
+    std::exchange(context.follow_up, {})(alone);
+    Interface::interface_t& ui = battle->ui();
+    for (const auto& line : alone.suborders()) line->execute_at(ui, ui.join_secondary());
   }
   return r;
 }

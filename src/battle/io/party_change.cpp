@@ -50,10 +50,11 @@ Interface::node_ptr leave_field(system_t& b, unit::valet_unit_t& valet, Interfac
 
 // The valets that stay take their places around the player as a regroup restoring the saved
 // formation would put them: where the dungeon run keeps a valet's cell it goes back there, any other
-// stands nearest the player. Each turns and moves behind the chain.
-void regroup(system_t& b, Interface::node_ptr at) {
+// stands nearest the player. Each turns and moves behind the chain; the chain's last node is
+// answered.
+Interface::node_ptr regroup(system_t& b, Interface::node_ptr at) {
   const std::shared_ptr<unit::player_unit_t> pc = player(b);
-  if (!pc) return;
+  if (!pc) return at;
   static const logic::effect_row_t row = [] {
     logic::effect_row_t r{};
     logic::make_builtin_record(r, 55, false);
@@ -61,7 +62,7 @@ void regroup(system_t& b, Interface::node_ptr at) {
     return r;
   }();
   logic::valet_placements_t placements;
-  if (!logic::reposition_valets(placements, *pc, logic::effect_record_t(row.data()))) return;
+  if (!logic::reposition_valets(placements, *pc, logic::effect_record_t(row.data()))) return at;
   Interface::interface_t& ui = b.ui();
   for (const auto& [id, place] : placements) {
     const std::shared_ptr<unit::unit_t> valet = b.find_unit(id);
@@ -72,6 +73,7 @@ void regroup(system_t& b, Interface::node_ptr at) {
     at = driver::push(at, ui.turn_actor(id, place.facing, false, false));
     at = driver::push(at, ui.locate_actor(id, {place.x, place.y}));
   }
+  return at;
 }
 
 }  // namespace
@@ -115,8 +117,10 @@ camp::io_t::result_id io_t::apply_party(input_t* input, const std::vector<std::i
     choose_active_valet(*b, false);
     if (slot.id == 0) slot = kept;
 
-    regroup(*b, at);
+    at = regroup(*b, at);
     if (input != nullptr) input->fresh = 0;
+    // The primary driver's work goes on once the leaving and the regrouping have been shown.
+    driver::push(ui.join_primary(), std::make_shared<driver::stopper_t>(at));
   }
   state_dirty() = 1;
   return done_turn_taken;

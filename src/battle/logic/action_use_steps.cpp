@@ -26,12 +26,15 @@ moved_map_t to_moved_map(const moved_units_t& moved) {
 // Turned is the user flag of the presentation, extra its user mode, the option bits the flags of the
 // use.
 int battle_action_use_steps_t::perform_action(unit::unit_t& unit, bool turned, context_t& context,
-                                              const void* confusion, std::uint32_t options, std::int32_t extra,
+                                              const void* confusion, std::uint32_t options, std::int32_t /*extra*/,
                                               act::order_list& orders, std::shared_ptr<act::action_t>& made) {
+  // A use outside the AI: the user record carries the turn, and the use counts as made even when
+  // it reaches nothing.
   use_request_t request;
-  request.user_mode = extra;
+  request.user_mode = turned ? 1 : 0;
   request.confusion = static_cast<const confusion_t*>(confusion);
-  request.user_flag = turned ? 1 : 0;
+  request.user_flag = 0;
+  request.forced = true;
   request.flags = static_cast<std::uint8_t>(options);
   return logic::perform_action(orders, made, unit, context, request);
 }

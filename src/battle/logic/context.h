@@ -64,6 +64,9 @@ class context_t {
   // Empty; when the effect computation fills it, it runs with the use's presentation action at the
   // end of the stages.
   std::function<void(act::action_t&)> hook;
+  // What the used item's class adds to the use's presentation (an identification or an exchange
+  // line): handed to the first presentation the use hands over, then gone.
+  std::function<void(act::action_t&)> follow_up;
 
  private:
   explicit context_t(const data::skill_record_t* record) : skill(record) {}

@@ -207,7 +207,7 @@ void count_down_loss(unit::unit_t& unit, act::order_list& orders, const unit::un
   battle->general.loss.reset();
   std::string text = bt_message_t(loss_over_message).fill_unit(unit).to_string().str();
   orders.push_back(act::new_show_loss_t(id_of(cause), false));
-  orders.push_back(act::make_log_order(cause != nullptr ? cause->id() : unit.id(), 0, std::move(text)));
+  orders.push_back(act::make_log_order(id_of(cause), 0, std::move(text)));
 }
 
 void regrow_traps(unit::unit_t& unit, act::order_list& orders, const unit::unit_t* cause) {

@@ -13,6 +13,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
 #include "core/log.h"
@@ -83,7 +84,9 @@ void unit_line(dump_buffer_t& dump, unit::unit_t& u) {
   if (dynamic_cast<unit::player_unit_t*>(&u) != nullptr) {
     const data::status_value_t& status = data::status().get();
     out << " MP:" << data::status().mp() << '/' << data::get_variable(data::var::max_mp)
-        << " TP:" << std::min(status.tp, bt_config_int(3, tp_maximum_default)) << " DP:" << status.dp << '/' << 0x7fff;
+        << " TP:" << std::min(status.tp, bt_config_int(3, tp_maximum_default)) << " DP:";
+    system_t* battle = u.owner();
+    out << (battle != nullptr ? player_dp_capped(*battle) : 0) << '/' << u.party_count_value();
   } else if (const auto* valet = dynamic_cast<unit::valet_unit_t*>(&u)) {
     out << " order:" << valet->valet;
   } else if (enemy != nullptr && !enemy->level_record().items.empty()) {

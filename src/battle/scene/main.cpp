@@ -46,8 +46,6 @@ std::uint8_t& state_dirty() {
 }
 
 main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.get()) {
-  if (const std::shared_ptr<unit::player_unit_t> pc = player(battle))
-    stepped_cell = stratum::to_grid_no({pc->x, pc->z});
   overlay_lines.push_back(
       debugdraw::debug_t::push(battle, [this](std::string& text) { text += overlay_pointer_line(pick); }));
   overlay_lines.push_back(

@@ -249,9 +249,6 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   std::shared_ptr<void> grid_overlay;
   std::vector<trail_entry_t> trail;
   attack_reach_t reach;
-  // The player's cell when the step machine last looked (the turn stores its own copy for its
-  // pick-up before the machine runs).
-  stratum::grid_no stepped_cell = -1;
   // The floor trap last handed to trigger_trap (0 none).
   std::int32_t last_trap_id = 0;
   bool latch_set = false;

@@ -37,10 +37,9 @@ void main_t::latch_presses(inputter::state_t& state) {
     }
     return;
   }
-  // A press stays new through every sub-step of its frame: it is latched once, in the first. A press
-  // made while a blow's presentation holds the core's input is latched too: it counts when the
-  // battle is ready within the latch's window, as one made a moment later would.
-  if (!state.top || !state.first_sub_step) return;
+  // A press stays new through every sub-step of its frame: it is latched once, in the first, and
+  // only while the battle accepts input.
+  if (!state.accepting || !state.first_sub_step) return;
   // What the decide press asks for is read as it is made (a stay while the skip key or action 3 is
   // down), not when the latch is taken after those keys were let go.
   if (decide_pressed()) {

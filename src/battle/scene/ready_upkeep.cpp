@@ -60,8 +60,9 @@ void main_t::first_turn_view() {
 }
 
 void main_t::refresh_condition_icons(const inputter::state_t& state) {
-  if (system->input_state != system->turn) {
-    system->input_state = system->turn;
+  // Once a turn of the floor's turn counter, not once a player step.
+  if (system->input_state != system->danger) {
+    system->input_state = system->danger;
     system->input_time = 0.0;
     return;
   }

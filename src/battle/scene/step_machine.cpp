@@ -98,12 +98,15 @@ void main_t::turn_player(const facing_t& facing) {
   command_time = GetClockSeconds();
   turn_request.reset();
   const std::shared_ptr<unit::player_unit_t> pc = player(*system);
-  if (!pc || pc->dir == facing.direction || facing.direction < 0 || facing.direction > 7) return;
-  pc->dir = facing.direction;
-  if (interface != nullptr)
-    driver::push(interface->join_actor_primary(pc->id()),
-                 interface->turn_actor(pc->id(), facing.direction, false, false));
-  if (facing.from_pointer) hover.last_cell_x = static_cast<std::int32_t>(0x80000000u);
+  if (pc && pc->dir != facing.direction && facing.direction >= 0 && facing.direction <= 7) {
+    pc->dir = facing.direction;
+    if (interface != nullptr)
+      driver::push(interface->join_actor_primary(pc->id()),
+                   interface->turn_actor(pc->id(), facing.direction, false, false));
+    if (facing.from_pointer) hover.last_cell_x = static_cast<std::int32_t>(0x80000000u);
+  }
+  hover.last_screen[0] = pick.screen[0];
+  hover.last_screen[1] = pick.screen[1];
 }
 
 void main_t::step() {
@@ -148,8 +151,8 @@ void main_t::step_collect() {
     return;
   }
   const stratum::grid_no here = stratum::to_grid_no({pc->x, pc->z});
-  if (here != stepped_cell) {
-    stepped_cell = here;
+  if (here != system->player_cell) {
+    system->player_cell = here;
     std::erase_if(trail, [here](const trail_entry_t& entry) { return entry.cell == here; });
     trail.push_back({here, true});
   }

@@ -223,7 +223,12 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, log_b
       chain = driver::push(chain, interface->play_se("sc183", 1.0));
       chain = driver::push(chain, interface->end_regard());
     }
-    confirm_exit(chain, trap, &unit, batch);
+    // The trap's lines wait for the exit's question: they follow its answer.
+    const std::weak_ptr<void> question = confirm_exit(chain, trap, &unit, batch);
+    result.node = interface != nullptr && !question.expired()
+                      ? driver::push(interface->secondary_driver(), interface->wait_watch(question))
+                      : nullptr;
+    return result;
   }
   result.node = std::dynamic_pointer_cast<driver::node_t>(chain);
   return result;

@@ -224,7 +224,8 @@ node_ptr visibility_pass(system_t& battle, node_ptr node) {
   return node;
 }
 
-void reset_party_conditions(system_t& battle, const node_ptr& node) {
+void reset_party_conditions(system_t& battle, const node_ptr& node,
+                            const std::map<std::int32_t, node_ptr>& valet_nodes) {
   const std::shared_ptr<unit::player_unit_t> pc = player(battle);
   if (!pc) return;
   Interface::interface_t& ui = battle.ui();
@@ -243,7 +244,9 @@ void reset_party_conditions(system_t& battle, const node_ptr& node) {
   };
   reset(*pc, node, true);
   battle.walk_party([&](unit::unit_t& valet) {
-    reset(valet, nullptr, false);
+    const auto* member = dynamic_cast<const unit::valet_unit_t*>(&valet);
+    const auto own = member != nullptr ? valet_nodes.find(member->valet_id) : valet_nodes.end();
+    reset(valet, own != valet_nodes.end() ? own->second : nullptr, false);
     return false;
   });
   for (auto& [id, entry] : data::status().raw().valets) {
@@ -283,6 +286,16 @@ node_ptr enter_lower_actor(system_t& battle, const unit::lower_t& lower, bool in
 
 node_ptr enter_item_actor(system_t& battle, const unit::litem_t& item) {
   return enter(battle, new_lower_actor(battle, item, entry_mode(battle)), false, false);
+}
+
+node_ptr enter_unit_actor_behind(system_t& battle, unit::unit_t& unit, const node_ptr& first, const node_ptr& last) {
+  enter(battle, first, false, false);
+  return driver::push(last, new_unit_actor(battle, unit, entry_mode(battle)));
+}
+
+void show_unit_actor(system_t& battle, const unit::unit_t& unit, const std::shared_ptr<void>& handle) {
+  Interface::interface_t& ui = battle.ui();
+  driver::push(ui.secondary_driver(), ui.show_actor(unit.id(), handle, 1, 1.0, -2));
 }
 
 node_ptr append_unit_actor(system_t* battle, const node_ptr& node, unit::unit_t& unit) {

@@ -44,8 +44,13 @@ Interface::node_ptr link_lower_actor(system_t& battle, Interface::node_ptr node,
                                      actor_mode_t mode);
 // The player's hiding pass with its orders; nothing without a player.
 Interface::node_ptr visibility_pass(system_t& battle, Interface::node_ptr node);
-// The floor-entry refresh of the party's condition icons (the player's node, or join_secondary).
-void reset_party_conditions(system_t& battle, const Interface::node_ptr& node);
+// The floor-entry refresh of the party's condition icons: the player's behind its node, each valet's
+// behind its own node of the map (by valet id); join_secondary where a node is missing.
+void reset_party_conditions(system_t& battle, const Interface::node_ptr& node,
+                            const std::map<std::int32_t, Interface::node_ptr>& valet_nodes = {});
+// Makes the unit's actor visible once more (delay 1, slow fade) on the secondary driver while the
+// handle's object lives.
+void show_unit_actor(system_t& battle, const unit::unit_t& unit, const std::shared_ptr<void>& handle);
 
 // The actor's creation node linked to the object; never empty (a zero wait stands in).
 Interface::node_ptr new_unit_actor(system_t& battle, unit::unit_t& unit, actor_mode_t mode);
@@ -60,6 +65,10 @@ Interface::node_ptr enter_unit_actor(system_t& battle, unit::unit_t& unit);
 Interface::node_ptr enter_spawned_actor(system_t& battle, unit::unit_t& unit, bool in_parallel);
 Interface::node_ptr enter_lower_actor(system_t& battle, const unit::lower_t& lower, bool in_parallel);
 Interface::node_ptr enter_item_actor(system_t& battle, const unit::litem_t& item);
+// The unit's actor entry with orders before it: the chain from first to last enters as the actor
+// would, and the actor follows last; answers the actor's node.
+Interface::node_ptr enter_unit_actor_behind(system_t& battle, unit::unit_t& unit, const Interface::node_ptr& first,
+                                            const Interface::node_ptr& last);
 
 // The unit's play-mode actor pushed behind the node (for orders that recreate actors); the node
 // is answered. Without a battle nothing is made.

@@ -118,17 +118,19 @@ void fit_category_counts(system_t& battle, category_counts_t& counts) {
 
 bool streak_chance(data::drop_seed_t& roll, double chance) {
   data::drop_seeds_item().get_mutable();
-  if (chance >= 1.0) return true;
   double remapped = chance;
-  const bool rule = band_remap(remapped, roll.counter);
+  const bool rule = chance < 1.0 && band_remap(remapped, roll.counter);
   auto draw = [&roll, remapped] {
     stream64_t stream(roll.state);
     const double value = stream.next_unit();
     roll.state = stream.state();
     return value < remapped;
   };
+  // A certain chance draws nothing but still counts in the streak.
   bool result = false;
-  if (!rule) {
+  if (chance >= 1.0) {
+    result = true;
+  } else if (!rule) {
     result = draw();
   } else if (remapped <= 0.45) {
     result = roll.flag ? false : draw();

@@ -271,6 +271,8 @@ std::vector<stop_sp_weight_t> read_stop_sp_table(lua_State* state, int index, do
   lua_rawgeti(state, index, 1);
   percentage = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : 0.0;
   lua_pop(state, 1);
+  // Without a positive share nothing is placed, so the entries are not even read.
+  if (!(percentage > 0.0)) return {};
   const auto length = static_cast<int>(lua_objlen(state, index));
   for (int i = 2; i <= length; ++i) {
     lua_rawgeti(state, index, i);

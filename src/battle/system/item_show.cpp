@@ -6,6 +6,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
 #include "data/items/appended_values.h"
+#include "data/items/item_names.h"
 
 namespace sorvane::battle {
 namespace {
@@ -55,7 +56,8 @@ bool show_floor_item(system_t& battle, const std::shared_ptr<unit::litem_t>& ite
     value.set_flags((value.flags() & ~data::item_t::unidentified_state) | data::item_t::identified_state);
   Interface::interface_t& ui = battle.ui();
   std::shared_ptr<driver::has_push_t> driver = ui.secondary_driver();
-  if (Interface::node_ptr footer = ui.footer(item->id(), item->full_name()); footer && driver) driver->push(footer);
+  if (Interface::node_ptr footer = ui.footer(item->id(), data::name_and_count(value)); footer && driver)
+    driver->push(footer);
   chain_item_show(make_item_chain(driver), item, 0.0);
   return true;
 }

@@ -64,7 +64,9 @@ std::vector<std::shared_ptr<unit::valet_unit_t>> as_valets(const unit_list_t& un
 void restore_party_chain(system_t& battle, std::vector<std::shared_ptr<unit::valet_unit_t>> valets) {
   unit_list_t units = as_units(valets);
   drop_empty(units);
-  sort_by_saved_party(units);
+  // In the order of their saved places in the party; the renumbering below then follows the saved
+  // party list.
+  sort_by_party_place(units);
   {
     party_change_t change(battle);
     std::int32_t before = last_order_number(battle);

@@ -65,7 +65,9 @@ std::optional<lua_Integer> call_opened_kotodama(lua_State* state, std::int32_t v
   lua_pushinteger(state, value);
   const lua::call_result_t result = call.call();
   std::optional<lua_Integer> answer;
-  if (result.ok && result.count > 0) answer = lua_tointeger(state, result.base + 1);
+  // Only a number counts as an answer; nil, false or a table is none.
+  if (result.ok && result.count > 0 && lua_isnumber(state, result.base + 1) != 0)
+    answer = lua_tointeger(state, result.base + 1);
   lua_settop(state, top);
   return answer;
 }

@@ -266,14 +266,19 @@ spawned_t<unit::valet_unit_t> spawn_valet(system_t& battle, std::int32_t valet_i
   valet->watch_proximity();
 
   Interface::interface_t& ui = battle.ui();
+  // With a gauge handle the valet's gauge is shown first and the actor waits for the handle to go.
   node_ptr before;
+  node_ptr first;
   if (gauge_handle) {
     before = ui.change_valet_hp(valet->id(), valet->hp(), valet->max_hp(), 0);
     node_ptr node = chain(before, ui.refresh_valets(valet->id(), valet->record_id(), 0));
-    chain(node, ui.wait_watch(gauge_handle));
+    node = chain(node, ui.wait_watch(gauge_handle));
+    if (!with_actor) return {valet, before};
+    first = enter_unit_actor_behind(battle, *valet, before, node);
+  } else {
+    if (!with_actor) return {valet, before};
+    first = enter_unit_actor(battle, *valet);
   }
-  if (!with_actor) return {valet, before};
-  const node_ptr first = enter_unit_actor(battle, *valet);
   hide_until_watched(battle, first, valet->id(), {watch.handle, 0.0});
   return {valet, before ? before : first};
 }

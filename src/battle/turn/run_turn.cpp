@@ -173,9 +173,7 @@ void turn_run_t::player_action(const player_action_t& callable) {
 }
 
 void turn_run_t::pick_up(unit::unit_t& player) {
-  // The pick-up compares the cell with the one stored before; the cell is stored after it.
   const pick_up_result_t result = turn_steps()->pick_up(player);
-  battle_.player_cell = unit_cell(player);
   for (const auto& item : result.taken) {
     if (!item) continue;
     orders_.push_back(act::new_del_unit_actor_t(item->id()));

@@ -113,10 +113,13 @@ name_text_t item_name(const item_t& item, bool flag) { return item_name_with(ite
 name_text_t item_name_with(const item_t& item, bool icon, bool refinement) {
   return compose_name(item, {0, 5, 10, 3, 8}, icon, refinement, false);
 }
+std::string name_and_count(const item_t& item) {
+  std::string text = item_name(item, true).str();
+  if (!item.is_equipment() && item.count() != 1) text += " x" + std::to_string(item.count());
+  return text;
+}
 void item_t::name_with_count(message_slots_t& message) const {
-  std::string text = item_name(*this, true).str();
-  if (!is_equipment() && count() != 1) text += " x" + std::to_string(count());
-  message.fill(message_slots_t::item_slot, text, "[ffff40]");
+  message.fill(message_slots_t::item_slot, name_and_count(*this), "[ffff40]");
 }
 
 name_text_t short_name(const item_t& item) { return compose_name(item, {0, 5, 10, 3, 8}, false, false, true); }

@@ -28,6 +28,8 @@ name_text_t item_name(const item_t& item, bool flag);
 name_text_t item_name_with(const item_t& item, bool icon, bool refinement);
 name_text_t short_name(const item_t& item);
 name_text_t long_name(const item_t& item);
+// The display name with " xN" behind it for a stack of other than one piece.
+std::string name_and_count(const item_t& item);
 
 // The text of the extra appended passive or of the first appended value that has one; empty for
 // other items.

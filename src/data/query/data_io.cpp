@@ -127,7 +127,7 @@ camp::io_t::status_view_t& io_t::status(status_view_t& out, const item_t* trial,
       const auto c = static_cast<std::uint32_t>(colour);
       std::snprintf(tag, sizeof tag, " [%02x%02x%02x]%+d[]", (c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu,
                     trial->refinement());
-      const text_t name = item_name_with(element, true, false);
+      const text_t name = name_parts_with(element, true, false);
       text = text_t::create(std::string(name.empty() ? "" : name.view()) + tag);
     } else {
       text = name_parts_with(element, true, true);

@@ -52,8 +52,9 @@ void item_t::decide_identified(Xorshift::xorshift_t<64>& rng) {
     return;
   }
   const kind_map_t& knowledge = dungeon_knowledge().get();
-  if (auto it = knowledge.find(id_); it != knowledge.end() && it->second != 0) {
-    set_identified(it->second >= 2);
+  // Only the two known states decide; any other value leaves it to the chance.
+  if (auto it = knowledge.find(id_); it != knowledge.end() && (it->second == 1 || it->second == 2)) {
+    set_identified(it->second == 2);
     return;
   }
   const double p = battle::bt_config_double(is_equipment() ? 36 : 37, 0.0);

@@ -184,6 +184,7 @@ void load_status(const std::uint8_t* begin, const std::uint8_t* end) {
 }
 
 double valet_hp(std::int32_t valet_id) {
+  if (valet_id == 0) return 0.0;
   status_t& record = status();
   record.get();  // decoded; the valet entries decode themselves below
   auto& valets = record.raw().valets;
@@ -191,6 +192,10 @@ double valet_hp(std::int32_t valet_id) {
   return it == valets.end() ? std::numeric_limits<double>::max() : it->second.get().hp;
 }
 
-void set_valet_hp(std::int32_t valet_id, double hp) { status().get_mutable().valets[valet_id].get_mutable().hp = hp; }
+bool set_valet_hp(std::int32_t valet_id, double hp) {
+  if (valet_id == 0) return false;
+  status().get_mutable().valets[valet_id].get_mutable().hp = hp;
+  return true;
+}
 
 }  // namespace sorvane::data

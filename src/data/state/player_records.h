@@ -93,9 +93,9 @@ void delete_status();
 // Creates a fresh record holding the loaded bytes.
 void load_status(const std::uint8_t* begin, const std::uint8_t* end);
 
-// A valet's HP: the largest double when the valet has no entry.
+// A valet's HP: the largest double when the valet has no entry, 0 for id 0.
 double valet_hp(std::int32_t valet_id);
-// Sets it, creating the entry.
-void set_valet_hp(std::int32_t valet_id, double hp);
+// Sets it, creating the entry; false (nothing set) for id 0.
+bool set_valet_hp(std::int32_t valet_id, double hp);
 
 }  // namespace sorvane::data

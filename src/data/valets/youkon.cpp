@@ -111,27 +111,14 @@ int youkon_cost(std::int32_t id, int index, int target) {
   return clamp64(battle::bt_config_int(164, 0) * d, 0, INT_MAX);
 }
 
-int youkon_refundable(std::int32_t id) {
-  const valet_entry_t* valet = find_valet(id);
-  if (valet == nullptr) return 0;
-  const std::int64_t sum = std::int64_t{valet->youkon[1]} + valet->youkon[2] + valet->youkon[3];
-  const std::int64_t room = std::int64_t{std::max(battle::bt_config_int(162, 999), 0)} - get_variable(var::youkon);
-  return clamp64(std::min(sum, room), 0, INT_MAX);
-}
-
 bool youkon_refund(std::int32_t id) {
-  // Only what the pool can hold comes back, the first kinds first; the rest stays with the valet
-  // rather than vanish past the pool's cap.
-  int left = youkon_refundable(id);
-  if (left == 0) return false;
+  if (find_valet(id) == nullptr) return false;
+  // The whole of kinds 1 to 3 goes back; the pool keeps what its cap allows.
   auto& youkon = valets_mutable().at(id).youkon;
-  const int taken = left;
-  for (std::size_t kind = 1; kind <= 3 && left > 0; ++kind) {
-    const int part = std::clamp(youkon[kind], 0, left);
-    youkon[kind] -= part;
-    left -= part;
-  }
-  set_youkon(clamp64(static_cast<std::int64_t>(get_variable(var::youkon)) + taken, INT_MIN, INT_MAX));
+  const std::int64_t sum = std::int64_t{youkon[1]} + youkon[2] + youkon[3];
+  youkon[1] = youkon[2] = youkon[3] = 0;
+  if (sum == 0) return false;
+  set_youkon(clamp64(get_variable(var::youkon) + sum, INT_MIN, INT_MAX));
   return true;
 }
 

@@ -16,10 +16,8 @@ int set_valet_youkon(std::int32_t id, int index, int value);
 // the change made.
 int youkon_raise_cost(std::int32_t id, int index, int amount);
 int youkon_cost(std::int32_t id, int index, int target);
-// How much of the valet's invested youkon the pool can take back now (its room below btConfig 162).
-int youkon_refundable(std::int32_t id);
-// Moves that much from the valet's kinds 1 to 3 (the first kinds first) into the pool; false when
-// nothing moved.
+// Empties the valet's kinds 1 to 3 and adds their sum to the pool (within its cap); false when they
+// held nothing.
 bool youkon_refund(std::int32_t id);
 
 // Youriki.

@@ -11,7 +11,8 @@ using R = ResultKind;
 // clang-format off
 constexpr BindingRow kRows[] = {
     {363, "_BTL_AddAnyUnit",
-     "int id, int x, int z, int dir, int option, int flags, number, number (both ignored)",
+     "int id, int x, int z, int dir, optional int option, optional int flags, optional number, "
+     "optional number (both ignored)",
      R::Boolean},
     {364, "_BTL_AddSelectItem", "int x, int z", R::Boolean},
     {365, "_BTL_AddInitialEnemy", "int kind, int count", R::Boolean},
@@ -24,16 +25,16 @@ constexpr BindingRow kRows[] = {
     {372, "BTL_AddInitialStop", "", R::Boolean},
     {373, "BTL_AddInitialTrap_", "bool flag", R::Boolean},
     {374, "BTL_AddInitialItem", "", R::Boolean},
-    {375, "_BTL_AddRewardItem", "int x, int z, int dir, float chance, int id", R::Number},
+    {375, "_BTL_AddRewardItem", "int x, int z, int dir, float chance, optional int id", R::Number},
     {376, "_BTL_AddRescuedItem", "number, number, number", R::Boolean, AlwaysFalse},
-    {381, "BTL_PreLoad", "int id", R::None},
+    {381, "BTL_PreLoad", "optional int id", R::None},
     {382, "BTL_GetEnemyCount", "", R::Number},
     {377, "_BTL_PopupKotodama", "int id, int count, bool flag", R::None},
     {378, "_BTL_PopupYoukon", "int amount, bool flag", R::None},
     {379, "_BTL_LookPlayer", "float time", R::Boolean},
     {380, "_BTL_LookBoss",
-     "int id, float cam2, float cam3, float cam4, float cam5, float cam6, float cam7, "
-     "float cam8, float cam9, float cam10",
+     "int id, float cam2, float cam3, float cam4, optional float cam5, optional float cam6, "
+     "optional float cam7, optional float cam8, optional float cam9, optional float cam10",
      R::Boolean},
     {383, "BTL_GetCurseRate", "", R::Number, AlwaysZero},
     {384, "BTL_SetCurseRate", "number rate", R::None, NoEffect},

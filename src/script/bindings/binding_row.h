@@ -54,8 +54,10 @@ struct BindingRow {
   static constexpr int kFunctionCount = 416;
 
   // `order` is the function's place in the registration (1 to kFunctionCount); `arguments` lists
-  // the positions as "<kind> <name>" separated by commas ("" for none). A kind the set does not
-  // know, or a place outside the range, stops the build. A row without own work is built.
+  // the positions as "<kind> <name>" separated by commas ("" for none); "optional <kind> <name>"
+  // marks a number the script may leave out (then 0), which only other optional ones may follow. A
+  // kind the set does not know, or a place outside the range, stops the build. A row without own
+  // work is built.
   consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result)
       : BindingRow(order, name, arguments, result, Operation::Built, nullptr) {}
   consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result, OwnWork own)
@@ -68,6 +70,7 @@ struct BindingRow {
   Operation operation;
   OwnWork own;  // set for Operation::Own only
   std::array<ArgKind, kMaxArgs> args{};
+  std::array<bool, kMaxArgs> optional{};
   std::size_t arg_count = 0;
 
  private:
@@ -81,7 +84,19 @@ struct BindingRow {
       const char* word = p;
       while (*p && *p != ' ' && *p != ',') ++p;
       if (arg_count == kMaxArgs) throw "too many arguments";
-      args[arg_count++] = KindOf(word, static_cast<std::size_t>(p - word));
+      const bool may_be_absent = Is(word, static_cast<std::size_t>(p - word), "optional");
+      if (may_be_absent) {
+        while (*p == ' ') ++p;
+        word = p;
+        while (*p && *p != ' ' && *p != ',') ++p;
+      } else if (arg_count > 0 && optional[arg_count - 1]) {
+        throw "a required argument after an optional one";
+      }
+      optional[arg_count] = may_be_absent;
+      args[arg_count] = KindOf(word, static_cast<std::size_t>(p - word));
+      if (may_be_absent && args[arg_count] == ArgKind::String) throw "only numbers may be optional";
+      if (may_be_absent && args[arg_count] == ArgKind::Bool) throw "only numbers may be optional";
+      ++arg_count;
       while (*p && *p != ',') ++p;
       if (*p == ',') ++p;
     }

@@ -18,14 +18,15 @@ namespace sorvane::script {
 
 namespace {
 
-bool CheckArgument(lua_State* L, int position, ArgKind kind, tolua_Error* error) {
+// An optional number may be missing at the end of the call; nil in its place is still refused.
+bool CheckArgument(lua_State* L, int position, ArgKind kind, bool optional, tolua_Error* error) {
   switch (kind) {
     case ArgKind::String:
       return tolua_isstring(L, position, 0, error) != 0;
     case ArgKind::Bool:
       return tolua_isboolean(L, position, 0, error) != 0;
     default:
-      return tolua_isnumber(L, position, 0, error) != 0;
+      return tolua_isnumber(L, position, optional ? 1 : 0, error) != 0;
   }
 }
 
@@ -150,7 +151,8 @@ int RunBinding(lua_State* L, const BindingRow& row) {
   {
     tolua_Error error{};
     for (int i = 0; i < count; ++i) {
-      if (!CheckArgument(L, i + 1, row.args[static_cast<std::size_t>(i)], &error)) {
+      const auto index = static_cast<std::size_t>(i);
+      if (!CheckArgument(L, i + 1, row.args[index], row.optional[index], &error)) {
         RaiseArgumentError(L, row.name, &error);
       }
     }

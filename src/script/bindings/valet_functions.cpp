@@ -36,7 +36,7 @@ constexpr BindingRow kRows[] = {
     {251, "BTL_HasPartyFreeSpace", "", R::Boolean},
     // 252 and 253 are filled by the battle: the MP display and the rotting passives belong to the
     // running battle.
-    {252, "BTL_OnChangeMP", "int amount", R::None},
+    {252, "BTL_OnChangeMP", "optional int amount", R::None},
     {253, "BTL_RotItems", "", R::Boolean},
 };
 // clang-format on
