@@ -8,12 +8,25 @@
 #include "sprite/pattern_compiler.h"
 #include "sprite/sprite_file.h"
 
+namespace {
+
+// Up to 64 sounds taken, in the order named.
+class CountedSounds final : public PatternSounds {
+ public:
+  int AddSound(std::string_view) override { return taken_ < 64 ? taken_++ : -1; }
+
+ private:
+  int taken_ = 0;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SpriteFileImage image;
   std::string error;
   if (!ReadSpriteFileImage(data, size, &image, &error)) return 0;
-  int sounds = 0;
-  PatternCompiler compiler(image.move3d, [&sounds](std::string_view) { return sounds < 64 ? sounds++ : -1; });
+  CountedSounds sounds;
+  PatternCompiler compiler(image.move3d, &sounds);
   for (const SpritePatternRecord& record : image.patterns) {
     SpritePattern pattern;
     std::string warning;

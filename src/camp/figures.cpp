@@ -12,6 +12,8 @@ namespace sorvane::camp {
 namespace {
 
 constexpr float kFigureScale = 0.4f;
+// The figure draws just after the help balloon and before the panels.
+constexpr draw::priority_id kFigurePriority = 0x7FFF800F;
 // The single figure stands at the bottom right.
 constexpr D3DXVECTOR2 kFigurePlace{1184.0f, 684.0f};
 // The party row: its first figure, its height (the float 0x4369FFFF) and the step between figures.
@@ -25,7 +27,7 @@ double figure_delay() { return DIApplication::Instance().keyRepeatInterval + 0.1
 figure_ptr_t load_figure(core::core_t& core, std::int32_t race, D3DXVECTOR2 place) {
   const figure_loader_t& loader = figure_loader();
   if (loader) return loader(core, race, place.x, place.y);
-  return Interface::interface_t::load_puppet(core, race, place, kFigureScale, kPanelPriority, 1.0);
+  return Interface::interface_t::load_puppet(core, race, place, kFigureScale, kFigurePriority, 1.0);
 }
 
 }  // namespace

@@ -14,4 +14,12 @@ const distribute_datum_t* datum_of(const any::CAny& value) { return value.get_bo
 
 int differs(const std::vector<int>& a, const std::vector<int>& b) { return a == b ? 0 : 1; }
 
+bool set_label(basic_string_t<char>& label, std::int32_t& revision, const basic_string_t<char>& text) {
+  if (label.view() == text.view()) return false;
+  label = text;
+  revision = static_cast<std::int32_t>(static_cast<std::uint32_t>(revision) + 1u);
+  if (revision == 0) revision = 1;
+  return true;
+}
+
 }  // namespace sorvane::camp

@@ -35,4 +35,8 @@ const distribute_datum_t* datum_of(const any::CAny& value);
 // 1 when the lists differ in size or in any element, else 0.
 int differs(const std::vector<int>& a, const std::vector<int>& b);
 
+// Stores the text in the label only when it differs (as bytes) and then raises the revision, which
+// skips 0 when it wraps. True when the label changed.
+bool set_label(basic_string_t<char>& label, std::int32_t& revision, const basic_string_t<char>& text);
+
 }  // namespace sorvane::camp

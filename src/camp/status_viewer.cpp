@@ -1,6 +1,7 @@
 #include "camp/status_viewer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "adv/variables/script_variables.h"
 #include "camp/facilitator.h"
@@ -36,10 +37,11 @@ std::int32_t weapon_key(std::int32_t player) {
   return 0;
 }
 
-// A stat value as its column shows it: at most five characters, so that a huge value stays right of
-// its label (and of the arrow of a preview) instead of running over it.
+// A stat value as its column shows it: a value and its difference added past what an int holds stop
+// at the int's ends. A long number pushes what follows it in the row to the right (keep_clear_of).
 std::int32_t shown_stat(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -9999, 99999));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace

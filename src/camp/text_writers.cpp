@@ -29,6 +29,14 @@ text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& 
   return {{span, number, text_span(text)}, colour, value, true};
 }
 
+text_line_t plain_line(std::int32_t value, const basic_string_t<char>& text) {
+  return {{empty_span(), text_span(text), empty_span()}, kPlainLineColour, value, false};
+}
+
+void add_plain_line(std::vector<text_line_t>& lines, std::int32_t value, const basic_string_t<char>& text) {
+  lines.push_back(plain_line(value, text));
+}
+
 widget::font_text_t& write_format(base_status_viewer_t& panel, text_list_t& list, float x, float y,
                                   std::initializer_list<format_arg_t> args, const char* format) {
   return panel.add_format(list, x, y, format, args);

@@ -44,6 +44,11 @@ text_line_t label_line(D3DCOLOR colour, std::int32_t value, const text_span_t& s
 // number: the span the panel made of its number.
 text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, const text_span_t& number,
                         const basic_string_t<char>& text);
+// The colour of plain lines.
+inline constexpr D3DCOLOR kPlainLineColour = 0xFF3F7F3F;
+// A line of the text alone between two empty spans; it does not widen the columns.
+text_line_t plain_line(std::int32_t value, const basic_string_t<char>& text);
+void add_plain_line(std::vector<text_line_t>& lines, std::int32_t value, const basic_string_t<char>& text);
 
 // The typed writers: a text of the panel at (x, y), put in `list`; the aligned ones set its
 // alignment to the right (1) unless it is already, which raises the text's revision only then.

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/effect_catalogue_18.h"
@@ -1519,7 +1520,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 454: {
-      SpawnEffect454(c.position, c.scale, 2.19911f);
+      SpawnEffect454(c.position, c.scale, static_cast<float>(0.7 * std::numbers::pi));
       PlayEffectSound("sb021", 100, 0.0);
       return nullptr;
     }
@@ -1646,7 +1647,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 491: {
-      for (int i = 0; i < 8; ++i) SpawnEffect491(c.position, c.scale, static_cast<float>(i) * 0.1f);
+      for (int i = 0; i < 8; ++i) SpawnEffect491(c.position, c.scale, 0.1 * i);
       PlayEffectSound("ef026", 95, 0.0);
       return nullptr;
     }
@@ -1940,7 +1941,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 564: {
-      for (int i = 0; i < 8; ++i) SpawnEffect491(c.position, c.scale, static_cast<float>(i) * 0.1f);
+      for (int i = 0; i < 8; ++i) SpawnEffect491(c.position, c.scale, 0.1 * i);
       PlayEffectSound("ef026", 95, 0.0);
       PlayEffectSound("ef300", 100, 0.0);
       return nullptr;

@@ -33,9 +33,10 @@ float distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
 }  // namespace
 
 int bolt_segments_for(float length, float width) {
-  // A width of 0, NaN or tiny makes a quotient no int holds: one segment, as for any count below 1.
+  // A width of 0, NaN or tiny makes a quotient no int holds: one segment. A bolt shorter than five
+  // widths gets 0, so that it shows nothing.
   const float q = length / width / 5.0f;
-  if (!(q >= 1.0f) || q >= 2147483648.0f) return 1;
+  if (!(q > -2147483648.0f && q < 2147483648.0f)) return 1;
   return static_cast<int>(q);
 }
 

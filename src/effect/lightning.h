@@ -91,8 +91,8 @@ class CThunderBall : public CEffect {
   bool blue = false;
 };
 
-// The segment count trunc(length / width / 5); 1 when the quotient is below 1, not a number or beyond
-// int (a width of 0 or tiny).
+// The segment count trunc(length / width / 5), 0 for a bolt shorter than five widths; 1 when the
+// quotient is not a number or beyond int (a width of 0 or tiny).
 int bolt_segments_for(float length, float width);
 
 // A volt of the given life striking down onto the target from `height` above it; null when it could

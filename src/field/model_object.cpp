@@ -18,6 +18,14 @@ int GiveAlpha(D3DObject*, D3DXFRAME*, D3DMesh* container, void* value) {
   return SUCCEEDED(container->SetAlpha(*static_cast<int*>(value))) ? 1 : 0;
 }
 
+void NoSubsetUpdate(CModel*, D3DXFRAME*, D3DMesh*, SModelSubset*, void*, double) {}
+
+// Gives every subset the update that does nothing.
+int QuietSubsets(CModel*, D3DXFRAME*, D3DMesh*, SModelSubset* subset, void*) {
+  if (subset) subset->update = NoSubsetUpdate;
+  return 1;
+}
+
 }  // namespace
 
 std::string SceneMeshPath(const char* path) { return path ? MakeFilePath(21, "%s", path) : std::string(); }
@@ -79,6 +87,9 @@ void CModelObj::Update(double dt) {
     if (step > 0.0) m->AdvanceTime(step, this);
     motion_name_ = requested_motion_;
   }
+
+  // A scene object's subsets run no update of their own (a "@trans" subset does not fade here).
+  m->EnumFrames(QuietSubsets, this);
 
   // Scaling, then the turn about the pivot and the move to the shown position.
   D3DXMATRIX scaling, placement, world;

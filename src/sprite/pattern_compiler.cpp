@@ -106,7 +106,7 @@ bool PatternCompiler::Compile(std::string_view name, std::string_view text, Spri
             fault = "sound name without ')'";
             break;
           }
-          const int index = add_sound_ ? add_sound_(sound) : -1;
+          const int index = sounds_ ? sounds_->AddSound(sound) : -1;
           if (index >= 0) {
             body.push_back(kSound);
             body.push_back(static_cast<std::uint16_t>(index));

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +33,19 @@ struct SpritePattern {
   std::uint32_t frames = 0;
 };
 
+// The sound list of the file a pattern belongs to.
+class PatternSounds {
+ public:
+  virtual ~PatternSounds() = default;
+  // The index of a sound named in a pattern (the list grows), or −1 when the sound is not taken
+  // (missing, or the list is full).
+  virtual int AddSound(std::string_view name) = 0;
+};
+
 class PatternCompiler {
  public:
-  // Gives the index of a sound named in a pattern (the file's sound list grows), or −1 when the sound
-  // is not taken (missing, or the list is full).
-  using SoundAdder = std::function<int(std::string_view name)>;
-
-  PatternCompiler(bool move3d, SoundAdder add_sound) : move3d_(move3d), add_sound_(std::move(add_sound)) {}
+  // Without a sound list no sound is taken.
+  PatternCompiler(bool move3d, PatternSounds* sounds) : move3d_(move3d), sounds_(sounds) {}
 
   // Appends one compiled pattern to the buffer. False when the buffer would pass 64 KB (the load
   // must fail). A malformed text gives an empty pattern and a reason in *warning.
@@ -51,7 +56,7 @@ class PatternCompiler {
 
  private:
   bool move3d_;
-  SoundAdder add_sound_;
+  PatternSounds* sounds_;
   std::vector<std::uint16_t> code_;
 };
 

@@ -38,6 +38,25 @@ bool Refuse(const std::string& path, const std::string& reason) {
   return false;
 }
 
+// The sounds a file's patterns name, loaded into the file's list as they come.
+class LoadedSounds final : public PatternSounds {
+ public:
+  explicit LoadedSounds(SpriteData& data) : data_(data) {}
+  int AddSound(std::string_view name) override {
+    if (data_.sounds.size() >= kMaxSpriteSounds) return -1;
+    const std::string sound_path = MakeFilePath(9, "%.*s", static_cast<int>(name.size()), name.data());
+    DSSound* sound = nullptr;
+    if (sound_path.empty() || FAILED(DirectSound::CreateWaveBufferIfReady(sound_path.c_str(), &sound, 0x88, 0, 1.0f)) ||
+        !sound)
+      return -1;
+    data_.sounds.push_back(sound);
+    return static_cast<int>(data_.sounds.size() - 1);
+  }
+
+ private:
+  SpriteData& data_;
+};
+
 }  // namespace
 
 std::string SpriteTexturePath(const std::string& sprite_path, std::string_view name) {
@@ -120,16 +139,8 @@ bool ParseSpriteFile(const std::string& path, SpriteData* data, int mip_levels) 
   if (ok) {
     data->point_lists = std::move(image.point_lists);
     data->parts = std::move(image.parts);
-    PatternCompiler compiler(image.move3d, [data](std::string_view name) -> int {
-      if (data->sounds.size() >= kMaxSpriteSounds) return -1;
-      const std::string sound_path = MakeFilePath(9, "%.*s", static_cast<int>(name.size()), name.data());
-      DSSound* sound = nullptr;
-      if (sound_path.empty() ||
-          FAILED(DirectSound::CreateWaveBufferIfReady(sound_path.c_str(), &sound, 0x88, 0, 1.0f)) || !sound)
-        return -1;
-      data->sounds.push_back(sound);
-      return static_cast<int>(data->sounds.size() - 1);
-    });
+    LoadedSounds sounds(*data);
+    PatternCompiler compiler(image.move3d, &sounds);
     for (const SpritePatternRecord& record : image.patterns) {
       SpritePattern pattern;
       std::string warning;

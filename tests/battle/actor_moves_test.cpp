@@ -1,4 +1,5 @@
 // The lasting actor commands and their motion laws on a hand-stepped core with fixed sub-steps.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "actor_fixture.h"
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/actor_moves.h"
+#include "effect/recording_effect_runtime.h"
 #include "interface_fixture.h"
 #include "stratum/grid.h"
 
@@ -298,6 +300,22 @@ TEST_F(actor_moves_test_t, Move2SlidesAndTurnsOnlyWithADirection) {
     EXPECT_EQ(actor->base_position(), stratum::grid_to_world({4, 2}));
     EXPECT_FLOAT_EQ(actor->facing, row.facing) << row.direction;
   }
+}
+
+TEST_F(actor_moves_test_t, Move2RaisesAtMostOnePairOfDustPuffsAStep) {
+  effect_test::recording_effect_runtime_t effects;
+  const auto puffs = [&] {
+    return std::count_if(effects.calls.begin(), effects.calls.end(),
+                         [](const auto& call) { return call.what == "dust_puffs"; });
+  };
+  actor_on({2, 2});
+  start<Interface::move2_t>(horizontal_t<int>{4, 2}, -1, true, 1.0);
+  step(0.02);  // the timer starts full: 0.045, one pair
+  EXPECT_EQ(puffs(), 1);
+  step(0.1);  // 0.12: one pair, however far past
+  EXPECT_EQ(puffs(), 2);
+  step(0.001);  // 0.096 left over: one more
+  EXPECT_EQ(puffs(), 3);
 }
 
 TEST_F(actor_moves_test_t, ReciproGoesOutHoldsAndComesBack) {

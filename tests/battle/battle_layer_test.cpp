@@ -207,6 +207,8 @@ TEST_F(BattleLayerTest, SteppingPutsTheCoresEasedCameraIntoTheFloorsDefinition) 
   EXPECT_FALSE(layer.set_light(-1, light));
   EXPECT_TRUE(layer.light_slots()[7].in_use);
   EXPECT_FALSE(layer.light_slots()[0].in_use);
+  layer.clear_light(7);
+  EXPECT_FALSE(layer.light_in_use(7));
 }
 
 TEST_F(BattleLayerTest, AScreenPointOverADrawnCellPicksThatCell) {

@@ -150,6 +150,27 @@ TEST_F(battle_log_test_t, TheWindowOpensOnTheOldestLinesInModeOneAndTheNewestInM
   }
 }
 
+TEST_F(battle_log_test_t, UpAndDownPageTheViewAndAPressAtEitherEndPassesOn) {
+  for (int i = 0; i < 30; ++i) cockpit.log(static_cast<std::uint64_t>(i), text("line"), {});
+  auto window = ui.open_stable_log(0, nullptr).lock();
+  ASSERT_TRUE(window);
+  auto menu = window->menu();
+  draw::context_t context;
+  menu->prepare(context);  // the window opens on the newest line, at the bottom
+  widget::menu::grid_view_t grid{menu->grid(), *menu};
+  const auto press = [&](menu2::Input_ID id) {
+    inputter::state_t state;
+    bool repeat = false, from_mouse = false;
+    const bool moved = menu->owner()->on_input(state, grid, id, repeat, from_mouse);
+    EXPECT_EQ(id, static_cast<menu2::Input_ID>(-1));
+    return moved;
+  };
+  EXPECT_FALSE(press(menu2::kInputDown));
+  EXPECT_TRUE(press(menu2::kInputUp));
+  EXPECT_TRUE(press(menu2::kInputDown));
+  EXPECT_FALSE(press(menu2::kInputDown));
+}
+
 TEST_F(battle_log_test_t, TheTitleFillsItsOneIntegerConversionWithTheLineCount) {
   const struct {
     const char* title;

@@ -263,6 +263,18 @@ TEST_F(cockpit_test_t, TheGaugeOperationsReachTheCockpitWhenTheirNodesRun) {
   EXPECT_EQ(cockpit.dp_value, 20);
 }
 
+TEST_F(cockpit_test_t, ACaptionCommandKeepsItsOwnerUntilTheCommandGoes) {
+  auto owner = std::make_shared<int>(0);
+  const std::weak_ptr<int> watched = owner;
+  node_ptr command = ui.caption("Look!", std::move(owner), false);
+  driver::push_into(impl.primary, command);
+  step();
+  EXPECT_FALSE(watched.expired());
+  command.reset();
+  step();
+  EXPECT_TRUE(watched.expired());
+}
+
 // The TP operation also tells the unit's actor whether it is hungry: below the threshold (btConfig
 // 24) the actor loops its HUNGRY motion, at or above it (or with no ratio, 0 of 0) the motion stops.
 // There is no TP gauge here: the hunger does not need one.

@@ -63,7 +63,8 @@ TEST_F(EffectFigure, TheObjectFollowsThePuppetAndComesBackAfterBeingHidden) {
   EXPECT_EQ(c.ivalue, 7);
   EXPECT_EQ(c.value, 0x11u);
   EXPECT_EQ(c.value2, 0x22u);
-  EXPECT_NEAR(c.direction.x, 1.0f, 1e-6);
+  // The effect is given the facing angle itself.
+  EXPECT_EQ(c.direction, D3DXVECTOR3(3.14159265f / 2, 0, 0));
   EXPECT_TRUE(figure.object()->flags & CEffect::kRegistered);
   EXPECT_TRUE(figure.object()->flags & CEffect::kOwnerKept);
   EXPECT_TRUE(runtime.registered.count(figure.object()));

@@ -22,13 +22,21 @@ class test_layer_t final : public sorvane::core::has_3d_t {
   bool set_light(int slot, const D3DLIGHT9& light) override {
     if (slot < 0 || slot > 7) return false;
     lights[static_cast<std::size_t>(slot)] = light;
+    in_use[static_cast<std::size_t>(slot)] = true;
     return true;
+  }
+  void clear_light(int slot) override {
+    if (slot >= 0 && slot <= 7) in_use[static_cast<std::size_t>(slot)] = false;
+  }
+  bool light_in_use(int slot) const override {
+    return slot >= 0 && slot <= 7 && in_use[static_cast<std::size_t>(slot)];
   }
   void step_field(double) override {}
   void load_model(std::function<void()> request) override {
     if (request) request();
   }
   std::array<D3DLIGHT9, 8> lights{};
+  std::array<bool, 8> in_use{};
 };
 
 class test_scope_t final : public sorvane::core::has_adv_t {

@@ -38,8 +38,8 @@ class key_texts_test_t : public data_test::data_test_t {
         "360": "mouse only"
       }
       "5": { "1": "Esc" }
-      "6": { "0": "Button 1", "1": "Pad A", "2": "([", "4": "Button 5" }
-      "7": { "0": "Pad A", "1": "Cross", "2": "never", "3": "unused" }
+      "6": { "0": "Button 1", "1": "Pad A", "2": "([", "4": "Button 5", "6": " *<L>" }
+      "7": { "0": "Pad A", "1": "Cross", "2": "never", "3": "unused", "6": "" }
     })"));
     Interface::key_config().Use(&keys);
   }
@@ -112,15 +112,16 @@ TEST(join_key_names_test, SkipsNullsAndRepeats) {
 
 TEST_F(key_texts_test_t, PadNamesApplyInIdOrderAndSkipAnInvalidPattern) {
   const Interface::pad_name_table_t table = Interface::build_pad_name_table();
-  // Ids 0 and 1; 2 is no valid pattern, 3 has no pattern and 4 no replacement.
-  EXPECT_EQ(table.size(), 2u);
+  // Ids 0, 1 and 6 (an empty replacement is one); 2 is no valid pattern, 3 has no pattern and 4 no
+  // replacement.
+  EXPECT_EQ(table.size(), 3u);
   const std::string& logged = log();
   const std::string notice = "pad name pattern 6/2";
   ASSERT_NE(logged.find(notice), std::string::npos);
   EXPECT_EQ(logged.find(notice, logged.find(notice) + 1), std::string::npos);
 
   // Button 1 becomes Pad A, which the next pair turns into Cross.
-  std::wstring line = L"Button 1 / Button 5";
+  std::wstring line = L"Button 1 <L> / Button 5";
   Interface::apply_pad_names(line, table);
   EXPECT_EQ(line, L"Cross / Button 5");
 }

@@ -32,10 +32,10 @@ TEST_F(interface_test_t, EightLightSlotsAndNoNinth) {
   // Once one of the eight has faded out its slot takes a later light.
   owners[3].reset();
   step(0.3);
-  EXPECT_TRUE(impl.lights_in_use[3]);
+  EXPECT_TRUE(layer.light_in_use(3));
   EXPECT_FLOAT_EQ(layer.lights[3].Diffuse.r, 0.4f);
   step(0.3);
-  EXPECT_FALSE(impl.lights_in_use[3]);
+  EXPECT_FALSE(layer.light_in_use(3));
   D3DLIGHT9 late = white_light();
   late.Range = 42.0f;
   driver::push_into(impl.primary, ui.light(owners[8], late, 0.0, 0.5));
@@ -56,7 +56,19 @@ TEST_F(interface_test_t, LightFadeCutDuringItsFadeInFadesOutFromWhereItWas) {
   EXPECT_NEAR(layer.lights[0].Diffuse.r, 0.2f, 1e-6f);
   EXPECT_NEAR(layer.lights[0].Diffuse.a, 0.2f, 1e-6f);
   step(0.5);
-  EXPECT_FALSE(impl.lights_in_use[0]);
+  EXPECT_FALSE(layer.light_in_use(0));
+}
+
+TEST_F(interface_test_t, ALightTakesTheLayersFirstFreeSlotAndFreesItAtItsEnd) {
+  // A slot the layer holds in use for another light is passed over.
+  layer.set_light(0, white_light());
+  auto owner = std::make_shared<int>(0);
+  driver::push_into(impl.primary, ui.light(owner, white_light(), 0.0, 0.5));
+  EXPECT_TRUE(layer.light_in_use(1));
+  owner.reset();
+  step(0.6);
+  EXPECT_FALSE(layer.light_in_use(1));
+  EXPECT_TRUE(layer.light_in_use(0));
 }
 
 TEST_F(interface_test_t, OverlappingShakesTakeTheStrongest) {

@@ -112,16 +112,18 @@ TEST_F(interface_test_t, OddHoldsEveryActorJoinOfItsDriverButNotTheDriversJoin) 
   for (const auto& join : held) EXPECT_TRUE(join->finished());
 }
 
+// A command of one unit that runs until it is ended.
+class hold_t final : public Interface::sustained_actor_command_t {
+ public:
+  using sustained_actor_command_t::sustained_actor_command_t;
+
+ protected:
+  void on_step(const advancer::step_t&) override {}
+};
+
 TEST_F(interface_test_t, ActorJoinWaitsForTheUnitsOwnCommandsOnly) {
   auto actor = actor_test::make_actor(impl, 3);
   impl.insert_actor(actor);
-  class hold_t final : public Interface::sustained_actor_command_t {
-   public:
-    using sustained_actor_command_t::sustained_actor_command_t;
-
-   protected:
-    void on_step(const advancer::step_t&) override {}
-  };
   auto command = driver::push_into(impl.primary, std::make_shared<hold_t>(&impl, 3));
   auto of_three = Interface::join_actor_primary(impl, 3);
   auto of_four = Interface::join_actor_primary(impl, 4);
@@ -133,6 +135,17 @@ TEST_F(interface_test_t, ActorJoinWaitsForTheUnitsOwnCommandsOnly) {
   command->end();
   step();
   EXPECT_TRUE(of_three->finished());
+  EXPECT_TRUE(of_list->finished());
+}
+
+TEST_F(interface_test_t, AnActorJoinTakesZeroForNoUnit) {
+  // A command of unit 0 (none) is waited for by no join that names 0 as an absent unit.
+  impl.insert_actor(actor_test::make_actor(impl, 0));
+  driver::push_into(impl.primary, std::make_shared<hold_t>(&impl, 0));
+  auto of_pair = Interface::join_pair_primary(impl, 0, 4);
+  auto of_list = Interface::join_unit_list_primary(impl, 0, 0, {5});
+  step();
+  EXPECT_TRUE(of_pair->finished());
   EXPECT_TRUE(of_list->finished());
 }
 

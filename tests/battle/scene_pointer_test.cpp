@@ -36,6 +36,8 @@ class pointer_test_ground_layer_t final : public layer_3d_t {
   float camera_time() const override { return 0.0f; }
   float default_light_distance() const override { return 0.0f; }
   bool set_light(int, const D3DLIGHT9&) override { return false; }
+  void clear_light(int) override {}
+  bool light_in_use(int) const override { return false; }
   void step_field(double) override {}
   void load_model(std::function<void()>) override {}
   void set_parameter_records(const std::array<float, 6>&, const std::array<float, 4>&) override {}

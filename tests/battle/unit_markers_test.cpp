@@ -153,6 +153,14 @@ TEST_F(unit_markers_test_t, HidingWithAnExpiredHandleChangesNothing) {
   EXPECT_TRUE(actor->marker.hiders.empty());
   EXPECT_EQ(actor->marker.shown, 1);
   reach(ui->hide_marker(99, std::make_shared<int>(0)));  // no actor: nothing
+  // The command does not keep its object: one gone before the command runs hides nothing.
+  auto gone = std::make_shared<int>(0);
+  const auto command = ui->hide_marker(5, gone);
+  EXPECT_EQ(gone.use_count(), 1);
+  gone.reset();
+  reach(command);
+  EXPECT_TRUE(actor->marker.hiders.empty());
+  EXPECT_EQ(actor->marker.shown, 1);
 }
 
 TEST_F(unit_markers_test_t, PlacingFindsTheRoomOnlyWhenTheCellChanges) {

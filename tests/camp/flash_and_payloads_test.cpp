@@ -73,7 +73,26 @@ TEST(CampPayloads, DatumsReadBackOnlyFromTheirOwnBox) {
   EXPECT_EQ(sorvane::camp::datum_of(any::CAny::box(std::string("other"))), nullptr);
 }
 
-TEST(CampPayloads, TheChangeTestOfTwoLists) {
+TEST(CampPayloads, ALabelChangesOnlyForANewTextAndItsRevisionSkipsZero) {
+  using text_t = sorvane::basic_string_t<char>;
+  struct case_t {
+    const char* before;
+    const char* after;
+    std::int32_t revision, expected;
+  };
+  const case_t cases[] = {
+      {"Sword", "Sword", 4, 4},  // same text: unchanged
+      {"Sword", "Swords", 4, 5}, {"Swords", "Sword", 4, 5}, {"", "", 4, 4},
+      {"", "A", 4, 5},           {"A", "B", -1, 1},  // wraps past 0
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+    text_t label = text_t::from_cstr(c.before);
+    std::int32_t revision = c.revision;
+    EXPECT_EQ(sorvane::camp::set_label(label, revision, text_t::from_cstr(c.after)), c.expected != c.revision);
+    EXPECT_EQ(revision, c.expected);
+    EXPECT_EQ(label.view(), c.after);
+  }
   EXPECT_EQ(sorvane::camp::differs({1, 2}, {1, 2}), 0);
   EXPECT_EQ(sorvane::camp::differs({1, 2}, {1, 3}), 1);
   EXPECT_EQ(sorvane::camp::differs({1, 2}, {1, 2, 3}), 1);

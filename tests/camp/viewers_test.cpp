@@ -144,6 +144,16 @@ TEST_F(StatusViewer, APreviewShowsArrowsOnlyWhereAValueChanges) {
                                          "[ff6ab5ff]>", "[ff6ab5ff]8", "Spd", "4"}));
 }
 
+TEST_F(StatusViewer, LargeValuesShowWholeAndASumPastAnIntStopsAtItsEnd) {
+  auto viewer = panel();
+  sorvane::data::item_t trial;
+  io_->with_item = {{250000, -20000, 2147483000, 4}, {1, -1, 1000, 0}, {}};
+  auto held = viewer->preview(&trial, false, 1);
+  EXPECT_EQ(stat_rows(*viewer),
+            (strings{"HP", "250000", "[ff6ab5ff]>", "[ff6ab5ff]250001", "Atk", "-20000", "[ffff796a]>",
+                     "[ffff796a]-20001", "Def", "2147483000", "[ff6ab5ff]>", "[ff6ab5ff]2147483647", "Spd", "4"}));
+}
+
 TEST_F(StatusViewer, ReleasedPreviewsGiveWayTopFirstAndThenThePlainValues) {
   auto viewer = panel();
   sorvane::data::item_t trial;
@@ -344,19 +354,32 @@ TEST_F(ViewerParts, AlignedWritersRaiseTheRevisionOnlyWhenTheAlignmentChanges) {
   EXPECT_EQ(sorvane::camp::write_format_aligned(*panel, list, 0, 0, {7}, "%s").text().str(), "%s");
 }
 
-TEST_F(ViewerParts, EmptyTextsConvertToEmptyStringsAndTheIconPrefixGoesFirst) {
+TEST_F(ViewerParts, PlainLinesAndEmptyTextsConvertToEmptyStringsAndTheIconPrefixGoesFirst) {
+  std::vector<sorvane::camp::text_line_t> lines;
+  sorvane::camp::add_plain_line(lines, 4, sorvane::camp::text_of("words"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].colour, 0xFF3F7F3Fu);
+  EXPECT_FALSE(lines[0].measured);
+  EXPECT_EQ(lines[0].spans[1].text.str(), "words");
+  EXPECT_EQ(lines[0].spans[0].gap_after, 0);
+  EXPECT_EQ(lines[0].spans[2].align, -1);
   EXPECT_TRUE(sorvane::camp::text_of("").empty());
   EXPECT_EQ(sorvane::string_cast_wide(sorvane::basic_string_t<char>()), u"");
   EXPECT_EQ(sorvane::camp::with_icon_00(L""), L"{00}");
   EXPECT_EQ(sorvane::camp::with_icon_00(L"Herb"), L"{00}Herb");
 }
 
-TEST_F(ViewerParts, MoneyChangeSerialsStartAtOneAndFollowEachOther) {
-  auto panel = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(make_viewer_camp(), 0, 0.0, false);
+TEST_F(ViewerParts, MoneyChangeSerialsFollowEachOtherAcrossPanels) {
+  system_t& camp = make_viewer_camp();
+  auto panel = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(camp, 0, 0.0, false);
   auto first = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(panel->push_change(1));
   auto second = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(panel->push_change(2));
-  EXPECT_EQ(first->serial, 1);
+  EXPECT_GE(first->serial, 1);
   EXPECT_EQ(second->serial, first->serial + 1);
+  // A later panel goes on counting.
+  auto later = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(camp, 0, 0.0, false);
+  auto third = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(later->push_change(3));
+  EXPECT_EQ(third->serial, second->serial + 1);
 }
 
 }  // namespace

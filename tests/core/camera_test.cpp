@@ -138,6 +138,8 @@ TEST(Camera3D, TheLayersPickingFollowsItsCameraRecords) {
     float camera_time() const override { return 0.5f; }
     float default_light_distance() const override { return 100.0f; }
     bool set_light(int, const D3DLIGHT9&) override { return false; }
+    void clear_light(int) override {}
+    bool light_in_use(int) const override { return false; }
     void step_field(double step) override { camera().step(step); }
     void load_model(std::function<void()>) override {}
   } layer;

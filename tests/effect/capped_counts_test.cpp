@@ -63,11 +63,11 @@ struct needle_case_t {
   bool cut;
 };
 
-TEST_F(CappedCounts, TheIceNeedlesRaiseOneEachFiveOfTheScaleUpToTheirMost) {
+TEST_F(CappedCounts, TheIceNeedlesRaiseOneEachFiveOfTheScaleUpToWhatARowCounts) {
   const auto most = static_cast<std::uint32_t>(kMostIceNeedles);
   const needle_case_t cases[] = {
-      {0.0f, 1, false},     {9.9f, 1, false},     {100.0f, 20, false},   {324.0f, most, false},
-      {325.0f, most, true}, {1.0e6f, most, true}, {3.0e38f, most, true},
+      {0.0f, 1, false},    {9.9f, 1, false},        {100.0f, 20, false},   {324.0f, 64, false},
+      {325.0f, 65, false}, {1.0e6f, 200000, false}, {3.0e38f, most, true},
   };
   for (const needle_case_t& c : cases) {
     texture_test::LogRecorder log;

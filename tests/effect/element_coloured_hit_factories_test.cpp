@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -171,7 +172,7 @@ TEST_F(ElementHits, TheHitStampsDrawTheirMarkAtTheWordsAngleAnd589AtZeroBeforeIt
   Play(454, kElementHit, 1.0f);
   const std::vector<CBillboard*> green = OfColour(0x8C32C832u);
   ASSERT_EQ(green.size(), 1u);
-  EXPECT_FLOAT_EQ(green[0]->base.angle, 2.19911f);
+  EXPECT_FLOAT_EQ(green[0]->base.angle, static_cast<float>(0.7 * std::numbers::pi));
   EXPECT_FALSE(IsSoundCueFree("sb021"));
 }
 

@@ -119,14 +119,18 @@ TEST_F(KnifeSkillAndRotateBlow, WindDiscsOfALongStepRiseNoHigherThanOnePlusTwoHe
 }
 
 TEST_F(KnifeSkillAndRotateBlow, TheKnifeHitsColoursTakeWholeFifthsOfTheAlpha) {
-  SpawnEffect157(kBladePoint, 0xC8643296u, 1.0f);
-  EXPECT_EQ(HeldOfColour(0x64643296u), 2u);  // the flashes: half of 0xC8
-  EXPECT_EQ(HeldOfColour(0xA0643296u), 2u);  // the hit marks: four fifths
-  const efEffect::CKnifeSkill* knife = Only<efEffect::CKnifeSkill>();
-  ASSERT_NE(knife, nullptr);
-  EXPECT_EQ(knife->colour, 0x78643296u);  // three fifths
-  EXPECT_FLOAT_EQ(knife->length, 6.0f);
-  EXPECT_FALSE(IsSoundCueFree("sb020"));
+  // Four and three times a whole fifth: 203 has the fifth 40, as 200 does.
+  for (const std::uint32_t alpha : {0xC8u, 0xCBu}) {
+    SpawnEffect157(kBladePoint, alpha << 24 | 0x643296u, 1.0f);
+    EXPECT_EQ(HeldOfColour((alpha / 2) << 24 | 0x643296u), 2u) << alpha;  // the flashes: half
+    EXPECT_EQ(HeldOfColour(0xA0643296u), 2u) << alpha;                    // the hit marks
+    const efEffect::CKnifeSkill* knife = Only<efEffect::CKnifeSkill>();
+    ASSERT_NE(knife, nullptr);
+    EXPECT_EQ(knife->colour, 0x78643296u) << alpha;
+    EXPECT_FLOAT_EQ(knife->length, 6.0f);
+    EXPECT_FALSE(IsSoundCueFree("sb020"));
+    ClearAllEffects();
+  }
 }
 
 TEST_F(KnifeSkillAndRotateBlow, TheShineBurstsGlowsStartExactlyAtItsDelay) {

@@ -47,7 +47,9 @@ TEST_F(LightningEnv, SegmentCountsAreClampedToOneToThirtyTwo) {
   }
 }
 
-TEST_F(LightningEnv, ACountFromAWidthOfZeroNaNOrTinyIsOne) {
+TEST_F(LightningEnv, ACountFromAWidthOfZeroNaNOrTinyIsOneAndAShortBoltShowsNothing) {
+  EXPECT_EQ(bolt_segments_for(4.0f, 1.0f), 0);
+  EXPECT_EQ(bolt_segments_for(10.0f, -1.0f), -2);
   EXPECT_EQ(bolt_segments_for(10.0f, 0.0f), 1);
   EXPECT_EQ(bolt_segments_for(10.0f, std::numeric_limits<float>::quiet_NaN()), 1);
   EXPECT_EQ(bolt_segments_for(10.0f, 1e-30f), 1);
@@ -57,6 +59,13 @@ TEST_F(LightningEnv, ACountFromAWidthOfZeroNaNOrTinyIsOne) {
   CLightningVolt* v = SpawnLightningVolt(1.0, {0, 0, 0}, 10.0f, 0.0f);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->segment_count, 1);
+  delete v;
+  // Four units high and one wide: one segment is built but none is drawn.
+  v = SpawnLightningVolt(1.0, {0, 0, 0}, 4.0f, 1.0f);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->segment_count, 1);
+  EXPECT_EQ(v->last, 0);
+  EXPECT_FALSE(v->Draw());
   delete v;
 }
 

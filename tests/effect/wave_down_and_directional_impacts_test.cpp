@@ -50,7 +50,9 @@ TEST_F(Impacts, ADownHitBelowTwoAndAHalfPlaysThreeCuesAndEndsAtOnce) {
   for (const char* cue : {"ef803", "ef078b"}) EXPECT_TRUE(IsSoundCueFree(cue)) << cue;
   EXPECT_EQ(Held(5).size(), 24u);    // the sparks
   EXPECT_EQ(ModelsOfLife(0.9), 1u);  // the wide shock ring
-  EXPECT_EQ(Registered<efEffect::CExplode>().size(), 1u);
+  ASSERT_EQ(Registered<efEffect::CExplode>().size(), 1u);
+  // Its puffs run under every update mask, a scenario scene's too.
+  EXPECT_EQ(Registered<efEffect::CExplode>()[0]->particle_mask, 0xFFFFFFFFu);
   EXPECT_FALSE(hit->Update(0.0));
   EXPECT_EQ(Held(2).size(), 0u);
   delete hit;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 
 #include "effect/effect_fixture.h"
@@ -130,6 +131,16 @@ TEST_F(DispatcherEnv, AScaleOfZeroTakesTheIdsOwnDefault) {
   EffectCommand c = Sample(12);
   c.scale = 0.0f;
   EXPECT_EQ(Run(c)[0].args[3], 0.0);
+}
+
+TEST_F(DispatcherEnv, FixedAnglesAndDelaysArePassedWhole) {
+  // 454's angle is 0.7 pi to the float; the charges of 491 and 564 start 0.1 i seconds late.
+  EXPECT_EQ(Run(Sample(454))[0].args[4], static_cast<double>(static_cast<float>(0.7 * std::numbers::pi)));
+  for (int id : {491, 564}) {
+    const auto calls = Run(Sample(id));
+    ASSERT_EQ(calls.size(), 8u) << id;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(calls[static_cast<std::size_t>(i)].args[4], 0.1 * i) << id << " " << i;
+  }
 }
 
 TEST_F(DispatcherEnv, TheDelayedSkillOf344WaitsValueSeconds) {

@@ -16,6 +16,7 @@ class answer_effect_t final : public CEffect {
 
 arg_t arg(const D3DXVECTOR3& v) { return {{v.x, v.y, v.z}, {}}; }
 arg_t arg(float f) { return {{f}, {}}; }
+arg_t arg(double d) { return {{d}, {}}; }
 arg_t arg(int n) { return {{static_cast<double>(n)}, {}}; }
 arg_t arg(std::uint32_t w) { return {{static_cast<double>(w)}, {}}; }
 arg_t arg(bool b) { return {{b ? 1.0 : 0.0}, {}}; }

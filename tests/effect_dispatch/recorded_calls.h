@@ -28,6 +28,7 @@ struct arg_t {
 
 arg_t arg(const D3DXVECTOR3& v);
 arg_t arg(float f);
+arg_t arg(double d);
 arg_t arg(int n);
 arg_t arg(std::uint32_t w);
 arg_t arg(bool b);

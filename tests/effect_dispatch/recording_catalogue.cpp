@@ -892,7 +892,7 @@ CEffect* SpawnEffect488(const D3DXVECTOR3& position) { return recorded::record("
 CEffect* SpawnEffect489(const D3DXVECTOR3& position, int arg1) {
   return recorded::record("SpawnEffect489", {arg(position), arg(arg1)});
 }
-CEffect* SpawnEffect491(const D3DXVECTOR3& position, float scale, float delay) {
+CEffect* SpawnEffect491(const D3DXVECTOR3& position, float scale, double delay) {
   return recorded::record("SpawnEffect491", {arg(position), arg(scale), arg(delay)});
 }
 CEffect* SpawnEffect492(const D3DXVECTOR3& position, float scale) {

@@ -8,6 +8,7 @@
 
 #include "device/mesh/vertex_element.h"
 #include "device/object/d3d_object.h"
+#include "field/field_material_draw.h"
 #include "field/model_object.h"
 #include "field/scene_test_support.h"
 #include "field/sprite_object.h"
@@ -292,6 +293,31 @@ TEST_F(SceneObjectTest, AModelObjectTakesTheAlphaAndKeepsItsColours) {
   // Alpha 128 of 255 over the loaded 0.5 and 1.0 (the third vertex, without a colour, white); red,
   // green and blue as loaded.
   EXPECT_EQ(colours, (std::vector<D3DCOLOR>{0x40FF0000u, 0x8000FF00u, 0x80FFFFFFu}));
+}
+
+TEST_F(SceneObjectTest, AModelObjectsSubsetsRunNoUpdateOfTheirOwn) {
+  WriteMesh("wall", "material w 1 1 1 1\nbox wall -3 0 -11 3 10 -9 material w\n");
+  WriteText("mesh/wall.txt", "@material wall @trans 4 102\n");
+  ObjectHandle h = CreateObject(3, "wall");
+  ASSERT_NE(h, nullptr);
+  CModel* model = static_cast<CModelObj&>(*h).model();
+  ASSERT_NE(model, nullptr);
+  const auto updates = [model] {
+    std::vector<ModelSubsetUpdate> out;
+    model->EnumFrames(
+        [](CModel*, D3DXFRAME*, D3DMesh*, SModelSubset* s, void* found) {
+          if (s && !s->indices.empty()) static_cast<std::vector<ModelSubsetUpdate>*>(found)->push_back(s->update);
+          return 1;
+        },
+        &out);
+    return out;
+  };
+  ASSERT_EQ(updates(), std::vector<ModelSubsetUpdate>{UpdateTransSubset}) << "the wall fades as a field mesh";
+  h->Update(0.1);
+  const std::vector<ModelSubsetUpdate> after = updates();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after[0], nullptr);
+  EXPECT_NE(after[0], UpdateTransSubset);
 }
 
 TEST_F(SceneObjectTest, AModelObjectIsScaledTurnedAboutItsPivotAndMoved) {

@@ -104,8 +104,8 @@ TEST(L2DModelMatrixTest, TheLayoutScalesThenPlacesByNameOrder) {
       {{{"width", 2}, {"right", 1}, {"bottom", -1}}, 0.002f, -0.002f, -1, 2},
       {{{"width", 2}, {"center_y", 0}, {"top", 3}}, 0.002f, -0.002f, 0, 3},
       {{{"depth", 7}}, 1, 1, 0, 0},
-      // A width or height of 0 or NaN keeps the scale: the matrix stays invertible.
-      {{{"width", 0}, {"center_x", 0}}, 1, 1, -500, 0},
+      // A width of 0 is scale 0; NaN keeps the scale.
+      {{{"width", 0}, {"center_x", 0}}, 0, 0, 0, 0},
       {{{"height", std::nanf("")}, {"x", 3}}, 1, 1, 3, 0},
   };
   for (const row_t& row : rows) {
@@ -177,6 +177,10 @@ TEST_F(BaseModelTest, AHitAreaIsTheBoundingRectangleOfItsPointsInCanvasUnits) {
   EXPECT_FALSE(model.hitTest("M_BOX", -0.9f, 0.5f));
   EXPECT_FALSE(model.hitTest("M_BOX", -0.4f, 1.2f));
   EXPECT_FALSE(model.hitTest("M_NONE", 0, 0));
+  // Scaled to nothing, the model is hit nowhere.
+  model.model_matrix()->set_width(0);
+  EXPECT_FALSE(model.hitTest("M_BOX", -0.4f, 0.5f));
+  EXPECT_FALSE(model.hitTest("M_BOX", 0, 0));
 }
 
 TEST_F(BaseModelTest, ATextureAlreadyInTheListTakesOneMoreReferenceAndIsBound) {
@@ -218,6 +222,10 @@ TEST_F(BaseModelTest, MotionsAndExpressionsAreStoredByNameAndReplacedByALaterLoa
   model.loadExpression("smile", "e.json");
   ASSERT_NE(model.expression("smile"), nullptr);
   EXPECT_EQ(model.expression("smile")->fade_in_ms, 200);
+  // A later load of the name drops the older expression even when its file cannot be read.
+  model.loadExpression("smile", "missing.json");
+  EXPECT_EQ(model.expression("smile"), nullptr);
+  model.loadExpression("smile", "e.json");
   model.releaseMotions();
   model.releaseExpressions();
   EXPECT_EQ(model.motion("m"), nullptr);

@@ -1,9 +1,10 @@
 // The program's Live2D manager and its models: the clock it drives (speed, dt 0), the view it
 // measures once per set-up, the render targets (refused A8 → logged, models drawn directly), and
 // CLive2DModel on that clock: its first motion, motion groups with jumps, pauses, holds and the
-// return from a one-shot group (one without motions too), lip sync, expressions (layers held to the
-// model's parts), the gaze's drag and two models at once; drawing (alpha 0, 0.5 and past 0–1, the
-// draw matrix, the states put back) and hit areas.
+// return from a one-shot group (one without motions too), an empty base group (no blinking), lip
+// sync, expressions (a layer of their own each, also past the model's parts), the gaze's drag and
+// two models at once; drawing (alpha 0, 0.5 and past 0–1, the draw matrix, the states put back) and
+// hit areas.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -243,19 +244,38 @@ TEST_F(Live2DManagerTest, AnUnknownExpressionIsRecordedOnLayerZeroAndAKnownOneSt
   EXPECT_FLOAT_EQ(model->live2d_model()->getParamFloat("PARAM_EYE_L_OPEN"), 0.5f);
 }
 
-TEST_F(Live2DManagerTest, AnExpressionLayerPastTheModelsPartsIsTheLastPartsLayer) {
-  std::unique_ptr<CLive2DModel> model =
-      Model(Settings(R"("a": [{"fade_in": 0, "file": "still.mtn"}])",
-                     R"(, "expressions": [{"name": "far", "file": "smile.exp.json", "parts_index": 1000}]})"));
+TEST_F(Live2DManagerTest, ExpressionLayersPastTheModelsPartsAreLayersOfTheirOwn) {
+  platform_->add_file("m\\wink.exp.json", R"({"type": "Live2D Expression", "fade_in": 0, "fade_out": 0,
+      "params": [{"id": "PARAM_EYE_R_OPEN", "val": 0.25, "calc": "set"}]})");
+  std::unique_ptr<CLive2DModel> model = Model(Settings(R"("a": [{"fade_in": 0, "file": "still.mtn"}])",
+                                                       R"(, "expressions": [
+                     {"name": "far", "file": "smile.exp.json", "parts_index": 1000},
+                     {"name": "farther", "file": "wink.exp.json", "parts_index": 1001}]})"));
   ASSERT_NE(model, nullptr);
   model->SetMotion("a", 2);
   model->SetExpression("far");
-  const int parts = model->live2d_model()->model_context()->parts_count();
-  ASSERT_GT(parts, 1);
-  ASSERT_EQ(model->expression_names().size(), static_cast<std::size_t>(parts));
-  EXPECT_EQ(model->expression_names().back(), "far");
+  model->SetExpression("farther");
+  ASSERT_LT(model->live2d_model()->model_context()->parts_count(), 1000);
+  ASSERT_EQ(model->expression_names().size(), 1002u);
+  EXPECT_EQ(model->expression_names()[1000], "far");
+  EXPECT_EQ(model->expression_names()[1001], "farther");
   for (int i = 0; i < 4; ++i) live2d_advance(0.05);
-  EXPECT_FLOAT_EQ(model->live2d_model()->getParamFloat("PARAM_EYE_L_OPEN"), 0.5f) << "it plays on that layer";
+  // Each plays on its own layer: the second does not fade the first out.
+  EXPECT_FLOAT_EQ(model->live2d_model()->getParamFloat("PARAM_EYE_L_OPEN"), 0.5f);
+  EXPECT_FLOAT_EQ(model->live2d_model()->getParamFloat("PARAM_EYE_R_OPEN"), 0.25f);
+}
+
+TEST_F(Live2DManagerTest, ABaseGroupWithoutMotionsLeavesTheEyesUnblinking) {
+  std::unique_ptr<CLive2DModel> model = Model(Settings(R"("empty": [])"));
+  ASSERT_NE(model, nullptr);
+  model->SetMotion("empty", 2);
+  live2d_advance(0.05);
+  const float open = model->live2d_model()->getParamFloat("PARAM_EYE_L_OPEN");
+  // A blink comes within twice the blink interval; none may come here.
+  for (int i = 0; i < 200; ++i) {
+    live2d_advance(0.05);
+    ASSERT_EQ(model->live2d_model()->getParamFloat("PARAM_EYE_L_OPEN"), open) << i;
+  }
 }
 
 TEST_F(Live2DManagerTest, AOneShotGroupWithoutMotionsEndsAndTheBaseGroupGoesOn) {

@@ -44,6 +44,8 @@ class layer_t final : public core::has_3d_t {
   float camera_time() const override { return 0.5f; }
   float default_light_distance() const override { return 10.0f; }
   bool set_light(int, const D3DLIGHT9&) override { return true; }
+  void clear_light(int) override {}
+  bool light_in_use(int) const override { return false; }
   void step_field(double) override {}
   void load_model(std::function<void()> request) override {
     if (request) request();

@@ -106,8 +106,19 @@ struct Compiled {
   std::uint32_t duration = 0, frames = 0;
   std::string warning;
 };
+// Every sound named takes the same index.
+class FixedSounds final : public PatternSounds {
+ public:
+  explicit FixedSounds(int index) : index_(index) {}
+  int AddSound(std::string_view) override { return index_; }
+
+ private:
+  int index_;
+};
+
 Compiled Compile(const std::string& text, bool move3d = false, int sound = 0) {
-  PatternCompiler compiler(move3d, [sound](std::string_view) { return sound; });
+  FixedSounds sounds(sound);
+  PatternCompiler compiler(move3d, &sounds);
   SpritePattern p;
   Compiled out;
   EXPECT_TRUE(compiler.Compile("NAME", text, &p, &out.warning));

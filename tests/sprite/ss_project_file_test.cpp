@@ -93,6 +93,16 @@ TEST(SsKeyframeReading, ChildrenMakeAMapAndBeatTheText) {
   EXPECT_EQ(*value.member("color").member("rate").get_real(), 0.5f);
 }
 
+TEST(SsKeyframeReading, AColourOfDigitsAloneKeepsEveryDigit) {
+  for (const char* digits : {"80808081", "99999999", "00000001"}) {
+    auto pack = PackWithKeys({Key(0, std::string("<color><rgba>") + digits + "</rgba><rate>1</rate></color>")}, "VCOL");
+    ASSERT_TRUE(pack);
+    const any::CAny& value = FirstAttribute(*pack).key[0]->value;
+    ASSERT_NE(value.member("color").member("rgba").get_string(), nullptr) << digits;
+    EXPECT_EQ(*value.member("color").member("rgba").get_string(), digits);
+  }
+}
+
 TEST(SsKeyframeReading, EqualTimesAreBothListedAndTheIndexKeepsTheLater) {
   auto pack = PackWithKeys({Key(0, "1"), Key(5, "2"), Key(5, "3"), Key(9, "4")});
   ASSERT_TRUE(pack);

@@ -189,10 +189,9 @@ int battle_interface_t::set_radar_mode(int mode) {
   return impl->cockpit->radar ? impl->cockpit->radar->mode : radar_t::off;
 }
 node_ptr battle_interface_t::caption(const std::string& text, std::shared_ptr<void> owner, bool at_once) {
-  // Held until the command runs; from then on only the caption's weak copy follows the owner.
-  return cockpit_node([text, owner = std::move(owner), at_once](cockpit_t& cockpit) mutable {
+  // The command keeps the owner alive for as long as the command itself lives.
+  return cockpit_node([text, owner = std::move(owner), at_once](cockpit_t& cockpit) {
     if (cockpit.caption) cockpit.caption->push(string_t::create(text), owner, at_once);
-    owner.reset();
   });
 }
 node_ptr battle_interface_t::clear_radar_entry() {

@@ -143,7 +143,7 @@ struct is_actor_t {
 };
 
 struct is_actors_t {
-  std::vector<gameid::UNIT_ID> ids;
+  std::vector<gameid::UNIT_ID> ids;  // ascending
   bool operator()(const driver::node_t& node) const;
 };
 

@@ -159,8 +159,6 @@ class implement_t final : public advancer::node_t {
   // perspective.
   std::array<std::uint8_t, 3> camera_given{};
   std::array<std::uint8_t, 2> perspective_given{};
-  // The in-use flags of the layer's eight light slots.
-  std::array<bool, 8> lights_in_use{};
 
  private:
   // The follow step of the regard camera, once per sub-step while an actor is regarded.

@@ -10,6 +10,8 @@
 namespace sorvane::Interface {
 namespace {
 
+constexpr int kLightSlots = 8;
+
 bool same(const D3DCOLORVALUE& a, const D3DCOLORVALUE& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -83,7 +85,11 @@ class light_t final : public advancer::node_t, public suicider::node_t, public s
     return true;
   }
 
-  void on_suicide(bool) override { impl_.lights_in_use[static_cast<std::size_t>(slot_)] = false; }
+  // The slot is freed when the light has faded out; at the battle's teardown the layer may already
+  // be gone, and its slots with it.
+  void on_suicide(bool by_teardown) override {
+    if (!by_teardown) impl_.layer.clear_light(slot_);
+  }
 
   const D3DLIGHT9& current() const { return current_; }
 
@@ -113,17 +119,11 @@ class light_t final : public advancer::node_t, public suicider::node_t, public s
 void add_light(implement_t& impl, const std::shared_ptr<void>& owner, const D3DLIGHT9& light, double fade_in,
                double fade_out) {
   if (!owner) return;
-  int slot = -1;
-  for (std::size_t i = 0; i < impl.lights_in_use.size(); ++i) {
-    if (!impl.lights_in_use[i]) {
-      slot = static_cast<int>(i);
-      break;
-    }
-  }
-  if (slot < 0) return;
+  int slot = 0;
+  while (slot < kLightSlots && impl.layer.light_in_use(slot)) ++slot;
+  if (slot == kLightSlots) return;
   auto node = std::make_shared<light_t>(impl, slot, owner, light, fade_in, fade_out);
   node->show();
-  impl.lights_in_use[static_cast<std::size_t>(slot)] = true;
   impl.core.advancers().push(std::shared_ptr<advancer::node_t>(node));
   impl.core.suicides().add(std::shared_ptr<suicider::node_t>(node));
 }

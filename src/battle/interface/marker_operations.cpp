@@ -25,13 +25,11 @@ node_ptr battle_interface_t::reset_marker(const std::set<std::int32_t>& unit_ids
   });
 }
 
-// The command holds the object only until it runs: from then on the marker stays hidden while the
-// caller's own handles keep it alive.
+// The command does not keep the object alive: the marker stays hidden while the caller's own
+// handles do, and an object already gone when the command runs hides nothing.
 node_ptr battle_interface_t::hide_marker(std::int32_t unit_id, std::shared_ptr<void> object) {
-  auto held = std::make_shared<std::shared_ptr<void>>(std::move(object));
-  return actor_callback(unit_id, [impl = impl, held](actor_t& actor) {
-    actor.marker.hide_with(*impl, *held);
-    held->reset();
+  return actor_callback(unit_id, [impl = impl, object = std::weak_ptr<void>(object)](actor_t& actor) {
+    actor.marker.hide_with(*impl, object.lock());
   });
 }
 

@@ -92,9 +92,10 @@ bool may_run_away(const std::wstring& pattern) {
 pad_name_table_t build_pad_name_table() {
   pad_name_table_t table;
   for (int id = 0; id <= 9; ++id) {
+    // An entry given with an empty text stays: an empty replacement takes the button's name out.
+    if (battle::bt_text_count_in(6, id) == 0 || battle::bt_text_count_in(7, id) == 0) continue;
     const basic_string_t<char>& pattern = battle::bt_text(6, id);
     const basic_string_t<char>& replacement = battle::bt_text(7, id);
-    if (pattern.empty() || replacement.empty()) continue;
     const std::wstring wide_pattern = to_regex_text(pattern);
     if (may_run_away(wide_pattern)) {
       logstream() << "battle\\btText: pad name pattern 6/" << id << " repeats a repeat or holds more than "

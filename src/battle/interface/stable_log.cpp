@@ -54,9 +54,13 @@ bool stable_log_t::on_input(inputter::state_t&, widget::menu::grid_view_t& grid,
     from_mouse = true;
     return false;
   }
+  // Up and down page the view by one row; a press that cannot move the view (at either end) is not
+  // the log's and goes on to what lies below.
   const int rows = id == menu2::kInputUp ? -1 : 1;
   id = static_cast<menu2::Input_ID>(-1);
-  return grid.menu.MoveRows(rows, true, false, false, true);
+  const float before = grid.menu.ScrollOffset()[1];
+  grid.menu.MoveRows(rows, true, false, false, true);
+  return grid.menu.ScrollOffset()[1] != before;
 }
 
 void stable_log_t::on_cancel(inputter::state_t&, menu2::CMenu2Item*, const any::CAny*, bool) {

@@ -108,7 +108,8 @@ void move2_t::on_step(const advancer::step_t& step) {
     actor->set_base_position(at);
     if (dust_) {
       dust_timer_ += step.dt;
-      while (dust_timer_ > dust_interval) {
+      // At most one pair a step, however long the step.
+      if (dust_timer_ > dust_interval) {
         dust_timer_ -= dust_interval;
         SpawnDustPuffs(at, static_cast<float>(6.0 - 5.0 * std::sqrt(share)));
       }

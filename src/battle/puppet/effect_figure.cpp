@@ -1,6 +1,5 @@
 #include "battle/puppet/effect_figure.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "battle/puppet/locater.h"
@@ -64,7 +63,7 @@ void effect_t::apply(const render::pass_context_t&, const D3DXVECTOR3& position,
   command_.id = reserve_;
   command_.position = position;
   command_.scale = scale_y;
-  command_.direction = D3DXVECTOR3(std::sin(direction), 0.0f, std::cos(direction));
+  command_.direction = D3DXVECTOR3(direction, 0.0f, 0.0f);
   object_ = CreateEffectFromCommand(command_);
   command_.id = 0;
   reserve_ = 0;

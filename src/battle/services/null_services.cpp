@@ -119,6 +119,8 @@ class null_layer_3d_t final : public layer_3d_t {
   float camera_time() const override { return notice_.Answer(0.0f); }
   float default_light_distance() const override { return notice_.Answer(0.0f); }
   bool set_light(int, const D3DLIGHT9&) override { return notice_.Answer(false); }
+  void clear_light(int) override { notice_.Note(); }
+  bool light_in_use(int) const override { return notice_.Answer(false); }
   void step_field(double) override { notice_.Note(); }
   void load_model(std::function<void()>) override { notice_.Note(); }
   // Nothing is drawn, so no ground lies under the pointer.

@@ -65,6 +65,8 @@ class battle_layer_3d_t : public core::has_3d_t {
   float camera_time() const override { return layer_->camera_time(); }
   float default_light_distance() const override { return layer_->default_light_distance(); }
   bool set_light(int slot, const D3DLIGHT9& light) override { return layer_->set_light(slot, light); }
+  void clear_light(int slot) override { layer_->clear_light(slot); }
+  bool light_in_use(int slot) const override { return layer_->light_in_use(slot); }
   void step_field(double step) override { layer_->step_field(step); }
   void load_model(std::function<void()> request) override { layer_->load_model(std::move(request)); }
   void set_shading_mode(int mode) override { layer_->set_shading_mode(mode); }

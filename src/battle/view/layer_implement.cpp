@@ -65,6 +65,14 @@ bool implement_t::set_light(int slot, const D3DLIGHT9& light) {
   return true;
 }
 
+void implement_t::clear_light(int slot) {
+  if (slot >= 0 && slot < static_cast<int>(slots_.size())) slots_[static_cast<std::size_t>(slot)].in_use = false;
+}
+
+bool implement_t::light_in_use(int slot) const {
+  return slot >= 0 && slot < static_cast<int>(slots_.size()) && slots_[static_cast<std::size_t>(slot)].in_use;
+}
+
 void implement_t::step_field(double step) {
   camera_->step(step);
   SFieldDefine& define = floor_->define();

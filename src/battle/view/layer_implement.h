@@ -32,6 +32,8 @@ class implement_t final : public layer_3d_t, public scene_view_t {
   float camera_time() const override { return camera_time_; }
   float default_light_distance() const override { return light_distance_; }
   bool set_light(int slot, const D3DLIGHT9& light) override;
+  void clear_light(int slot) override;
+  bool light_in_use(int slot) const override;
   // The core's camera stepped by `step` (0: set at once), its current values put into the floor's
   // definition, the global model clock moved on, the models and the effects advanced.
   void step_field(double step) override;
@@ -69,7 +71,7 @@ class implement_t final : public layer_3d_t, public scene_view_t {
   field::floor_field_t& floor() { return *floor_; }
   // The camera the layer looks through: the core's once joined, else its own.
   core::camera_3d_t& view_camera() { return *camera_; }
-  // One light slot: the light last written and whether it was ever written.
+  // One light slot: the light last written and whether it is in use.
   struct light_slot_t {
     D3DLIGHT9 light{};
     bool in_use = false;

@@ -31,8 +31,12 @@ class has_3d_t {
   virtual void detach_camera() { camera_.detach_camera(); }
   virtual void detach_perspective() { camera_.detach_perspective(); }
 
-  // Writes light slot 0..7; false above 7.
+  // Writes light slot 0..7 and marks it in use; false above 7.
   virtual bool set_light(int slot, const D3DLIGHT9& light) = 0;
+  // Frees slot 0..7: its light leaves the scene and a later light may take the slot.
+  virtual void clear_light(int slot) = 0;
+  // Whether slot 0..7 holds a light in use; false outside 0..7.
+  virtual bool light_in_use(int slot) const = 0;
   // Advances the field by the step; 0 refreshes.
   virtual void step_field(double step) = 0;
   // The world point under a screen point (NaN components when the ray misses the ground).

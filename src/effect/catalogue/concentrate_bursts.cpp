@@ -85,7 +85,7 @@ CEffect* SpawnEffect614(const D3DXVECTOR3& position, float scale) {
   return nullptr;
 }
 
-CEffect* SpawnEffect491(const D3DXVECTOR3& position, float scale, float delay) {
+CEffect* SpawnEffect491(const D3DXVECTOR3& position, float scale, double delay) {
   const D3DXVECTOR3& p = position;
   const float k = scale;
   if (!sorvane::effect::catalogue::finite_request(p, k)) return nullptr;

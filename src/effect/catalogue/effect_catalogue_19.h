@@ -158,7 +158,7 @@ CEffect* SpawnEffect476(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect477(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect478(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect479(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect491(const D3DXVECTOR3& position, float scale, float delay);
+CEffect* SpawnEffect491(const D3DXVECTOR3& position, float scale, double delay);
 CEffect* SpawnEffect554(const D3DXVECTOR3& position, bool arg1, float direction, float scale);
 CEffect* SpawnEffect579(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect581(const D3DXVECTOR3& position, float scale);

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "effect/catalogue/cone_rings.h"
 #include "effect/effect.h"
 #include "effect/effect_assets.h"
 #include "platform/d3dx9_math.h"
 
-// The most needles a row raises (a scale of 320 or more asks for this many).
-inline constexpr int kMostIceNeedles = 64;
+// The most needles a row can count; a row raises one every 0.05 s, so any count it holds is safe.
+inline constexpr std::int64_t kMostIceNeedles = std::numeric_limits<std::uint32_t>::max();
 
 namespace efEffect {
 

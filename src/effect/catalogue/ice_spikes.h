@@ -50,8 +50,8 @@ struct ice_spike_t {
 // size of 0.8 to 1.2 times `swirl`, both of one life of 0.7 to 0.9 s, `delay` seconds late.
 void spawn_spike_swirls(const D3DXVECTOR3& at, float swirl, double delay);
 
-// The spike's crystal, or null when it was not made (its mesh failed, or its life is already over:
-// then neither it nor its glows are made).
+// The spike's crystal with its swirls and glows, or null when its mesh failed. A crystal whose life
+// is already over is made all the same and shatters on its first update.
 CEffectModel* spawn_ice_spike(const ice_spike_t& spike);
 
 }  // namespace sorvane::effect::catalogue

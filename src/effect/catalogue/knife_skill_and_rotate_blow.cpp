@@ -29,9 +29,9 @@ void knife_cues(std::initializer_list<const char*> names) {
   for (const char* name : names) PlayEffectSound(name, 100, 0.0);
 }
 
-// The colour with its alpha byte replaced by `parts` fifths of it, in whole numbers.
+// The colour with its alpha byte replaced by `parts` whole fifths of it.
 D3DCOLOR fifths_of_alpha(D3DCOLOR colour, std::uint32_t parts) {
-  return with_alpha(colour, parts * (colour >> 24) / 5u);
+  return with_alpha(colour, parts * ((colour >> 24) / 5u));
 }
 
 // `pairs` blue rings under grey ones on the overlay, the white rings and two knife bursts.

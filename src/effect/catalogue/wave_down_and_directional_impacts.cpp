@@ -95,8 +95,9 @@ bool CWaveImpact::Update(double dt) {
 
 CDownHitEx::CDownHitEx(const D3DXVECTOR3& at, float blow_size) : CEffect(16, 0.0, 1), position(at), size(blow_size) {
   SpawnShockRing(position, 0xA06464C8u, 13.0f * size, 0xC8C85032u, 1.0f, 0.9);
-  MakeExplode(position + D3DXVECTOR3(0.0f, 0.7f * size, 0.0f), false, 1.4f * size, 0.0f, 2.24f * size, 0x00C85032u,
-              0xFFFFFFFFu, true, 1.0);
+  // Its puffs go on under every update mask, so that the blow plays out in any scene.
+  new (std::nothrow) efEffect::CExplode(position + D3DXVECTOR3(0.0f, 0.7f * size, 0.0f), 1.4f * size, 0.0f,
+                                        2.24f * size, false, 0x00C85032u, 0xFFFFFFFFu, true, 1.0);
   for (int i = 0; i < 24; ++i) down_spark(position, size);
   cues({"ef073", "ef060", "ef061"});
   if (size >= 2.5f) cues({"ef803", "ef078b"});

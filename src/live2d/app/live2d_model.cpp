@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kReturnFadeIn = 500;        // ms of the base group's fade-in after a one-shot group
 constexpr double kBreathPeriod = 3.2345;  // seconds
+// The last expression layer: each layer up to it has a slot in the layer lists.
+constexpr int kLastExpressionLayer = 1023;
 
 std::string motion_key(const std::string& group, int index) { return group + "_" + std::to_string(index); }
 
@@ -80,14 +82,19 @@ bool CLive2DModel::Load(const char* path, int mip_levels) {
     return false;
   }
 
-  // An expression plays on the layer of its "parts_index": one of the model's parts. Without one
-  // of its own (missing or negative) it plays on layer 0, and past the last part on the last one,
-  // so that no value sizes the layer lists beyond the model.
-  const int last_layer = std::max(model_->model_context()->parts_count() - 1, 0);
+  // An expression plays on the layer of its "parts_index"; without one of its own (missing or
+  // negative) it plays on layer 0. A layer no model could mean is held to the last the lists keep.
   for (int i = 0; i < settings_->expression_count(); ++i) {
     const std::string name = settings_->expression_name(i);
     loadExpression(name.c_str(), file_path(settings_->expression_file(i)).c_str());
-    expression_layers_[name] = std::clamp(settings_->expression_layer(i), 0, last_layer);
+    int layer = std::max(settings_->expression_layer(i), 0);
+    if (layer > kLastExpressionLayer) {
+      log(("Warning : expression \"" + name + "\" has the parts_index " + std::to_string(layer) +
+           "; it plays on layer " + std::to_string(kLastExpressionLayer) + ".")
+              .c_str());
+      layer = kLastExpressionLayer;
+    }
+    expression_layers_[name] = layer;
   }
   if (const std::string physics = settings_->physics_file(); !physics.empty()) {
     loadPhysics(file_path(physics).c_str());
@@ -257,14 +264,16 @@ std::string CLive2DModel::MotionMemo(const std::string& name) const {
   return settings_->motion_memo(group, 0);
 }
 
-// False when the frame plays no new motion (a pause, a held sequence, an empty group): the frame
-// then goes on as if the main queue still played.
+// False when the frame plays no new motion (a pause, a held sequence): the frame then goes on as if
+// the main queue still played.
 bool CLive2DModel::pick_next_motion() {
   const bool one_shot = !one_shot_group_.empty();
   const std::string& group = one_shot ? one_shot_group_ : base_group_;
   // A one-shot group without motions (a name the settings do not have) ends at once like one
-  // played through, so that the base group comes back; an empty base group plays nothing.
-  if (!settings_ || (!one_shot && settings_->motion_count(group) == 0)) return false;
+  // played through, so that the base group comes back; an empty base group plays nothing, and
+  // the face stays as it is, without blinking.
+  if (!settings_) return false;
+  if (!one_shot && settings_->motion_count(group) == 0) return true;
   if (!one_shot && held_) return false;
   int jump = -1;
   int delay = 0;

@@ -140,6 +140,10 @@ AMotion* L2DBaseModel::loadMotion(const char* name, const char* path) {
 }
 
 void L2DBaseModel::loadExpression(const char* name, const char* path) {
+  if (const auto stored = expressions_.find(name); stored != expressions_.end()) {
+    delete stored->second;
+    expressions_.erase(stored);
+  }
   with_file_bytes(path, [&](const unsigned char* bytes, int size) {
     replace_in(expressions_, name, L2DExpressionMotion::loadJson(bytes, size));
   });
@@ -184,6 +188,8 @@ bool L2DBaseModel::hitTest(const char* id, float x, float y) {
   float left = 0, top = 0, right = 0, bottom = 0;
   if (!model_matrix_ || !getHitAreaRect(id, &left, &top, &right, &bottom)) return false;
   const float* m = model_matrix_->get_array();
+  // A model of scale 0 is nowhere on the screen.
+  if (m[0] == 0 || m[5] == 0) return false;
   const float model_x = (x - m[12]) / m[0];
   const float model_y = (y - m[13]) / m[5];
   return left <= model_x && model_x <= right && top <= model_y && model_y <= bottom;

@@ -4,14 +4,14 @@
 
 namespace live2d::framework {
 
-// A width or height of 0 (or not a number) would make the matrix singular, so that nothing could
-// be placed or hit-tested: it is ignored and the scale kept.
+// A size of 0 gives scale 0: the model shows nothing. One that is not a number, or a canvas without
+// a size, would fill the matrix with infinities: it is ignored and the scale kept.
 void L2DModelMatrix::set_width(float w) {
-  if (width_ > 0 && w != 0 && std::isfinite(w)) set_scale(w / width_);
+  if (width_ > 0 && std::isfinite(w)) set_scale(w / width_);
 }
 
 void L2DModelMatrix::set_height(float h) {
-  if (height_ > 0 && h != 0 && std::isfinite(h)) set_scale(h / height_);
+  if (height_ > 0 && std::isfinite(h)) set_scale(h / height_);
 }
 
 void L2DModelMatrix::setupLayout(const std::map<std::string, float>& layout) {

@@ -42,16 +42,10 @@ int MemberCode(const any::CAny& value, const char* key, std::initializer_list<st
   return fallback;
 }
 
-// "rgba": an integer ARGB, or a text read as a hexadecimal number. A text of digits alone was
-// stored as a real when it was read; its digits are the hexadecimal ones.
+// "rgba": an integer ARGB, or a text read as a hexadecimal number (the reader keeps it as text).
 std::uint32_t ColourOf(const any::CAny& value) {
   if (const std::string* text = value.get_string())
     return static_cast<std::uint32_t>(std::strtoul(text->c_str(), nullptr, 16));
-  if (const float* real = value.get_real()) {
-    const bool whole = *real >= 0.0f && *real < 1e18f;
-    const std::string digits = whole ? std::to_string(static_cast<long long>(*real)) : "0";
-    return static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 16));
-  }
   const any::CAny number = any::CAny::to_int64(value);
   if (const std::int64_t* i = number.get_int64()) return static_cast<std::uint32_t>(*i);
   return 0xFFFFFFFFu;

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "core/codepage.h"
@@ -127,10 +128,14 @@ any::CAny ReadSsValue(const tinyxml2::XMLElement* element) {
   if (!element) return {};
   if (const tinyxml2::XMLElement* child = element->FirstChildElement()) {
     any::CAny::map_t members;
-    // Only elements carry a name: comments between them are passed over.
+    // Only elements carry a name: comments between them are passed over. A colour's "rgba" stays
+    // its text: its digits are hexadecimal ones, which a real would take as decimal and round.
     for (const tinyxml2::XMLElement* e = child; e; e = e->NextSiblingElement()) {
       const char* text = ElementText(e);
-      members[e->Name()] = text ? ValueFromText(text) : ReadSsValue(e);
+      if (text && std::strcmp(e->Name(), "rgba") == 0)
+        members[e->Name()] = any::CAny(SsTextFromUtf8(text));
+      else
+        members[e->Name()] = text ? ValueFromText(text) : ReadSsValue(e);
     }
     return any::CAny(std::move(members));
   }
