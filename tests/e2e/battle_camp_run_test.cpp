@@ -2,10 +2,14 @@
 // the sample's small fixed floor with the player and one enemy. A shortcut key opens the shortcut
 // editor at its slot, and nothing of the battle moves meanwhile; the player's skill chosen in the
 // camp's skill list closes the camp and is the player's turn: the enemy takes the skill's damage.
-// An item used from the belongings is the player's turn too, and the log names its use.
+// An item used from the belongings is the player's turn too, and the log names its use. The camp's
+// Save over the battle saves at the save point the battle was made at.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "save/save_image.h"
 
 #include "e2e/battle_trial.h"
 #include "support/golden.h"
@@ -82,6 +86,28 @@ TEST(BattleCampRun, AnItemUsedFromTheBelongingsIsNamedInTheBattleLog) {
   EXPECT_TRUE(e2e::logged_in_order(
       run.log, {"trial: the battle runs", "battle log:", ": Ari uses an item.", "-------------------------"}))
       << run.log;
+}
+
+// Saving allowed, a save point at "top" and the battle made there; while the battle runs the script
+// makes a save point at "elsewhere". Space opens the camp, Up wraps to its last command, Save, and
+// Enter opens the save screen; Enter saves to slot 0. The save is the battle's save point made anew:
+// its header names "top", where the battle was made.
+TEST(BattleCampRun, TheCampsSaveOverTheBattleSavesAtTheLabelTheBattleWasMadeAt) {
+  const e2e::trial_run_t trial = e2e::play_trial(
+      "battle_camp_save",
+      e2e::battle_trial(e2e::kSmallFloor, true,
+                        {.before_floor = "_SetSystemFlag(1, true)\n_save(\"top\", \"\", false)\n",
+                         .while_running = "_save(\"elsewhere\", \"\", false)\nprint(\"trial: the battle runs\")\n"}),
+      220, "120 key press 0x39\n145 key press 0xC8\n160 key press 0x1C\n185 key press 0x1C\n", {.screenshot = ""});
+  const e2e::game_run_t& run = trial.run;
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  ASSERT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "Save screen: saved to slot 0"}));
+  const std::string file = e2e::read_file(run.user_folder / "save" / "save001.dat");
+  save_image_t saved;
+  ASSERT_TRUE(UnpackSaveImage({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}, saved)) << run.log;
+  EXPECT_EQ(HeaderText(saved.header.label), "top");
+  EXPECT_EQ(HeaderText(saved.header.script_name), "trial");
 }
 
 }  // namespace
