@@ -2,10 +2,15 @@
 // the sample's small fixed floor with the player and one enemy. A shortcut key opens the shortcut
 // editor at its slot, and nothing of the battle moves meanwhile; the player's skill chosen in the
 // camp's skill list closes the camp and is the player's turn: the enemy takes the skill's damage.
-// An item used from the belongings is the player's turn too, and the log names its use.
+// An item used from the belongings is the player's turn too, and the log names its use. The camp's
+// Save over the battle saves at the save point the battle was made at.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+
+#include "save/save_image.h"
 
 #include "e2e/battle_trial.h"
 #include "support/golden.h"
@@ -82,6 +87,44 @@ TEST(BattleCampRun, AnItemUsedFromTheBelongingsIsNamedInTheBattleLog) {
   EXPECT_TRUE(e2e::logged_in_order(
       run.log, {"trial: the battle runs", "battle log:", ": Ari uses an item.", "-------------------------"}))
       << run.log;
+}
+
+// Saving allowed, a save point at "top" and the battle made there; while the battle runs the script
+// makes a save point at "elsewhere". Space opens the camp, Up wraps to its last command, Save, and
+// Enter opens the save screen; Enter saves to slot 0. The save is the battle's save point made anew:
+// its header names "top", where the battle was made, and a load of it goes back there.
+TEST(BattleCampRun, TheCampsSaveOverTheBattleSavesAtTheLabelTheBattleWasMadeAt) {
+  const std::string script =
+      e2e::battle_trial(e2e::kSmallFloor, true,
+                        {.before_floor = "_SetSystemFlag(1, true)\n_save(\"top\", \"\", false)\n",
+                         .while_running = "_save(\"elsewhere\", \"\", false)\nprint(\"trial: the battle runs\")\n"});
+  const e2e::trial_run_t trial = e2e::play_trial(
+      "battle_camp_save", script, 220,
+      "120 key press 0x39\n145 key press 0xC8\n160 key press 0x1C\n185 key press 0x1C\n", {.screenshot = ""});
+  const e2e::game_run_t& run = trial.run;
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  ASSERT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "Save screen: saved to slot 0"}));
+  const std::string file = e2e::read_file(run.user_folder / "save" / "save001.dat");
+  save_image_t saved;
+  ASSERT_TRUE(UnpackSaveImage({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}, saved)) << run.log;
+  EXPECT_EQ(HeaderText(saved.header.label), "top");
+  EXPECT_EQ(HeaderText(saved.header.script_name), "trial");
+
+  // A second start loads it (F6, Down to the system menu's Load, Enter, Enter on the slot, Y): the
+  // game goes back to "top" and the battle is made there again.
+  const std::size_t earlier = run.log.size();
+  const e2e::trial_run_t again = e2e::play_trial_in(
+      run.home, script, 300,
+      "120 key press 0x40\n140 key press 0xD0\n150 key press 0x1C\n175 key press 0x1C\n195 key press 0x15\n",
+      {.screenshot = ""});
+  ASSERT_EQ(again.run.exit_code, 0) << again.run.output << again.run.log;
+  const std::size_t loading = again.run.log.find("Load screen: loading slot 0", earlier);
+  ASSERT_NE(loading, std::string::npos) << again.run.log;
+  const std::string after = again.run.log.substr(loading);
+  EXPECT_TRUE(
+      e2e::logged_in_order(after, {"Message box: answer 6", "scenario: trial at top", "trial: the battle runs"}));
+  EXPECT_EQ(after.find("trial at elsewhere"), std::string::npos) << after;
 }
 
 }  // namespace

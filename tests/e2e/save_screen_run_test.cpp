@@ -1,11 +1,13 @@
 // The save and load screens in the sample game: the message window's SAVE button opens the save
 // screen, deciding slot 3 saves there and its cell shows the new thumbnail at once; the LOAD button
 // opens the load screen, and loading slot 3 brings back the page that was saved. The title picture
-// stands in the middle of the room left of the panel.
+// stands in the middle of the room left of the panel. A drag made while the question to delete a
+// save is open moves nothing, and the answer deletes the save it asked about and no other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "e2e/game_run.h"
@@ -82,6 +84,60 @@ TEST(SaveScreenRun, TheLoadScreenBringsBackTheSavedPage) {
   // The screens are gone: the page is black above the message window, which shows its text.
   EXPECT_GT(Black(shot, 0, 0, 1280, 500), 1280 * 500 * 9 / 10);
   EXPECT_GT(shot.LitIn(200, 560, 1000, 640), 300);
+}
+
+// The save files of the run's user folder, each with its contents.
+std::map<std::string, std::string> SaveFiles(const e2e::game_run_t& run) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(run.user_folder / "save"))
+    if (e.path().extension() == ".dat") files[e.path().filename().string()] = e2e::read_file(e.path());
+  return files;
+}
+
+// Three saves of three pages, each made with a click on its cell: "002" (slot 1, the second row of
+// the left column), "005" (slot 4, its fifth row) and "010" (slot 9, the fifth row of the right one).
+constexpr const char* kSaveToSlotsOneFourAndNine =
+    "100 key press 0x1C\n120 click 1087 540\n140 click 400 280\n160 key press 0x01\n"   // page 2 to "002"
+    "180 key press 0x1C\n200 click 1087 540\n220 click 400 610\n240 key press 0x01\n"   // page 3 to "005"
+    "260 key press 0x1C\n280 click 1087 540\n300 click 900 610\n320 key press 0x01\n";  // page 4 to "010"
+
+// The question to delete "002" is open (the pointer on its cell, Delete); under it, "005" is dragged
+// onto "010", beside the box; then Y answers yes. The drag does not run, and the answer deletes the
+// save it asked about: "005" and "010" are as they were.
+TEST(SaveScreenRun, ADragUnderTheDeleteQuestionMovesNothingAndTheAnswerDeletesItsOwnSlot) {
+  const fs::path home = e2e::fresh_home("save_screen_drag_under_question");
+  const e2e::game_run_t saved = e2e::play_sample_in(home, 340, kSaveToSlotsOneFourAndNine, {.fixed_step = "0.05"});
+  ASSERT_EQ(saved.exit_code, 0) << saved.output << saved.log;
+  ASSERT_TRUE(e2e::logged_in_order(
+      saved.log, {"Save screen: saved to slot 1", "Save screen: saved to slot 4", "Save screen: saved to slot 9"}));
+  const std::map<std::string, std::string> before = SaveFiles(saved);
+  ASSERT_EQ(before.count("save002.dat"), 1u);
+  ASSERT_EQ(before.count("save005.dat"), 1u);
+  ASSERT_EQ(before.count("save010.dat"), 1u);
+  ASSERT_NE(before.at("save005.dat"), before.at("save010.dat"));
+
+  const std::size_t earlier = saved.log.size();
+  const std::string input =
+      "100 key press 0x1C\n120 click 1087 540\n"
+      "140 mouse move 400 280\n150 key press 0xD3\n"                           // Delete on "002"
+      "170 mouse move 400 610\n172 mouse down left\n176 mouse move 400 640\n"  // "005" dragged ...
+      "180 mouse move 900 630\n184 mouse move 900 610\n188 mouse up left\n"    // ... onto "010"
+      "210 key press 0x15\n";                                                  // Y: yes
+  const e2e::game_run_t run = e2e::play_sample_in(home, 250, input, {.fixed_step = "0.05"});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  const std::string log = run.log.substr(earlier);
+  EXPECT_TRUE(e2e::logged_in_order(log, {"Button bar: SAVE opens the save menu", "Save screen: slot 1 deleted"}));
+  EXPECT_EQ(log.find("dragging"), std::string::npos) << log;
+  EXPECT_EQ(log.find("moved to"), std::string::npos) << log;
+
+  // Only "002" is gone; every other save file is as it was, byte for byte.
+  const std::map<std::string, std::string> after = SaveFiles(run);
+  EXPECT_EQ(after.count("save002.dat"), 0u);
+  EXPECT_EQ(after.size(), before.size() - 1);
+  for (const auto& [name, bytes] : before) {
+    if (name == "save002.dat") continue;
+    EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed";
+  }
 }
 
 TEST(SaveScreenRun, ThePageTabsStandOutOfThePanelBehindThem) {
