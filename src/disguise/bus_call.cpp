@@ -1,6 +1,9 @@
 #include "disguise/bus_call.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace disguise {
@@ -68,6 +71,28 @@ bool flush_within(DBusConnection* connection, int deadline_ms) {
     if (left == 0 || !dbus_connection_read_write(connection, left)) return false;
   }
   return true;
+}
+
+std::string session_address() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) return address;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    const std::string socket = std::string(runtime) + "/bus";
+    struct stat st;
+    if (stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return "unix:path=" + socket;
+  }
+  return "autolaunch:";
+}
+
+DBusConnection* session_bus_within(int deadline_ms, DBusError* error) {
+  DBusConnection* connection = dbus_connection_open_private(session_address().c_str(), error);
+  if (!connection) return nullptr;
+  dbus_connection_set_exit_on_disconnect(connection, FALSE);
+  if (!register_within(connection, deadline_ms, error)) {
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+    return nullptr;
+  }
+  return connection;
 }
 
 }  // namespace disguise

@@ -8,6 +8,8 @@
 
 #include <dbus/dbus.h>
 
+#include <string>
+
 namespace disguise {
 
 // Sends `call` and waits up to `deadline_ms` for its reply. The reply (the caller releases it), or
@@ -23,5 +25,14 @@ bool register_within(DBusConnection* connection, int deadline_ms, DBusError* err
 
 // Writes out what waits to be sent, for at most `deadline_ms`; false when something is left.
 bool flush_within(DBusConnection* connection, int deadline_ms);
+
+// The session bus's address: the environment's, else the user's bus socket where there is one, else
+// the bus library's own launch of a session bus.
+std::string session_address();
+
+// A connection of its own to the session bus, greeted within the deadline; null with `error` set
+// when there is none. The address is read anew each time (the bus library's shared lookup keeps
+// the first it found for the life of the process). The bus closing does not end the program.
+DBusConnection* session_bus_within(int deadline_ms, DBusError* error);
 
 }  // namespace disguise

@@ -1,7 +1,6 @@
 #include "disguise/status_notifier_area.h"
 
 #include <dbus/dbus.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -138,33 +137,6 @@ bool append_property(DBusMessageIter* iter, const char* name, const item_view_t&
   return true;
 }
 
-// The session bus's address: the environment's, else the user's bus socket where there is one, else
-// the bus library's own launch of a session bus.
-std::string session_address() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) return address;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
-    const std::string socket = std::string(runtime) + "/bus";
-    struct stat st;
-    if (stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return "unix:path=" + socket;
-  }
-  return "autolaunch:";
-}
-
-// A connection of its own to the session bus, greeted within the deadline. The address is read anew
-// each time (the bus library's shared lookup keeps the first it found for the life of the process).
-DBusConnection* session_bus(int deadline_ms, DBusError* error) {
-  DBusConnection* connection = dbus_connection_open_private(session_address().c_str(), error);
-  if (!connection) return nullptr;
-  // The bus closing must not end the program.
-  dbus_connection_set_exit_on_disconnect(connection, FALSE);
-  if (!disguise::register_within(connection, deadline_ms, error)) {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-    return nullptr;
-  }
-  return connection;
-}
-
 // The reply of the bus's own method `member` with the arguments appended by `append`, within the
 // deadline; null with `error` set when there is none.
 template <typename Append>
@@ -203,7 +175,7 @@ bool status_notifier_area_t::AddIcon() {
   dbus_threads_init_default();
   DBusError error;
   dbus_error_init(&error);
-  connection_ = session_bus(deadline_ms_, &error);
+  connection_ = disguise::session_bus_within(deadline_ms_, &error);
   if (!connection_) {
     DebugPrintf("Notification area: no session bus (%s)", dbus_error_is_set(&error) ? error.message : "no address");
     dbus_error_free(&error);

@@ -67,6 +67,7 @@
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
 #include "disguise/disguise_start.h"
+#include "disguise/session_bus_check.h"
 #include "disguise/status_notifier_area.h"
 #include "effect/effect_services.h"
 #include "field/effect_test.h"
@@ -490,6 +491,9 @@ int RunGame(int argc, char** argv) {
   int limit_width = kLargestHeadlessSize, limit_height = kLargestHeadlessSize;
   sdl_video_t video;
   if (game.options.backend != "null") {
+    // The display library's start greets the session bus with no time limit: a bus that does not
+    // answer is kept away first.
+    disguise::keep_silent_session_bus_away(status_notifier_area_t::kBusDeadlineMs);
     int display_width = 0, display_height = 0;
     if (std::string problem = CheckDisplay(game.options.headless, &display_width, &display_height); !problem.empty())
       return refuse(problem);

@@ -3,11 +3,14 @@
 // back or the program quits, and the shell's commands while a disguise exists.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -27,11 +30,13 @@
 #include "device/sound/direct_sound.h"
 #include "device/sound/music_player.h"
 #include "device/sound_test_support.h"
+#include "disguise/bus_call.h"
 #include "disguise/disguise.h"
 #include "disguise/disguise_question.h"
 #include "disguise/disguise_shell.h"
 #include "disguise/disguise_window.h"
 #include "disguise/memo.h"
+#include "disguise/session_bus_check.h"
 #include "disguise/status_notifier_area.h"
 #include "support/session_bus.h"
 #include "vlib/test_support.h"
@@ -438,6 +443,61 @@ class session_address_t {
  private:
   std::optional<std::string> old_;
 };
+
+// Before the display starts, the session bus is tried within a deadline: one that does not answer
+// in time, whether it never reads the greeting or the connection itself never completes (a socket
+// whose queue of waiting connections is full), is kept away from the whole process, so that later
+// connections fail at once; a bus that answers, or none at all, is left as it is.
+TEST(SessionBusCheck, ABusThatDoesNotAnswerInTimeIsKeptAwayAndOthersAreLeftAlone) {
+  session_bus::private_bus_t bus;
+  session_bus::silent_socket_t silent;
+  // A listening socket that takes one waiting connection and holds it: the next connect waits.
+  char folder[] = "/tmp/full-bus-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string full_path = std::string(folder) + "/socket";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0), waiting = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  std::memcpy(where.sun_path, full_path.c_str(), full_path.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(connect(waiting, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
+  struct row_t {
+    const char* name;
+    std::string address;
+    const char* reason;  // null: the bus is left alone
+  };
+  const row_t rows[] = {
+      {"no bus", "unix:path=/nonexistent/session-bus", nullptr},
+      {"a bus that answers", bus.address(), nullptr},
+      {"a socket nobody reads", silent.address(), "(Hello: no answer within 300 ms)"},
+      {"a connection that never completes", "unix:path=" + full_path, "(no connection within 600 ms)"},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.address.empty()) continue;  // no dbus-daemon on this machine
+    session_address_t address(r.address);
+    vlib_test::log_capture_t log;
+    const std::string why = disguise::keep_silent_session_bus_away(300);
+    if (!r.reason) {
+      EXPECT_EQ(why, "");
+      EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), r.address.c_str());
+      continue;
+    }
+    EXPECT_NE(why.find("the session bus at " + r.address + " does not answer " + r.reason), std::string::npos) << why;
+    EXPECT_NE(log.text().find("Session bus: " + why), std::string::npos) << log.text();
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), disguise::kUnreachableBusAddress);
+    // Later connections fail at once instead of waiting on it.
+    DBusError error;
+    dbus_error_init(&error);
+    EXPECT_EQ(disguise::session_bus_within(60000, &error), nullptr);
+    EXPECT_TRUE(dbus_error_is_set(&error));
+    dbus_error_free(&error);
+  }
+  close(waiting);
+  close(listener);
+  std::filesystem::remove_all(folder);
+}
 
 // The desktop's notification area over the session bus, with a picture of 2 × 2 pixels.
 class TrayIconTest : public DisguiseTest {

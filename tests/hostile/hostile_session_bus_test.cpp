@@ -67,4 +67,23 @@ TEST(HostileSessionBus, AStopRequestWhileTheIconStandsOnABusThatStoppedAnswering
   EXPECT_NE(e2e::read_file(e2e::settings_file(home)).find("SafetyQuit=dword:0"), std::string::npos);
 }
 
+// A bus that takes the connection and never answers from the very start: the display's own start
+// would wait on it with no limit of the game's, so the game tries the bus first and, finding it
+// silent, keeps it away. The run starts, F1 shows the black screen, and the run ends as usual, well
+// inside a deadline shorter than the display library's own wait on the bus.
+TEST(HostileSessionBus, ABusSilentFromTheStartIsKeptAwayAndF1ShowsTheBlackScreen) {
+  session_bus::silent_socket_t silent;
+  ASSERT_FALSE(silent.address().empty());
+  const std::filesystem::path home = e2e::fresh_home("hostile_bus_silent_from_start");
+  const e2e::run_setup_t setup{.deadline_seconds = 20, .session_bus_address = silent.address()};
+  const e2e::game_run_t run = e2e::run_game(
+      e2e::sample_args(home, 200, "100 key press 0x3B\n", {.screenshot = "", .settings = kTrayDisguise}), home, setup);
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"Session bus: the session bus at " + silent.address() + " does not answer",
+                                             "Notification area: no session bus",
+                                             "Disguise: no notification area; the black screen is shown instead.",
+                                             "Disguise: black screen shown", "Frames: 200"}))
+      << run.log;
+}
+
 }  // namespace
