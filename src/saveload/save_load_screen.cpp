@@ -172,9 +172,9 @@ save_load_menu2_t::~save_load_menu2_t() {
   ReleaseSlotBase();
 }
 
-std::shared_ptr<menu2::CMenu2> save_load_menu2_t::MakeMenuWidget(float x, float y, float w, float h,
-                                                                 menu2::grid_menu_owner_t* owner) {
-  auto m = std::make_shared<menu2::CMenu2>(x, y, w, h, owner);
+std::shared_ptr<menu2::CMenu2> save_load_menu2_t::MakeGroupedMenu(float x, float y, float w, float h,
+                                                                  menu2::grid_menu_owner_t* owner) {
+  std::shared_ptr<menu2::CMenu2> m = MakeMenuWidget(x, y, w, h, owner);
   m->JoinGroup(&menu());
   return m;
 }
@@ -224,7 +224,7 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   }
 
   // The panel behind everything: its frame, the title, the prompt and the bin.
-  panel_ = MakeMenuWidget(l.panel_x, l.panel_y, l.panel_width, l.panel_height, panel_owner_.get());
+  panel_ = MakeGroupedMenu(l.panel_x, l.panel_y, l.panel_width, l.panel_height, panel_owner_.get());
   panel_->frameLook = MakeFrameAppearance(kind_, page_count_, l);
   panel_->flags |= menu2::kDirtyFrame;
   panel_->SetFont(l.font_sizes[1], NAN);
@@ -235,7 +235,7 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
 
   // The save/load switch and "戻る", below the title picture by its texture's own height (unscaled).
   const int title_height = title_image_ ? static_cast<int>(title_image_->image_height) : 0;
-  mode_menu_ = MakeMenuWidget(l.mode_x, ModeMenuY(l, title_height), FLT_MIN, FLT_MIN, mode_menu_owner_.get());
+  mode_menu_ = MakeGroupedMenu(l.mode_x, ModeMenuY(l, title_height), FLT_MIN, FLT_MIN, mode_menu_owner_.get());
   mode_menu_->font = menu2::MakeFont(l.font_sizes[2], kMenuFontKind, false, NAN);
   const bool saving = kind_ == kSaveScreen;
   const int fixed = switch_available_ ? 0 : menu2::kItemDecideNoCell;
@@ -246,7 +246,7 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   mode_menu_->SetCursor(menu2::Cell{0, switch_available_ ? (saving ? 1 : 0) : 2}, false);
 
   // Copy, move, delete.
-  command_menu_ = MakeMenuWidget(l.command_x, l.command_y, FLT_MIN, FLT_MIN, command_menu_owner_.get());
+  command_menu_ = MakeGroupedMenu(l.command_x, l.command_y, FLT_MIN, FLT_MIN, command_menu_owner_.get());
   command_menu_->font = menu2::MakeFont(l.font_sizes[3], kMenuFontKind, false, NAN);
   command_menu_->Items().push_back(Label("コピー", kWhite, kModeCopySource));
   command_menu_->Items().push_back(Label("移動", kWhite, kModeMoveSource));
@@ -355,8 +355,8 @@ std::shared_ptr<menu2::CMenu2>& save_load_menu2_t::ShowPage(int page) {
 
 void save_load_menu2_t::BuildPage(int page) {
   const save_load_layout_t& l = layout_;
-  auto m = MakeMenuWidget(l.area_x, l.area_y, l.area_width, l.area_height,
-                          page_owners_[static_cast<std::size_t>(page)].get());
+  auto m = MakeGroupedMenu(l.area_x, l.area_y, l.area_width, l.area_height,
+                           page_owners_[static_cast<std::size_t>(page)].get());
   m->SetColumnCount(2);
   m->SetCellSize(l.cell_width, l.cell_height);
   m->SetFont(l.font_sizes[0], NAN);

@@ -161,7 +161,8 @@ class save_load_menu2_t : public save_load_menu_t {
   class command_menu_owner_t;
   class page_owner_t;
 
-  std::shared_ptr<menu2::CMenu2> MakeMenuWidget(float x, float y, float w, float h, menu2::grid_menu_owner_t* owner);
+  // A menu of the screen made by the top-level menus' factory, in the screen's widget group.
+  std::shared_ptr<menu2::CMenu2> MakeGroupedMenu(float x, float y, float w, float h, menu2::grid_menu_owner_t* owner);
   void CentreTitleBesidePanel();
   void BuildPage(int page);
   void BuildSlotCell(slot_record_t& record, menu2::CMenu2& page, int slot, short mark);

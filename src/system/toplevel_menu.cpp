@@ -38,7 +38,7 @@ toplevel_menu_t::toplevel_menu_t(bool system_menu) : system_menu_(system_menu ? 
     current_token() = token_;
   }
   process_ = GetToplevelProcess();
-  menu_ = std::make_shared<menu2::CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN, this);
+  menu_ = MakeMenuWidget(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN, this);
   menu2::CWidgets::Root().BringToFront(menu_.get());
   const int height = std::max(10, static_cast<int>(std::trunc(1.25 * ScreenScale * 20 + 0.5)));
   if (auto font = menu2::MakeFont(height, 2, false, NAN)) menu_->font = font;
@@ -79,6 +79,10 @@ toplevel_menu_ex::toplevel_menu_ex(bool system_menu) : toplevel_menu_t(system_me
 }
 
 toplevel_menu_ex::~toplevel_menu_ex() { registration_.reset(); }
+
+std::shared_ptr<menu2::CMenu2> MakeMenuWidget(float x, float y, float w, float h, menu2::grid_menu_owner_t* owner) {
+  return std::make_shared<menu2::CMenu2>(x, y, w, h, owner);
+}
 
 const toplevel_stack_t& ToplevelMenus() { return stack(); }
 

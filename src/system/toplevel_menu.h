@@ -66,6 +66,10 @@ class toplevel_menu_ex : public toplevel_menu_t {
 };
 
 using toplevel_stack_t = std::deque<std::shared_ptr<toplevel_menu_t>>;
+// The toolkit menu of a top-level menu or of a screen's part: at {x, y} with an area of w × h (two
+// smallest positive floats for either: automatic), deciding through `owner`.
+std::shared_ptr<menu2::CMenu2> MakeMenuWidget(float x, float y, float w, float h, menu2::grid_menu_owner_t* owner);
+
 const toplevel_stack_t& ToplevelMenus();
 
 // Pushes at the front (a null pointer is not pushed).
