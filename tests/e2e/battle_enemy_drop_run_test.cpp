@@ -2,14 +2,13 @@
 // by the sample's data compiler into the game's copy) gives every new enemy a bundle of herbs to
 // carry, and a trial script sets up the sample's small fixed floor with the player and the slime.
 // The player steps toward the slime as the battle's own run does, and strikes it until it is
-// defeated: its herbs drop onto the floor, where they lie drawn as the stored picture shows. Then
-// the player steps onto them and picks them up.
+// defeated: its herbs drop onto the floor where it fell. Then the player steps away, and the herbs lie
+// there drawn, as the stored picture shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -40,11 +39,6 @@ std::string ConfigWithStartingHerbs() {
   return config;
 }
 
-
-}  // namespace
-
-namespace {
-
 // The player steps left (the slime comes up beside it) and strikes it at each of its turns: the third
 // strike fells it. Then, with its herbs on the floor, the player steps right, away from them.
 constexpr const char* kStrikesThenStepAway =
@@ -57,16 +51,19 @@ TEST(BattleEnemyDropRun, AFallenEnemysCarriedHerbsLieOnTheFloorWhereItFell) {
   const fs::path home = e2e::fresh_home("battle_enemy_drop_run");
   const fs::path game = e2e::sample_game_with_trial(
       home, e2e::battle_trial(e2e::kSmallFloor, true, {.while_running = "print(\"trial: the battle runs\")"}));
-  std::ofstream(home / "config.txt") << ConfigWithStartingHerbs();
-  const std::string compile = std::string(SORVANE_BINARY_DIR) + "/tools/vdlc " + (home / "config.txt").string() +
-                              " " + (game / "data" / "btConfig.dat").string();
+  const std::string config = ConfigWithStartingHerbs();
+  ASSERT_NE(config.find("1.0 # 103 "), std::string::npos) << config;
+  ASSERT_NE(config.find("553649153 # 105 "), std::string::npos) << config;
+  std::ofstream(home / "config.txt") << config;
+  const std::string compile = std::string(SORVANE_BINARY_DIR) + "/tools/vdlc " + (home / "config.txt").string() + " " +
+                              (game / "data" / "btConfig.dat").string();
   ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
   const e2e::game_run_t run =
       e2e::play_sample_in(home, kStepAwayShown, kStrikesThenStepAway, {.screenshot = "shot.png", .game = game});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "25: Slime takes 2 damage.",
-                                             "25: Slime goes down."}))
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: the battle runs", "battle log:", "25: Slime takes 2 damage.", "25: Slime goes down."}))
       << run.log;
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
