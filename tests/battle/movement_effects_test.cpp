@@ -349,6 +349,27 @@ TEST_F(MovementEffects, AWalkThroughAValetSwapsPlacesAndRecordsIt) {
   EXPECT_EQ(at(*walker), (cell{3, 2}));
 }
 
+// The walk changes places only with a member of the party list: an ally walking into the player, who
+// is not on that list, stops before it and moves nobody.
+TEST_F(MovementEffects, AWalkDoesNotChangePlacesWithThePlayer) {
+  const auto hero = put_player({3, 2}, 2);
+  const auto walker = put_unit<unit::enemy_unit_t>(movement_foe, 0x100, {0, 2});
+  walker->type = 0x2;  // an ally that walks
+  walker->dir = 2;
+  walker->set_hp(30.0, false);
+  target_t walker_target(walker);
+  rows.push_back(movement_row(51, 3));
+  auto walk = make_action(order, walker_target, nullptr, effect_record_t(rows.back().data()), {});
+  target_list none;
+  EXPECT_TRUE(dynamic_cast<walk_t&>(*walk).global_before_compute(none));
+  ASSERT_NE(walker_target.walk_plan, nullptr);
+  EXPECT_EQ(walker_target.walk_plan->distance, 2);
+  EXPECT_EQ(walker_target.walk_plan->final_cell, (cell{corner.x + 2, corner.y + 2}));
+  EXPECT_TRUE(walker_target.walk_plan->displaced.empty());
+  EXPECT_EQ(at(*hero), (cell{3, 2}));
+  EXPECT_EQ(at(*walker), (cell{0, 2}));
+}
+
 TEST_F(MovementEffects, AUseThatMovesItsOwnUserAnswersMinusOne) {
   const auto hero = put_player({2, 3}, 0);
   const auto foe = put_unit(movement_foe, 0x100, {2, 2});

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "battle/act/action.h"
+#include "battle/act/suborders.h"
 #include "battle/act/unit_suborders.h"
 #include "battle/logic/records.h"
 #include "battle/logic/target.h"
@@ -174,6 +176,55 @@ TEST_F(SummonEffects, TheSummonedUnitsAppearThroughTheUse) {
     EXPECT_EQ(shown[i]->max_hp, (*entered)->max_hp());
   }
   EXPECT_LT(shown[0]->unit, shown[1]->unit);  // in the order they were made
+}
+
+// While the player sees only a radius (its record holds the scope token of sight 2), a unit summoned
+// out of that sight appears hidden (mode 4) and stays hidden while the hide handle the sighting gave
+// it lives, the handle also hidden by the sighting's own sub-order; one summoned in sight falls in
+// (mode 1) and joins the player's marks beside the one shown before. Viewing a whole room (no token),
+// a far one falls in too.
+TEST_F(SummonEffects, AUnitSummonedOutOfThePlayersSightAppearsHidden) {
+  const struct {
+    bool radius_view;
+    std::int32_t ring;
+    bool hidden;
+  } cases[] = {{true, 4, true}, {true, 0, false}, {false, 4, false}};
+  const auto caster = enemy_at(10, 6);
+  constexpr std::int32_t shown_before = 777;
+  for (const auto& c : cases) {
+    pc_t& pc = pc_of(*hero);
+    pc.actor = c.radius_view ? std::make_shared<std::uint32_t>(2) : nullptr;
+    pc.marker.marked = {shown_before};
+    const std::size_t suborders_before = order.suborders().size();
+    bool answer = false;
+    const auto made = summon(sfx_row(race, 3, 1, c.ring, 1.0f), *caster, *hero, &answer);
+    ASSERT_EQ(made.size(), 1u) << c.ring;
+    const auto& unit = made.front();
+    const act::add_actor_t* shown = nullptr;
+    const act::hides_so<5>* hides = nullptr;
+    for (std::size_t i = suborders_before; i < order.suborders().size(); ++i) {
+      if (const auto* add = dynamic_cast<const act::add_actor_t*>(order.suborders()[i].get())) shown = add;
+      if (const auto* hide = dynamic_cast<const act::hides_so<5>*>(order.suborders()[i].get())) hides = hide;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->unit, unit->id());
+    EXPECT_EQ(shown->mode, c.hidden ? 4 : 1) << c.ring;
+    EXPECT_EQ(shown->hide_watch.expired(), !c.hidden);
+    EXPECT_EQ(unit->attachment != nullptr, c.hidden);
+    if (c.hidden) {
+      EXPECT_EQ(shown->hide_watch.lock(), unit->attachment);
+      ASSERT_NE(hides, nullptr);
+      ASSERT_EQ(hides->entries.size(), 1u);
+      EXPECT_EQ(hides->entries[0].unit, unit->id());
+      EXPECT_TRUE(hides->option_a);
+    } else {
+      EXPECT_EQ(hides, nullptr);
+    }
+    using marks_t = std::set<gameid::UNIT_ID>;
+    const marks_t marks = c.radius_view && !c.hidden ? marks_t{shown_before, unit->id()} : marks_t{shown_before};
+    EXPECT_EQ(pc.marker.marked, marks) << c.ring;
+    battle->units.erase(unit->id());
+  }
 }
 
 // A fallen valet comes back full, without the conditions it fell with, appearing behind effect 31

@@ -17,11 +17,11 @@ constexpr const char* kAddTrap =
     "if not _BTL_AddAnyUnit(0x01000301, 1, 2, 4, 0, 1, 0, 0) then print(\"trial: no trap\") return end\n";
 
 // Four seconds in: the opening is over and the marker has laid its pieces for a while.
-constexpr int kShotFrame = 118;
+constexpr int kTrapMarkerFrame = 118;
 
 TEST(BattleTrapMarkerRun, TheSpikeTrapsCellShowsItsRedMarker) {
   const e2e::trial_run_t trial = e2e::play_trial(
-      "battle_trap_marker", e2e::battle_trial(e2e::kSmallFloor, false, {.on_floor = kAddTrap}), kShotFrame, "");
+      "battle_trap_marker", e2e::battle_trial(e2e::kSmallFloor, false, {.on_floor = kAddTrap}), kTrapMarkerFrame, "");
   const e2e::game_run_t& run = trial.run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("trial: no trap"), std::string::npos) << run.log;

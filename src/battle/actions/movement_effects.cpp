@@ -12,6 +12,7 @@
 #include "battle/actions/effect_values.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/hold_link.h"
+#include "battle/logic/party_visitors.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
@@ -63,13 +64,16 @@ bool other_unit_on(system_t& battle, const unit::unit_t* self, const stratum::ce
   return false;
 }
 
-// The live party unit (other than the one given) whose area holds the cell, or null.
+// The live party member (other than the one given) whose area holds the cell, or null: the first
+// the party walk answers for.
 unit::unit_t* party_unit_on(system_t& battle, const unit::unit_t* self, cell_t cell) {
-  for (const auto& [id, other] : battle.units) {
-    if (!other || other.get() == self || ally_flags(*other) == 0 || other->hp() < 1.0) continue;
-    if (cell_in_area(other->area(), cell)) return other.get();
-  }
-  return nullptr;
+  return first_answering_member(battle,
+                                [self, cell](unit::unit_t& member) -> std::shared_ptr<unit::unit_t> {
+                                  if (&member == self || member.hp() < 1.0 || !cell_in_area(member.area(), cell))
+                                    return nullptr;
+                                  return member.shared_unit();
+                                })
+      .get();
 }
 
 // The rule a unit stands by while it is moved: 1 for the player, 0 for the others.
@@ -242,8 +246,7 @@ bool walk_t::global_before_compute(target_list& /*targets*/) {
     if (!can_stand(unit, stand_rule(unit), area_at(unit, next))) break;
     planned = next;
   }
-  while (!(planned == start) && party_unit_on(*battle, &unit, planned) != nullptr)
-    planned = {planned.x - step.x, planned.y - step.y};
+  while (!(planned == start) && member_at_cell(*battle, planned)) planned = {planned.x - step.x, planned.y - step.y};
   // The trial through the allies, from the snapshot of their places.
   std::vector<std::pair<std::shared_ptr<unit::unit_t>, cell_t>> snapshot;
   for (const auto& [id, other] : battle->units)
@@ -331,9 +334,10 @@ void follow_dash(act::action_t& order, unit::unit_t& player, horizontal_t<int> s
   const cell_t at = corner(player);
   const stratum::stratum_t& floor = floor_of(*battle);
   std::vector<std::shared_ptr<unit::unit_t>> standing;
-  for (const auto& [id, other] : battle->units)
-    if (other && other.get() != &player && ally_flags(*other) != 0 && other->hp() >= 1.0 && corner(*other) == at)
-      standing.push_back(other);
+  battle->walk_party([&](unit::unit_t& member) {
+    if (&member != &player && member.hp() >= 1.0 && corner(member) == at) standing.push_back(member.shared_unit());
+    return false;
+  });
   for (const std::shared_ptr<unit::unit_t>& other : standing) {
     cell_t back = at;
     for (std::int32_t k = 0; k < steps; ++k) {

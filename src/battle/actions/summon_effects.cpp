@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <tuple>
 
 #include "battle/act/action.h"
+#include "battle/act/unit_suborders.h"
+#include "battle/logic/call_sighting.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
@@ -118,12 +122,26 @@ std::int32_t summon_level(double base, double factor) {
 bool base_call_t::present_called(const called_units_t& called, bool keep_asleep, int appear_kind,
                                  const std::shared_ptr<void>& extra) {
   if (called.empty()) return false;
+  // The player's sighting of each new unit: one that came out of its sight keeps the hide handle the
+  // sighting gave it, and appears hidden.
+  std::map<gameid::UNIT_ID, std::weak_ptr<void>> sighted;
+  const auto hero = system != nullptr ? player(*system) : nullptr;
+  if (const std::optional<std::uint32_t> sight = hero ? sighting_record(*hero) : std::nullopt) {
+    for (const auto& unit : called) {
+      call_rec_t sighting(*hero, *sight, *unit);
+      if (const std::shared_ptr<void> handle = sighting.handle_of(unit->id())) sighted[unit->id()] = handle;
+      sighting.present(*order, true, 0, false);
+    }
+  }
   bool first = true;
   for (const auto& unit : called) {
     if (!keep_asleep && dynamic_cast<unit::npc_unit_t*>(unit.get()) != nullptr) ai_of(*unit).provoked = true;
     const double maximum = unit->max_hp();
-    order->push_add_actor(unit, unit->hp_capped(maximum), maximum, unit->sorted_ids(), unit->passive95_values(),
-                          appear_kind, first, extra);
+    const auto found = sighted.find(unit->id());
+    const bool hidden = found != sighted.end() && !found->second.expired();
+    act::add_actor_t* shown = order->push_add_actor(unit, unit->hp_capped(maximum), maximum, unit->sorted_ids(),
+                                                    unit->passive95_values(), hidden ? 4 : appear_kind, first, extra);
+    if (hidden) shown->hide_watch = found->second;
     first = false;
     displaced_units().push_back(unit);
   }
@@ -182,11 +200,11 @@ bool e_summon_t::compute(act::subject_t& subject, target_t& target) {
   // 4. and 5. The cells around the party.
   std::vector<std::shared_ptr<unit::unit_t>> anchors;
   if (auto hero = player(*system)) anchors.push_back(hero);
-  for (const auto& [place, member] : system->party) {
-    const auto valet = member.lock();
-    if (valet && valet->hp() >= 1.0 && std::find(anchors.begin(), anchors.end(), valet) == anchors.end())
-      anchors.push_back(valet);
-  }
+  system->walk_party([&anchors](unit::unit_t& valet) {
+    if (valet.hp() >= 1.0 && std::find(anchors.begin(), anchors.end(), valet.shared_unit()) == anchors.end())
+      anchors.push_back(valet.shared_unit());
+    return false;
+  });
   const int ring = record.param(4);
   std::vector<candidate_t> candidates;
   for (const auto& anchor : anchors) {
@@ -281,9 +299,10 @@ bool restorative_t::global_before_compute(target_list& targets) {
 called_valet_t call_valet_to_tail(system_t& battle, std::int32_t valet_id) {
   auto token = std::make_shared<std::int32_t>(0);
   std::shared_ptr<unit::unit_t> tail = player(battle);
-  for (const auto& [place, member] : battle.party) {
-    if (const auto valet = member.lock(); valet && valet->hp() >= 1.0) tail = valet;
-  }
+  battle.walk_party([&tail](unit::unit_t& valet) {
+    if (valet.hp() >= 1.0) tail = valet.shared_unit();
+    return false;
+  });
   horizontal_t<int> near{0, 0};
   if (tail) near = {tail->x, tail->z};
   watch_t watch;

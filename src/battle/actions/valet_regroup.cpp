@@ -4,11 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "battle/act/action.h"
 #include "battle/logic/orderings.h"
+#include "battle/logic/party_visitors.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
@@ -129,11 +131,9 @@ class regroup_t {
     std::stable_sort(valets_.begin(), valets_.end(),
                      [&place](const valet_entry_t& a, const valet_entry_t& b) { return place(a) < place(b); });
     if (!data::dungeon().get().valet_set) {
-      for (const auto& [place_no, member] : battle_.party) {
-        const auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(member.lock());
-        if (!valet) continue;
-        fresh_[valet->valet_id] = {static_cast<std::uint32_t>(stratum::to_grid_no({valet->x, valet->z})), valet->dir};
-      }
+      std::map<std::int32_t, member_placement_t> placements;
+      member_placements(battle_, placements);
+      for (const auto& [id, at] : placements) fresh_[id] = {static_cast<std::uint32_t>(at.cell), at.facing};
       recorded_ = true;
     }
     const bool line = record.param(1) != 0;

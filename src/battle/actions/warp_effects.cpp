@@ -156,10 +156,11 @@ bool warp_t::global_before_compute(target_list& targets) {
   if (party_involved && system != nullptr) {
     std::vector<std::shared_ptr<unit::unit_t>> group;
     if (const auto hero = player(*system); hero && alive(*hero)) group.push_back(hero);
-    for (const auto& [place, member] : system->party) {
-      const auto valet = member.lock();
-      if (valet && alive(*valet) && std::find(group.begin(), group.end(), valet) == group.end()) group.push_back(valet);
-    }
+    system->walk_party([&group](unit::unit_t& valet) {
+      if (alive(valet) && std::find(group.begin(), group.end(), valet.shared_unit()) == group.end())
+        group.push_back(valet.shared_unit());
+      return false;
+    });
     for (const auto& unit : group) {
       const bool listed =
           std::any_of(targets.begin(), targets.end(), [&](const target_t* t) { return &t->unit() == unit.get(); });
@@ -232,9 +233,10 @@ bool warp_t::compute(act::subject_t& subject, target_t& target) {
     // player must not land on its cell.
     lifted_units_t lifted;
     if (is_player) {
-      for (const auto& [place, member] : system->party) {
-        if (const auto valet = member.lock()) lift_off_grid(lifted, *valet);
-      }
+      system->walk_party([&lifted](unit::unit_t& valet) {
+        lift_off_grid(lifted, valet);
+        return false;
+      });
     }
     const auto fits = [&](horizontal_t<int> c) { return same_cell(c, own) || can_place_at(placement, *system, c); };
     const auto fitting = std::stable_partition(cells.begin(), cells.end(), fits);

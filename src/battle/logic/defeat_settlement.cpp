@@ -10,6 +10,7 @@
 #include "battle/logic/condition_rules.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/log_presentation.h"
+#include "battle/logic/party_visitors.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
@@ -93,16 +94,14 @@ void record_boss_position(const unit::unit_t& defeated) {
 // Youriki for every living party member whose race token rolls; second: the action's own defeat.
 void party_youriki(unit::unit_t& defeated, bool second, const settlement_listeners_t& listeners) {
   system_t& battle = battle_of(defeated);
-  battle.walk_party([&](unit::unit_t& member) {
-    if (member.hp() < 1.0) return false;
+  for_each_living_member(battle, [&](unit::unit_t& member) {
     const int kind = race_drop_roll(battle, member.base_record_id(), defeated, second);
-    if (kind == 0) return false;
+    if (kind == 0) return;
     const int amount = floor_kind_flag(battle, kind);
     if (amount > 0) {
       listeners.youriki(member, defeated, amount);
       data::add_valet_youriki(member.base_record_id(), amount);
     }
-    return false;
   });
 }
 
@@ -193,10 +192,8 @@ void grant_experience(unit::unit_t& defeated, double e, const settlement_listene
   if (party_share >= 1) party_share = std::max(bt_config_double(22, 1.0) * party_share, 1.0);
   bool first = true;
   give_experience(hero.get(), static_cast<std::int32_t>(player_share), defeated, first, listeners);
-  battle.walk_party([&](unit::unit_t& member) {
-    if (member.hp() >= 1.0)
-      give_experience(&member, static_cast<std::int32_t>(party_share), defeated, first, listeners);
-    return false;
+  for_each_living_member(battle, [&](unit::unit_t& member) {
+    give_experience(&member, static_cast<std::int32_t>(party_share), defeated, first, listeners);
   });
 }
 
