@@ -13,6 +13,7 @@
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
 #include "adv/message/speaker_name.h"
+#include "adv/message/window_font.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/page/sprite_handle.h"
@@ -189,7 +190,9 @@ bool BacklogScreen::Open(bool from_start) {
   if (open_) return false;
   scenario_services_t& sc = ScenarioServices();
   ScenarioPlayState& play = ScenarioPlay();
-  if (sc.skipAuto->IsAutoMode() || sc.skipAuto->IsSkipping() || GetSystemFlag(kFlagSkipRequest)) {
+  // Auto mode or skip mode ends here; skipping while Ctrl is merely held is no mode, and a timed
+  // wait of the script keeps its time then.
+  if (sc.skipAuto->IsAutoMode() || GetSystemFlag(kFlagSkipRequest)) {
     play.page.waitTimeMs = 0;
     play.timedWait.Expire();
     sc.skipAuto->AutoOff();
@@ -414,11 +417,16 @@ int BacklogScreen::ChooseCommand(bool* mouse) {
   return code;
 }
 
+int BacklogSlotAt(const POINT& at, const RECT& game) {
+  const LONG height = std::max<LONG>(1, (game.bottom - game.top) / kBacklogRows);
+  if (at.x < game.left || at.x >= game.right - 166 || at.y < game.top || at.y >= game.top + kBacklogRows * height)
+    return -1;
+  return static_cast<int>((at.y - game.top) / height);
+}
+
 void BacklogScreen::Hover(const POINT& at) {
   DIApplication& in = DIApplication::Instance();
-  const int row = at.x >= GameRect.left && at.x < GameRect.right - 166 && at.y >= GameRect.top
-                      ? static_cast<int>((at.y - GameRect.top) / RowHeight())
-                      : -1;
+  const int row = BacklogSlotAt(at, GameRect);
   const bool moved = lastMouse_.x != INT_MAX && (lastMouse_.x != at.x || lastMouse_.y != at.y);
   if ((moved || in.MouseButtonTrigger(0)) && view.Select(row)) PlaySe("se004");
   lastMouse_ = at;
@@ -504,7 +512,7 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
   Hover(at);
   const int row = view.selected();
   const int confirm_key = sc.inputConfig->KeyCustom(4);
-  const bool over_row = at.y >= GameRect.top && at.x < GameRect.right - 166 && in.MouseButtonTrigger(0);
+  const bool over_row = BacklogSlotAt(at, GameRect) >= 0 && in.MouseButtonTrigger(0);
   const bool confirm = over_row || in.KeyTrigger(kKeyEnter) || in.KeyTrigger(kKeyNumpadEnter) ||
                        (confirm_key > 0 && in.KeyTrigger(confirm_key)) || in.PadButtonTrigger(0) ||
                        in.PadButtonTrigger(3);
@@ -512,9 +520,7 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
     ReplayVoices(row);
     consumed = true;
   } else {
-    const int hovered = at.x >= GameRect.left && at.x < GameRect.right - 166 && at.y >= GameRect.top
-                            ? view.page(static_cast<int>((at.y - GameRect.top) / RowHeight()))
-                            : -1;
+    const int hovered = view.page(BacklogSlotAt(at, GameRect));
     Point(over_thumb || (hovered >= 0 && HasPlayableVoice(store.entries()[static_cast<std::size_t>(hovered)])));
   }
   return consumed;
@@ -549,6 +555,8 @@ void BacklogScreen::Draw() {
   }
   IDirect3DDevice9* d = Device();
   if (!d) return;
+  // Names and the voice mark's note are drawn with the window's own font.
+  EnsureMessageFont();
   d->SetRenderState(D3DRS_ZENABLE, FALSE);
   d->SetTexture(0, nullptr);
   const int text_alpha = std::clamp(static_cast<int>(visibility * 255.0), 0, 255);
@@ -673,13 +681,6 @@ void BacklogScreen::DrawRow(int row, int alpha, int dx, int dy) {
   const int row_top = (RowHeight() - 4 * P) / 2;
   const int y0 = static_cast<int>(GameRect.top) + row_top + row * RowHeight() + dy;
   std::shared_ptr<MessageFont> window_font = WindowFont();
-  if (!window_font) {
-    if (MessageBackend* backend = GetMessageBackend()) {
-      MessageFontSetting def = ReadMessageFontSetting();
-      def.desc.lfHeight = L;
-      CurrentPage().font = window_font = backend->MakeFont(def.desc, def.factor, def.quality);
-    }
-  }
   if (!entry.name.empty() && window_font) {
     const SpeakerNameStyle style = SpeakerStyle(entry.name);
     const std::string shown = FormatSpeakerName(style.format, entry.name);
