@@ -248,6 +248,23 @@ TEST_F(BacklogScreenTest, OpeningEndsTheTimedWaitOnlyOverAutoOrSkipMode) {
   ScenarioPlay().timedWait = TimedWaitState{};
 }
 
+// The stick scrolls only beyond nine tenths of its range.
+TEST_F(BacklogScreenTest, TheStickScrollsOnlyBeyondNineTenths) {
+  AddPages(3);
+  ASSERT_TRUE(screen.Open(false));
+  ASSERT_EQ(screen.view.selected(), 3);
+  const LONG reach = 9 * in().AxisRange() / 10;
+  double dt = 0.0;
+  in().stickY = -reach;
+  screen.Input(&dt, false);
+  EXPECT_EQ(screen.view.selected(), 3);
+  in().stickY = -reach - 1;
+  screen.Input(&dt, false);
+  EXPECT_EQ(screen.view.selected(), 2);
+  in().stickY = 0;
+  screen.Reset();
+}
+
 // A left press confirms only over one of the four rows: not in the letterbox bars nor beside the
 // rows where the scroll controls are.
 TEST_F(BacklogScreenTest, APressConfirmsOnlyOverARow) {

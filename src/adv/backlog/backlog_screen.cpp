@@ -407,8 +407,8 @@ int BacklogScreen::ChooseCommand(bool* mouse) {
       (in.KeyTrigger(kKeyEscape) || in.KeyTrigger(kKeyBackspace) || (cancel_key > 0 && in.KeyTrigger(cancel_key))))
     code = kBacklogCancel;
   const LONG zone = std::max<LONG>(1, 9 * in.AxisRange() / 10);
-  if (in.stickY <= -zone) code = kBacklogUp, *mouse = false;
-  if (in.stickY >= zone) code = kBacklogDown, *mouse = false;
+  if (in.stickY < -zone) code = kBacklogUp, *mouse = false;
+  if (in.stickY > zone) code = kBacklogDown, *mouse = false;
   if (in.PadButtonDown(4) || in.PadButtonDown(6)) code = kBacklogPageUp;
   if (in.PadButtonDown(5) || in.PadButtonDown(7)) code = kBacklogPageDown;
   const int cancel_button = sc.inputConfig->CancelPadButton();
