@@ -158,7 +158,7 @@ void BacklogScreen::AddPage(const std::string& name, const std::string& text) {
 
 SpeakerNameStyle BacklogScreen::SpeakerStyle(const std::string& name) {
   names.LoadOnce();
-  const SpeakerNameRecord& r = names.Find(name);
+  const SpeakerNameRecord& r = names.FindSpeakerName(name);
   SpeakerNameStyle style;
   style.format = r.format;
   style.offset = r.indent;
@@ -201,7 +201,7 @@ bool BacklogScreen::Open(bool from_start) {
     sc.skipAuto->ShowMode(false);
     sc.links->UnfocusLink();
   }
-  fonts.Clear();
+  fonts.ClearFontCache();
   open_ = exists_ = true;
   // The plane takes a new copy of the screen; a device reset loses its content.
   textValid_ = false;
@@ -244,7 +244,7 @@ void BacklogScreen::Close() {
   scenario_services_t& sc = ScenarioServices();
   sc.menus->ShowHiddenScriptMenus();
   fadeClock_ = FadeStart();
-  fonts.Clear();
+  fonts.ClearFontCache();
   // An open link choice with nothing focused lights the link under the mouse again.
   if (sc.windowFrame->PointerFromMouse()) sc.links->HoverAgain();
   dragStart_ = INT_MAX;
@@ -258,7 +258,7 @@ void BacklogScreen::Reset() {
   textValid_ = false;
   layouts_.Clear();
   fadeClock_ = 0.0;
-  fonts.Clear();
+  fonts.ClearFontCache();
   // Looked for again on the next open: the device it was made on may be gone by then.
   controlsPicture_.reset();
   controlsLooked_ = false;
@@ -270,7 +270,7 @@ void BacklogScreen::Reset() {
 void BacklogScreen::FillFonts() {
   for (int row = 0; row < kBacklogRows; ++row) {
     const int page = view.page(row);
-    if (page >= 0) fonts.Cache(store.entries()[static_cast<std::size_t>(page)].font);
+    if (page >= 0) fonts.CacheFont(store.entries()[static_cast<std::size_t>(page)].font);
   }
 }
 
@@ -281,7 +281,7 @@ bool BacklogScreen::ScrollUp(int kind) {
       return Open(kind == kScrollEnd);
     return false;
   }
-  fonts.Trim();
+  fonts.TrimFontCache();
   const bool moved = view.ScrollUp(kind);
   FillFonts();
   return moved;
@@ -289,7 +289,7 @@ bool BacklogScreen::ScrollUp(int kind) {
 
 bool BacklogScreen::ScrollDown(int kind) {
   if (!open_) return false;
-  fonts.Trim();
+  fonts.TrimFontCache();
   const bool moved = view.ScrollDown(kind);
   FillFonts();
   return moved;
@@ -354,7 +354,7 @@ void BacklogScreen::Drag(const POINT& at) {
   const int top = BodyTop();
   const int target = DragPosition(top, controls_.trackTop, controls_.trackLength, range);
   if (target != view.position()) {
-    fonts.Trim();
+    fonts.TrimFontCache();
     view.ScrollTo(target);
     FillFonts();
   }
@@ -687,7 +687,7 @@ void BacklogScreen::DrawRow(int row, int alpha, int dx, int dy) {
     DrawShadowedText(DeviceFont(window_font), static_cast<float>(x0 + L * style.offset), static_cast<float>(y0), shown,
                      style.colour, alpha);
   }
-  std::shared_ptr<MessageFont> font = fonts.Find(entry.font);
+  std::shared_ptr<MessageFont> font = fonts.FindCachedFont(entry.font);
   if (!font) font = window_font;
   if (!font) return;
   const int height = font->Height() > 0 ? font->Height() : L;
