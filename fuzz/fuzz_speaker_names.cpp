@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.key.size() > 32 || !IsSpeakerNameFormat(r.format)) std::abort();
     // The indent is multiplied by the font size when drawn: it stays small.
     if (r.indent < -kMaxSpeakerIndent || r.indent > kMaxSpeakerIndent) std::abort();
-    const SpeakerNameRecord& found = table.Find(r.key);
+    const SpeakerNameRecord& found = table.FindSpeakerName(r.key);
     const std::string shown = FormatSpeakerName(found.format, std::string(300, 'n'));
     if (shown.size() >= kSpeakerNameBuffer) std::abort();
   }

@@ -16,6 +16,7 @@
 #include "adv/process/script_process_frame.h"
 #include "adv/voice/scenario_voices.h"
 #include "app/settings/settings_store.h"
+#include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 #include "device/sound_test_support.h"
 #include "script_process_fixture.h"
@@ -36,7 +37,11 @@ struct BacklogModes : NullSkipAuto {
   bool IsSkipping() override { return skipping; }
   bool IsAutoMode() override { return automatic; }
   void AutoOff() override { automatic = false; }
-  void SkipOff() override { skipping = false; }
+  // Skip mode is the skip request: switching it off clears the request too.
+  void SkipOff() override {
+    skipping = false;
+    SetSystemFlag(kFlagSkipRequest, false);
+  }
   bool skipping = false, automatic = false;
 };
 
@@ -113,6 +118,7 @@ TEST_F(BacklogScreenTest, TheWheelUpOpensItOnAWaitingPageAndTheScenarioStandsSti
   AddPages(6);
   ShowWaitingPage();
   modes.automatic = modes.skipping = true;
+  SetSystemFlag(kFlagSkipRequest, true);  // skip mode on
   // While the page is still being shown (no wait) the wheel does nothing.
   ScenarioPlay().page.pageWait = 0;
   WheelUp();
@@ -123,6 +129,7 @@ TEST_F(BacklogScreenTest, TheWheelUpOpensItOnAWaitingPageAndTheScenarioStandsSti
   EXPECT_EQ(sounds.cues, std::vector<std::string>{"se001"});
   EXPECT_FALSE(modes.automatic);
   EXPECT_FALSE(modes.skipping);
+  EXPECT_FALSE(GetSystemFlag(kFlagSkipRequest));
   EXPECT_NE(CurrentPage().state, kWindowShown);  // the window is hidden
   EXPECT_EQ(screen.view.first(), 2);             // the last four pages
   EXPECT_EQ(screen.view.selected(), 3);
@@ -206,6 +213,82 @@ TEST_F(BacklogScreenTest, OpeningOverAutoModeUnfocusesTheFocusedLink) {
   EXPECT_FALSE(modes.automatic);
   screen.Reset();
   ScenarioServices().links.Use(nullptr);
+}
+
+// Only auto mode and skip mode end at the opening: skipping while Ctrl is held is no mode, and the
+// script's timed wait keeps its time then.
+TEST_F(BacklogScreenTest, OpeningEndsTheTimedWaitOnlyOverAutoOrSkipMode) {
+  struct Case {
+    const char* name;
+    bool automatic, request, ctrl_skipping;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"nothing", false, false, false, false},
+      {"Ctrl held", false, false, true, false},
+      {"skip mode", false, true, true, true},
+      {"auto mode", true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.Reset();
+    AddPages(2);
+    ResetSystemFlags();
+    modes.automatic = c.automatic;
+    modes.skipping = c.ctrl_skipping;
+    if (c.request) SetSystemFlag(kFlagSkipRequest, true);
+    ScenarioPlay().timedWait.end = 5.0;
+    ScenarioPlay().timedWait.flag = 1;
+    ASSERT_TRUE(screen.Open(false));
+    EXPECT_EQ(ScenarioPlay().timedWait.Running(), !c.ends);
+    EXPECT_EQ(ScenarioPlay().timedWait.flag, c.ends ? -1 : 1);
+    EXPECT_FALSE(modes.automatic);
+  }
+  screen.Reset();
+  ScenarioPlay().timedWait = TimedWaitState{};
+}
+
+// The stick scrolls only beyond nine tenths of its range.
+TEST_F(BacklogScreenTest, TheStickScrollsOnlyBeyondNineTenths) {
+  AddPages(3);
+  ASSERT_TRUE(screen.Open(false));
+  ASSERT_EQ(screen.view.selected(), 3);
+  const LONG reach = 9 * in().AxisRange() / 10;
+  double dt = 0.0;
+  in().stickY = -reach;
+  screen.Input(&dt, false);
+  EXPECT_EQ(screen.view.selected(), 3);
+  in().stickY = -reach - 1;
+  screen.Input(&dt, false);
+  EXPECT_EQ(screen.view.selected(), 2);
+  in().stickY = 0;
+  screen.Reset();
+}
+
+// A left press confirms only over one of the four rows: not in the letterbox bars nor beside the
+// rows where the scroll controls are.
+TEST_F(BacklogScreenTest, APressConfirmsOnlyOverARow) {
+  const RECT kept = GameRect;
+  GameRect = RECT{0, 60, 1280, 660};  // bars above and below
+  AddPages(2);
+  ASSERT_TRUE(screen.Open(false));
+  const struct {
+    int x, y;
+    bool confirms;
+  } cases[] = {{100, 200, true}, {100, 659, true}, {100, 700, false}, {100, 30, false}, {1200, 200, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    Feed(InputEventKind::MouseMove, 0, 0, c.x, c.y);
+    Feed(InputEventKind::MouseButtonDown, 0, 0, c.x, c.y);
+    in().Poll();
+    double dt = 0.0;
+    EXPECT_EQ(screen.Input(&dt, false), c.confirms);
+    Feed(InputEventKind::MouseButtonUp, 0, 0, c.x, c.y);
+    in().Poll();
+    screen.Input(&dt, false);
+  }
+  screen.Reset();
+  GameRect = kept;
 }
 
 // Closing over an open link choice lets the links take the pointer again, when the mouse drives it

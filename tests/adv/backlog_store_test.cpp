@@ -173,7 +173,7 @@ TEST(SpeakerNameTable, AMissingEmptyOrShortFileGivesTheOneRecordDefault) {
     SpeakerNameTable table;
     table.Load(c.bytes, c.size);
     ASSERT_EQ(table.records().size(), 1u);
-    const SpeakerNameRecord& r = table.Find("Ilse");
+    const SpeakerNameRecord& r = table.FindSpeakerName("Ilse");
     EXPECT_EQ(r.key, "*");
     EXPECT_EQ(r.format, "%s");
     EXPECT_EQ(r.indent, 0);
@@ -190,11 +190,11 @@ TEST(SpeakerNameTable, NamesAreFoundWithoutCaseAndOthersTakeTheFirstRecord) {
   SpeakerNameTable table;
   table.Load(file.data(), file.size());
   ASSERT_EQ(table.records().size(), 3u);
-  EXPECT_EQ(table.Find("ILSE").format, "%s:");
-  EXPECT_EQ(table.Find("ilse").indent, -2);
-  EXPECT_EQ(table.Find("Ilse").colour, 0xFFFFB8C8u);
-  EXPECT_EQ(table.Find("Marten").format, "[%s]");  // the default's format decides
-  EXPECT_EQ(table.Find("*").format, "[%s]");       // the default is never found by its key
+  EXPECT_EQ(table.FindSpeakerName("ILSE").format, "%s:");
+  EXPECT_EQ(table.FindSpeakerName("ilse").indent, -2);
+  EXPECT_EQ(table.FindSpeakerName("Ilse").colour, 0xFFFFB8C8u);
+  EXPECT_EQ(table.FindSpeakerName("Marten").format, "[%s]");  // the default's format decides
+  EXPECT_EQ(table.FindSpeakerName("*").format, "[%s]");       // the default is never found by its key
 }
 
 TEST(SpeakerNameTable, FieldsAreReadWithinTheirBoundsAndFormatsNeedExactlyOneName) {
@@ -213,8 +213,8 @@ TEST(SpeakerNameTable, FieldsAreReadWithinTheirBoundsAndFormatsNeedExactlyOneNam
   SpeakerNameTable table;
   table.Load(file.data(), file.size());
   for (std::size_t i = 0; i < std::size(formats); ++i)
-    EXPECT_EQ(table.Find("n" + std::to_string(i)).format, formats[i].used) << formats[i].format;
-  const SpeakerNameRecord& unterminated = table.Find(std::string(32, 'k'));
+    EXPECT_EQ(table.FindSpeakerName("n" + std::to_string(i)).format, formats[i].used) << formats[i].format;
+  const SpeakerNameRecord& unterminated = table.FindSpeakerName(std::string(32, 'k'));
   EXPECT_EQ(unterminated.key, std::string(32, 'K'));
   EXPECT_EQ(unterminated.format, std::string(30, '.') + "%s");
 }
@@ -268,27 +268,27 @@ TEST(FontCache, KeepsTheFourMostRecentlyUsedFontsAndFallsBackToTheWindowFont) {
   const int& made = context.made;
   const std::shared_ptr<MessageFont> window = context.window;
   // The window's own font needs no cache entry.
-  cache.Cache(Desc(0, "Gothic"));
+  cache.CacheFont(Desc(0, "Gothic"));
   EXPECT_EQ(made, 0);
-  EXPECT_EQ(cache.Find(Desc(27, "Gothic")), window);
-  cache.Cache(Desc(20, "Broken"));
+  EXPECT_EQ(cache.FindCachedFont(Desc(27, "Gothic")), window);
+  cache.CacheFont(Desc(20, "Broken"));
   EXPECT_EQ(cache.size(), 0u);
   for (int h = 30; h < 36; ++h) {
     now += 1.0;
-    cache.Cache(Desc(h, "Mincho"));
+    cache.CacheFont(Desc(h, "Mincho"));
   }
   EXPECT_EQ(cache.size(), 6u);
   // Using the oldest keeps it.
   now += 1.0;
-  ASSERT_NE(cache.Find(Desc(30, "Mincho")), nullptr);
-  cache.Trim();
+  ASSERT_NE(cache.FindCachedFont(Desc(30, "Mincho")), nullptr);
+  cache.TrimFontCache();
   EXPECT_EQ(cache.size(), 4u);
-  EXPECT_NE(cache.Find(Desc(30, "Mincho")), nullptr);
-  EXPECT_EQ(cache.Find(Desc(31, "Mincho")), nullptr);
-  EXPECT_EQ(cache.Find(Desc(32, "Mincho")), nullptr);
-  EXPECT_NE(cache.Find(Desc(35, "Mincho")), nullptr);
-  cache.Clear();
-  EXPECT_EQ(cache.Find(Desc(35, "Mincho")), nullptr);
+  EXPECT_NE(cache.FindCachedFont(Desc(30, "Mincho")), nullptr);
+  EXPECT_EQ(cache.FindCachedFont(Desc(31, "Mincho")), nullptr);
+  EXPECT_EQ(cache.FindCachedFont(Desc(32, "Mincho")), nullptr);
+  EXPECT_NE(cache.FindCachedFont(Desc(35, "Mincho")), nullptr);
+  cache.ClearFontCache();
+  EXPECT_EQ(cache.FindCachedFont(Desc(35, "Mincho")), nullptr);
 }
 
 }  // namespace

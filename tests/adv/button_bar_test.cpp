@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adv/engine/script_process.h"
+#include "adv/frame/bar_keys.h"
 #include "adv/frame/button_bar.h"
 #include "adv/frame/message_frame.h"
 #include "adv/message/message_sizes.h"
@@ -126,6 +127,38 @@ TEST(ButtonBar, LeftAndRightMoveAlongTheBarAndWrapAround) {
   for (int b = 0; b < kButtonCount; ++b) column[static_cast<std::size_t>(b)] = RECT{10, 400 - 40 * b, 60, 430 - 40 * b};
   EXPECT_EQ(NeighbourButton(column, kAutoButton, 1, kDockLeft, &wrapped), kSkipButton);
   EXPECT_FALSE(wrapped);
+}
+
+// The bar's and the page's keys: Left and Right (or numpad 4 and 6) count while held, Down (or
+// numpad 2) only in the frame it goes down.
+TEST(ButtonBar, TheBarKeysReadThisFramesKeys) {
+  struct Case {
+    const char* name;
+    int key;
+    bool held_before;
+    bool left, right, down;
+  };
+  const Case cases[] = {
+      {"nothing", 0, false, false, false, false},     {"Left", 0xCB, true, true, false, false},
+      {"numpad 4", 0x4B, false, true, false, false},  {"Right", 0xCD, true, false, true, false},
+      {"numpad 6", 0x4D, false, false, true, false},  {"Down pressed", 0xD0, false, false, false, true},
+      {"Down held", 0xD0, true, false, false, false}, {"numpad 2", 0x50, false, false, false, true},
+  };
+  DIApplication& in = DIApplication::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_test::Reset();
+    if (c.held_before) {
+      input_test::Feed(InputEventKind::KeyDown, c.key);
+      in.Poll();
+    }
+    if (c.key != 0) input_test::Feed(InputEventKind::KeyDown, c.key);
+    in.Poll();
+    EXPECT_EQ(IsLeftKeyDown(), c.left);
+    EXPECT_EQ(IsRightKeyDown(), c.right);
+    EXPECT_EQ(IsDownKeyPressed(), c.down);
+  }
+  input_test::Reset();
 }
 
 TEST(ButtonBar, ACommandRunsOnlyForAPressAndReleaseOverTheSameButton) {
@@ -409,6 +442,32 @@ TEST_F(MessageFrameTest, TheRightKeyWalksTheBarAndWrapsAround) {
   frame.ButtonBarInput(1.0 / 30.0, false);
   EXPECT_EQ(frame.states[kQLoadButton], kButtonOver);
   EXPECT_EQ(frame.states[kSkipButton], kButtonNormal);
+}
+
+// On an advance the pointer the keys put on a button moves next to the bar; a pointer on no button
+// stays where it is.
+TEST_F(MessageFrameTest, MovingTheCursorToTheBarTakesTheButtonUnderIt) {
+  ASSERT_TRUE(frame.LoadMessageFrame());
+  ActiveWindow();
+  frame.RefreshButtonStates();
+  Feed(InputEventKind::MouseMove, 0, 2000, 700);
+  Poll();
+  frame.ButtonBarInput(1.0 / 30.0, false);
+  Feed(InputEventKind::KeyDown, 0xCD);  // Right: onto a button
+  Poll();
+  ASSERT_TRUE(frame.ButtonBarInput(1.0 / 30.0, false));
+  Feed(InputEventKind::KeyUp, 0xCD);
+  Poll();
+  const POINT on_button = DIApplication::Instance().pointer;
+  ASSERT_EQ(frame.padCursor, 1);
+  EXPECT_TRUE(frame.MoveCursorToBar());
+  Poll();
+  const POINT by_bar = DIApplication::Instance().pointer;
+  EXPECT_EQ(by_bar.x, on_button.x);
+  EXPECT_NE(by_bar.y, on_button.y);
+  EXPECT_FALSE(frame.MoveCursorToBar());  // next to the bar there is no button under it
+  Poll();
+  EXPECT_EQ(DIApplication::Instance().pointer.y, by_bar.y);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "adv/commands/page_commands.h"
+#include "adv/message/message_sizes.h"
 #include "adv/message/page_text.h"
+#include "adv/message/window_font.h"
 #include "page_test_support.h"
 
 namespace {
@@ -80,6 +82,35 @@ TEST_F(PageRecordTest, ResetBringsBothRecordsAndTheIndexBack) {
   EXPECT_EQ(CurrentPageRecord, 0);
   EXPECT_EQ(PageRecords()[0].lineCount, -1);
   EXPECT_TRUE(PageRecords()[1].speakerName.empty());
+}
+
+// The window's own font: made once from the setting at the line pitch; made again on request, the
+// old one kept when none can be made, and a window of the setting's font takes its description back.
+TEST_F(PageRecordTest, TheWindowFontIsMadeWhenMissingAndMadeAgainOnRequest) {
+  const int line = CurrentMessageSizes().L;
+  PageRecord& r = CurrentPage();
+  ASSERT_FALSE(r.font);
+  const std::shared_ptr<MessageFont> made = EnsureMessageFont();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Height(), line);
+  EXPECT_EQ(EnsureMessageFont(), made);  // only when missing
+  EXPECT_EQ(backend.fonts.size(), 1u);
+
+  const LOGFONTA setting = r.fontDesc;
+  r.fontDesc.lfHeight = 99;
+  RecreateMessageFont();
+  EXPECT_NE(r.font, made);
+  EXPECT_EQ(r.font->Height(), line);
+  EXPECT_EQ(r.fontDesc.lfHeight, setting.lfHeight != 0 ? setting.lfHeight : line);
+
+  // A window with a font of its own keeps its description; without a maker the font stays.
+  r.usesSettingFont = 0;
+  r.fontDesc.lfHeight = 99;
+  const std::shared_ptr<MessageFont> kept = r.font;
+  SetMessageBackend(nullptr);
+  RecreateMessageFont();
+  EXPECT_EQ(r.font, kept);
+  EXPECT_EQ(r.fontDesc.lfHeight, 99);
 }
 
 }  // namespace

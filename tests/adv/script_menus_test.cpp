@@ -10,6 +10,7 @@
 
 #include "adv/menus/script_menu.h"
 #include "adv/menus/script_menu_frame.h"
+#include "app/settings/main_settings.h"
 #include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/window_activity.h"
@@ -375,6 +376,21 @@ TEST_F(ScriptMenusTest, ACondensedItemFontFitsItsHeightToTheRow) {
   ASSERT_TRUE(m->Draw());
   ASSERT_FALSE(heights.empty());
   EXPECT_EQ(heights.back(), -30);
+}
+
+// The help waits as long as the setting says, as the toolkit's tips do: 0 shows it at once.
+TEST_F(ScriptMenusTest, TheHelpDelayIsTheBalloonTimeSetting) {
+  auto& settings = sorvane::settings::MainSettingValues();
+  const DWORD kept = settings.Get("BalloonTime");
+  const struct { int setting, delay; } cases[] = {{500, 500}, {250, 250}, {0, 0}, {-40, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    settings.Set("BalloonTime", static_cast<DWORD>(c.setting));
+    DismissMenuBalloon();
+    EXPECT_EQ(ScriptMenus().hoverDelay, c.delay);
+  }
+  settings.Set("BalloonTime", kept);
+  DismissMenuBalloon();
 }
 
 TEST_F(ScriptMenusTest, NumberedFrameNames) {

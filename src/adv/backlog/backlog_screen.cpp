@@ -13,6 +13,7 @@
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
 #include "adv/message/speaker_name.h"
+#include "adv/message/window_font.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/page/sprite_handle.h"
@@ -157,7 +158,7 @@ void BacklogScreen::AddPage(const std::string& name, const std::string& text) {
 
 SpeakerNameStyle BacklogScreen::SpeakerStyle(const std::string& name) {
   names.LoadOnce();
-  const SpeakerNameRecord& r = names.Find(name);
+  const SpeakerNameRecord& r = names.FindSpeakerName(name);
   SpeakerNameStyle style;
   style.format = r.format;
   style.offset = r.indent;
@@ -189,7 +190,9 @@ bool BacklogScreen::Open(bool from_start) {
   if (open_) return false;
   scenario_services_t& sc = ScenarioServices();
   ScenarioPlayState& play = ScenarioPlay();
-  if (sc.skipAuto->IsAutoMode() || sc.skipAuto->IsSkipping() || GetSystemFlag(kFlagSkipRequest)) {
+  // Auto mode or skip mode ends here; skipping while Ctrl is merely held is no mode, and a timed
+  // wait of the script keeps its time then.
+  if (sc.skipAuto->IsAutoMode() || GetSystemFlag(kFlagSkipRequest)) {
     play.page.waitTimeMs = 0;
     play.timedWait.Expire();
     sc.skipAuto->AutoOff();
@@ -198,7 +201,7 @@ bool BacklogScreen::Open(bool from_start) {
     sc.skipAuto->ShowMode(false);
     sc.links->UnfocusLink();
   }
-  fonts.Clear();
+  fonts.ClearFontCache();
   open_ = exists_ = true;
   // The plane takes a new copy of the screen; a device reset loses its content.
   textValid_ = false;
@@ -241,7 +244,7 @@ void BacklogScreen::Close() {
   scenario_services_t& sc = ScenarioServices();
   sc.menus->ShowHiddenScriptMenus();
   fadeClock_ = FadeStart();
-  fonts.Clear();
+  fonts.ClearFontCache();
   // An open link choice with nothing focused lights the link under the mouse again.
   if (sc.windowFrame->PointerFromMouse()) sc.links->HoverAgain();
   dragStart_ = INT_MAX;
@@ -255,7 +258,7 @@ void BacklogScreen::Reset() {
   textValid_ = false;
   layouts_.Clear();
   fadeClock_ = 0.0;
-  fonts.Clear();
+  fonts.ClearFontCache();
   // Looked for again on the next open: the device it was made on may be gone by then.
   controlsPicture_.reset();
   controlsLooked_ = false;
@@ -267,7 +270,7 @@ void BacklogScreen::Reset() {
 void BacklogScreen::FillFonts() {
   for (int row = 0; row < kBacklogRows; ++row) {
     const int page = view.page(row);
-    if (page >= 0) fonts.Cache(store.entries()[static_cast<std::size_t>(page)].font);
+    if (page >= 0) fonts.CacheFont(store.entries()[static_cast<std::size_t>(page)].font);
   }
 }
 
@@ -278,7 +281,7 @@ bool BacklogScreen::ScrollUp(int kind) {
       return Open(kind == kScrollEnd);
     return false;
   }
-  fonts.Trim();
+  fonts.TrimFontCache();
   const bool moved = view.ScrollUp(kind);
   FillFonts();
   return moved;
@@ -286,7 +289,7 @@ bool BacklogScreen::ScrollUp(int kind) {
 
 bool BacklogScreen::ScrollDown(int kind) {
   if (!open_) return false;
-  fonts.Trim();
+  fonts.TrimFontCache();
   const bool moved = view.ScrollDown(kind);
   FillFonts();
   return moved;
@@ -351,7 +354,7 @@ void BacklogScreen::Drag(const POINT& at) {
   const int top = BodyTop();
   const int target = DragPosition(top, controls_.trackTop, controls_.trackLength, range);
   if (target != view.position()) {
-    fonts.Trim();
+    fonts.TrimFontCache();
     view.ScrollTo(target);
     FillFonts();
   }
@@ -404,8 +407,8 @@ int BacklogScreen::ChooseCommand(bool* mouse) {
       (in.KeyTrigger(kKeyEscape) || in.KeyTrigger(kKeyBackspace) || (cancel_key > 0 && in.KeyTrigger(cancel_key))))
     code = kBacklogCancel;
   const LONG zone = std::max<LONG>(1, 9 * in.AxisRange() / 10);
-  if (in.stickY <= -zone) code = kBacklogUp, *mouse = false;
-  if (in.stickY >= zone) code = kBacklogDown, *mouse = false;
+  if (in.stickY < -zone) code = kBacklogUp, *mouse = false;
+  if (in.stickY > zone) code = kBacklogDown, *mouse = false;
   if (in.PadButtonDown(4) || in.PadButtonDown(6)) code = kBacklogPageUp;
   if (in.PadButtonDown(5) || in.PadButtonDown(7)) code = kBacklogPageDown;
   const int cancel_button = sc.inputConfig->CancelPadButton();
@@ -414,11 +417,16 @@ int BacklogScreen::ChooseCommand(bool* mouse) {
   return code;
 }
 
+int BacklogSlotAt(const POINT& at, const RECT& game) {
+  const LONG height = std::max<LONG>(1, (game.bottom - game.top) / kBacklogRows);
+  if (at.x < game.left || at.x >= game.right - 166 || at.y < game.top || at.y >= game.top + kBacklogRows * height)
+    return -1;
+  return static_cast<int>((at.y - game.top) / height);
+}
+
 void BacklogScreen::Hover(const POINT& at) {
   DIApplication& in = DIApplication::Instance();
-  const int row = at.x >= GameRect.left && at.x < GameRect.right - 166 && at.y >= GameRect.top
-                      ? static_cast<int>((at.y - GameRect.top) / RowHeight())
-                      : -1;
+  const int row = BacklogSlotAt(at, GameRect);
   const bool moved = lastMouse_.x != INT_MAX && (lastMouse_.x != at.x || lastMouse_.y != at.y);
   if ((moved || in.MouseButtonTrigger(0)) && view.Select(row)) PlaySe("se004");
   lastMouse_ = at;
@@ -504,7 +512,7 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
   Hover(at);
   const int row = view.selected();
   const int confirm_key = sc.inputConfig->KeyCustom(4);
-  const bool over_row = at.y >= GameRect.top && at.x < GameRect.right - 166 && in.MouseButtonTrigger(0);
+  const bool over_row = BacklogSlotAt(at, GameRect) >= 0 && in.MouseButtonTrigger(0);
   const bool confirm = over_row || in.KeyTrigger(kKeyEnter) || in.KeyTrigger(kKeyNumpadEnter) ||
                        (confirm_key > 0 && in.KeyTrigger(confirm_key)) || in.PadButtonTrigger(0) ||
                        in.PadButtonTrigger(3);
@@ -512,9 +520,7 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
     ReplayVoices(row);
     consumed = true;
   } else {
-    const int hovered = at.x >= GameRect.left && at.x < GameRect.right - 166 && at.y >= GameRect.top
-                            ? view.page(static_cast<int>((at.y - GameRect.top) / RowHeight()))
-                            : -1;
+    const int hovered = view.page(BacklogSlotAt(at, GameRect));
     Point(over_thumb || (hovered >= 0 && HasPlayableVoice(store.entries()[static_cast<std::size_t>(hovered)])));
   }
   return consumed;
@@ -549,6 +555,8 @@ void BacklogScreen::Draw() {
   }
   IDirect3DDevice9* d = Device();
   if (!d) return;
+  // Names and the voice mark's note are drawn with the window's own font.
+  EnsureMessageFont();
   d->SetRenderState(D3DRS_ZENABLE, FALSE);
   d->SetTexture(0, nullptr);
   const int text_alpha = std::clamp(static_cast<int>(visibility * 255.0), 0, 255);
@@ -673,20 +681,13 @@ void BacklogScreen::DrawRow(int row, int alpha, int dx, int dy) {
   const int row_top = (RowHeight() - 4 * P) / 2;
   const int y0 = static_cast<int>(GameRect.top) + row_top + row * RowHeight() + dy;
   std::shared_ptr<MessageFont> window_font = WindowFont();
-  if (!window_font) {
-    if (MessageBackend* backend = GetMessageBackend()) {
-      MessageFontSetting def = ReadMessageFontSetting();
-      def.desc.lfHeight = L;
-      CurrentPage().font = window_font = backend->MakeFont(def.desc, def.factor, def.quality);
-    }
-  }
   if (!entry.name.empty() && window_font) {
     const SpeakerNameStyle style = SpeakerStyle(entry.name);
     const std::string shown = FormatSpeakerName(style.format, entry.name);
     DrawShadowedText(DeviceFont(window_font), static_cast<float>(x0 + L * style.offset), static_cast<float>(y0), shown,
                      style.colour, alpha);
   }
-  std::shared_ptr<MessageFont> font = fonts.Find(entry.font);
+  std::shared_ptr<MessageFont> font = fonts.FindCachedFont(entry.font);
   if (!font) font = window_font;
   if (!font) return;
   const int height = font->Height() > 0 ? font->Height() : L;

@@ -43,6 +43,10 @@ struct BacklogControls {
 };
 BacklogControls LayOutBacklogControls(int image_width, int image_height, const RECT& game);
 
+// The row (0..3) of the game rectangle a point lies on, within the rows' text column (up to 166
+// pixels before the right edge, where the scroll controls are); -1 elsewhere.
+int BacklogSlotAt(const POINT& at, const RECT& game);
+
 class BacklogScreen : public BacklogService {
  public:
   BacklogScreen();

@@ -4,7 +4,7 @@
 
 #include "adv/backlog/backlog_store.h"
 
-std::shared_ptr<MessageFont> FontCache::Find(const MessageFontSetting& desc) {
+std::shared_ptr<MessageFont> FontCache::FindCachedFont(const MessageFontSetting& desc) {
   for (Item& item : items_) {
     if (!FontsMatch(item.desc, desc, ZeroHeight())) continue;
     item.lastUse = Now();
@@ -14,12 +14,12 @@ std::shared_ptr<MessageFont> FontCache::Find(const MessageFontSetting& desc) {
   return nullptr;
 }
 
-void FontCache::Cache(const MessageFontSetting& desc) {
-  if (Find(desc) || !context) return;
+void FontCache::CacheFont(const MessageFontSetting& desc) {
+  if (FindCachedFont(desc) || !context) return;
   if (std::shared_ptr<MessageFont> font = context->Make(desc)) items_.push_back(Item{desc, std::move(font), Now()});
 }
 
-void FontCache::Trim() {
+void FontCache::TrimFontCache() {
   while (items_.size() > kKept) {
     auto oldest = std::min_element(items_.begin(), items_.end(),
                                    [](const Item& a, const Item& b) { return a.lastUse < b.lastUse; });

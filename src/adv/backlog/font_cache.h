@@ -32,13 +32,13 @@ class FontCache {
 
   // The first cached font of a matching description (its last use becomes now); else the window's
   // own font when it matches; else null.
-  std::shared_ptr<MessageFont> Find(const MessageFontSetting& desc);
+  std::shared_ptr<MessageFont> FindCachedFont(const MessageFontSetting& desc);
   // Makes and caches a font for the description unless one is found; a font that cannot be made is
   // not cached.
-  void Cache(const MessageFontSetting& desc);
+  void CacheFont(const MessageFontSetting& desc);
   // Releases the least recently used fonts until at most four remain.
-  void Trim();
-  void Clear() { items_.clear(); }
+  void TrimFontCache();
+  void ClearFontCache() { items_.clear(); }
   std::size_t size() const { return items_.size(); }
 
  private:

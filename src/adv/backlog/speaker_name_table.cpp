@@ -68,7 +68,7 @@ void SpeakerNameTable::LoadOnce() {
   Load(data ? data.data() : nullptr, data ? data.size() : 0);
 }
 
-const SpeakerNameRecord& SpeakerNameTable::Find(std::string_view name) const {
+const SpeakerNameRecord& SpeakerNameTable::FindSpeakerName(std::string_view name) const {
   const std::string folded = sorvane::files::FoldCase(name);
   for (std::size_t i = 1; i < records_.size(); ++i)
     if (sorvane::files::FoldCase(records_[i].key) == folded) return records_[i];

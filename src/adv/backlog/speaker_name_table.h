@@ -33,7 +33,7 @@ class SpeakerNameTable {
   // Reads "mainName.dat" (data files, kind 5) once, on first use.
   void LoadOnce();
   // The first record after the default whose key equals the name (without case), else the default.
-  const SpeakerNameRecord& Find(std::string_view name) const;
+  const SpeakerNameRecord& FindSpeakerName(std::string_view name) const;
   const std::vector<SpeakerNameRecord>& records() const { return records_; }
 
  private:

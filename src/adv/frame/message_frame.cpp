@@ -6,6 +6,7 @@
 #include "adv/backlog/backlog_screen.h"
 #include "adv/backlog/backlog_start.h"
 #include "adv/engine/script_process.h"
+#include "adv/frame/bar_keys.h"
 #include "adv/message/default_window_layout.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr double kSlideSeconds = 0.2;
 constexpr int kKeyEscape = 0x01, kKeyBackspace = 0x0E, kKeyEnter = 0x1C, kKeyNumpadEnter = 0x9C;
-constexpr int kKeyLeft = 0xCB, kKeyRight = 0xCD, kKeyNumpad4 = 0x4B, kKeyNumpad6 = 0x4D;
 constexpr int kLeft = 203, kRight = 205, kConfirm = 28, kCancel = 1;
 
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
@@ -153,7 +153,7 @@ bool MessageFrame::LoadMessageFrame() {
   return true;
 }
 
-void MessageFrame::SetPattern(int button) {
+void MessageFrame::SetButtonPattern(int button) {
   MessageSprite* s = sprites[static_cast<std::size_t>(button)].get();
   if (!s) return;
   const std::string name =
@@ -166,7 +166,7 @@ bool MessageFrame::SetButtonState(int button, int state) {
   int& now = states[static_cast<std::size_t>(button)];
   if (now == state) return false;
   now = state;
-  SetPattern(button);
+  SetButtonPattern(button);
   scenario_services_t& sc = ScenarioServices();
   if (state == kButtonOver && enabled[static_cast<std::size_t>(button)] && !sc.skipAuto->IsSkipping() &&
       !(sc.skipAuto->IsAutoMode() && button == kAutoButton))
@@ -298,7 +298,7 @@ void MessageFrame::RefreshButtonStates() {
     const bool e = IsButtonEnabled(b, c);
     if (e == enabled[static_cast<std::size_t>(b)]) continue;
     enabled[static_cast<std::size_t>(b)] = e;
-    SetPattern(b);
+    SetButtonPattern(b);
   }
   // SKIP and AUTO show their mode.
   if (c.skipOn) SetButtonState(kSkipButton, kButtonActive);
@@ -313,12 +313,12 @@ bool MessageFrame::RunButtonCommand(int button, bool on) {
   switch (button) {
     case kSkipButton:
       sc.skipAuto->ToggleSkipMode();
-      HoverButtons(DIApplication::Instance().pointer, false, false);
+      HoverButtonsAtCursor();
       PlaySe("se001");
       break;
     case kAutoButton:
       if (SkipAutoModes* modes = CurrentSkipAutoModes()) modes->ToggleAutoMode();
-      HoverButtons(DIApplication::Instance().pointer, false, false);
+      HoverButtonsAtCursor();
       PlaySe("se001");
       break;
     case kLogButton:
@@ -362,41 +362,45 @@ void MessageFrame::SlideBar(double dt) {
 
 void MessageFrame::ResetBarSlide() { slide = Setting("MsgBtnAutoHide") != 0 ? 0.0 : 1.0; }
 
-void MessageFrame::WarpNextToBar(POINT at) {
+int MessageFrame::HoverButtonsAtCursor() { return HoverButtons(DIApplication::Instance().pointer, false, false); }
+
+bool MessageFrame::WarpCursorToBar(POINT at) {
   const double k = ScreenScale;
   const LONG away = static_cast<LONG>(24 * k);
   int over = kNoButton;
   for (int b = 0; b < kButtonCount; ++b)
     if (Inside(rects[static_cast<std::size_t>(b)], at)) over = b;
-  POINT to{at.x, static_cast<LONG>(GameRect.bottom) - away};
-  if (over != kNoButton) {
-    const RECT r = rects[static_cast<std::size_t>(over)];
-    const RECT barRect = GetBarRect(true);
-    to = Centre(r);
-    switch (GetDockSide()) {
-      case kDockTop:
-        to.y = barRect.bottom + away;
-        break;
-      case kDockBottom:
-        to.y = barRect.top - away;
-        break;
-      case kDockLeft:
-        to.x = barRect.right + away;
-        break;
-      case kDockRight:
-        to.x = barRect.left - away;
-        break;
-      default:
-        to.y = ScreenHeight - barRect.bottom <= static_cast<LONG>(32 * k) ? barRect.top - away : barRect.bottom + away;
-        break;
-    }
+  if (over == kNoButton) return false;
+  const RECT barRect = GetBarRect(true);
+  POINT to = Centre(rects[static_cast<std::size_t>(over)]);
+  switch (GetDockSide()) {
+    case kDockTop:
+      to.y = barRect.bottom + away;
+      break;
+    case kDockBottom:
+      to.y = barRect.top - away;
+      break;
+    case kDockLeft:
+      to.x = barRect.right + away;
+      break;
+    case kDockRight:
+      to.x = barRect.left - away;
+      break;
+    default:
+      to.y = ScreenHeight - barRect.bottom <= static_cast<LONG>(32 * k) ? barRect.top - away : barRect.bottom + away;
+      break;
   }
   CursorController::Instance().WarpPointer(static_cast<int>(to.x), static_cast<int>(to.y));
+  return true;
 }
 
-void MessageFrame::MoveCursorToBar() {
-  if (padCursor != 0) WarpNextToBar(DIApplication::Instance().pointer);
+void MessageFrame::PutCursorByBar(POINT at) {
+  if (WarpCursorToBar(at)) return;
+  const LONG away = static_cast<LONG>(24 * ScreenScale);
+  CursorController::Instance().WarpPointer(static_cast<int>(at.x), static_cast<int>(GameRect.bottom - away));
 }
+
+bool MessageFrame::MoveCursorToBar() { return padCursor != 0 && WarpCursorToBar(DIApplication::Instance().pointer); }
 
 bool MessageFrame::ButtonBarInput(double dt, bool earlier) {
   scenario_services_t& sc = ScenarioServices();
@@ -414,8 +418,8 @@ bool MessageFrame::ButtonBarInput(double dt, bool earlier) {
   int code = 0;
   if (navigable) {
     const int confirm_key = sc.inputConfig->KeyCustom(4), cancel_key = sc.inputConfig->KeyCustom(5);
-    if (in.KeyDown(kKeyLeft) || in.KeyDown(kKeyNumpad4)) code = kLeft;
-    if (in.KeyDown(kKeyRight) || in.KeyDown(kKeyNumpad6)) code = kRight;
+    if (IsLeftKeyDown()) code = kLeft;
+    if (IsRightKeyDown()) code = kRight;
     if (in.KeyTrigger(kKeyEnter) || in.KeyTrigger(kKeyNumpadEnter) || (confirm_key > 0 && in.KeyTrigger(confirm_key)))
       code = kConfirm;
     if (in.KeyTrigger(kKeyEscape) || in.KeyTrigger(kKeyBackspace) || (cancel_key > 0 && in.KeyTrigger(cancel_key)))
@@ -438,14 +442,14 @@ bool MessageFrame::ButtonBarInput(double dt, bool earlier) {
       if (padCursor != 0 && over != kNoButton) {
         if (enabled[static_cast<std::size_t>(over)]) {
           if (RunButtonCommand(over, true)) consumed = true;
-          WarpNextToBar(at);
+          PutCursorByBar(at);
         } else {
           PlaySe("se003");
           consumed = true;
         }
       }
     } else if (code == kCancel) {
-      WarpNextToBar(at);
+      PutCursorByBar(at);
       PlaySe("se002");
     } else {
       bool wrapped = false;

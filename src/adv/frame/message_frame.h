@@ -26,7 +26,7 @@ class MessageFrame : public WindowFrameService {
   void SlideBar(double dt) override;
   void ResetBarSlide() override;
   bool ButtonBarInput(double dt, bool consumed) override;
-  void MoveCursorToBar() override;
+  bool MoveCursorToBar() override;
   void RefreshButtonStates() override;
   void DrawButtonBar(float alpha) override;
   void DeleteMessageButtons() override;
@@ -42,6 +42,13 @@ class MessageFrame : public WindowFrameService {
   void PlaceBar();
   bool IsBarActive();
   int HoverButtons(POINT at, bool moved, bool ignore_enabled);
+  // HoverButtons at the system cursor's place in the client area.
+  int HoverButtonsAtCursor();
+  // Warps the system cursor next to the button under `at`, 24 pixels (scaled) off the bar on the
+  // screen's side of its dock edge; false when no button lies under `at`.
+  bool WarpCursorToBar(POINT at);
+  // The button's pattern for its state and enabled flag.
+  void SetButtonPattern(int button);
   bool RunButtonCommand(int button, bool on);
   ButtonConditions Conditions();
   // The frame sprite file of the message window (kind 6), or empty when it has none.
@@ -62,8 +69,8 @@ class MessageFrame : public WindowFrameService {
 
  private:
   void ClearCaches();
-  void SetPattern(int button);
-  void WarpNextToBar(POINT at);
+  // Next to the bar, or else 24 pixels (scaled) above the game rectangle's bottom.
+  void PutCursorByBar(POINT at);
   KeyRepeat repeat_;
   POINT lastPointer_{-1, -1};
   int messageSprite_ = -1;  // the "message" file: -1 not looked for, 0 missing, 1 present

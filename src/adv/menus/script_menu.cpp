@@ -5,18 +5,13 @@
 
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
-#include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 #include "menu2/appearance/frame_images.h"
 #include "menu2/bokeh/bokeh.h"
+#include "menu2/widget/widgets.h"
 
 namespace {
-
-int BalloonTime() {
-  const int t = static_cast<int>(sorvane::settings::MainSettingValues().GetInt("BalloonTime"));
-  return t > 0 ? t : 500;
-}
 
 int WheelRest() { return static_cast<int>(DIApplication::Instance().wheelPosition); }
 
@@ -78,7 +73,8 @@ void SetMenuDefaultFrame(const char* path) { LoadNumberedFrames(ScriptMenus().de
 void DismissMenuBalloon() {
   ScriptMenuGlobals& g = ScriptMenus();
   g.hoverTime = 0.0;
-  g.hoverDelay = BalloonTime();
+  // The same rest as the toolkit's tips: the setting itself, 0 showing the help at once.
+  g.hoverDelay = menu2::BalloonDelayMilliseconds();
   g.balloon.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "adv/message/message_layout.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
+#include "adv/message/window_font.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
@@ -109,8 +110,7 @@ bool LayOutPageText(const std::string& text, bool has_name, std::string_view pla
   if (!backend) return true;
   if (record.nameTop == 0) services.windowFrame->LoadMessageFrame();
   const MessageFontSetting def = DefaultFontSetting();
-  if (!record.font) record.font = backend->MakeFont(def.desc, def.factor, def.quality);
-  std::shared_ptr<MessageFont> font = record.font;
+  std::shared_ptr<MessageFont> font = EnsureMessageFont();
   if (!SameFontDesc(record.fontDesc, def.desc)) {
     if (auto own = backend->MakeFont(record.fontDesc, record.fontFactor, record.fontQuality)) font = own;
   }

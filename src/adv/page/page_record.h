@@ -41,6 +41,8 @@ struct PageRecord {
   // sprite, the window picture, the text texture and its planes go and the layout fields are 0, so
   // that the next frame load lays the window out again. The window position is the caller's.
   void ResetLayout();
+  // The font description, size factor and quality of the message font setting.
+  void CopySettingFont();
 
   std::string frameName;
   std::string frameVariant;  // window picture: empty = "MsgBack.png", "*..." = none
@@ -73,9 +75,6 @@ struct PageRecord {
   std::vector<std::string> textLines;
   std::int32_t lineCount = -1;  // lines drawn on the page; -1 asks for a clear before the next
   std::string speakerName;      // "*" = no name to draw
-
- private:
-  void CopySettingFont();
 };
 
 constexpr int kPageRecordCount = 2;

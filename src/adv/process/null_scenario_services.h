@@ -64,7 +64,7 @@ class NullWindowFrame : public WindowFrameService {
   void SlideBar(double) override { notice.Note(); }
   void ResetBarSlide() override { notice.Note(); }
   bool ButtonBarInput(double, bool) override { return notice.Answer(false); }
-  void MoveCursorToBar() override { notice.Note(); }
+  bool MoveCursorToBar() override { return notice.Answer(false); }
   void RefreshButtonStates() override { notice.Note(); }
   void DrawButtonBar(float) override { notice.Note(); }
   void DeleteMessageButtons() override { notice.Note(); }

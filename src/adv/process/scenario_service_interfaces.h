@@ -103,7 +103,9 @@ class WindowFrameService {
   // The button bar's input of a frame (`consumed`: an earlier part took the input); true when it
   // consumed the input.
   virtual bool ButtonBarInput(double dt, bool consumed) = 0;
-  virtual void MoveCursorToBar() = 0;
+  // While the keys or the pad drive the pointer, puts it next to the bar button under it; true when
+  // it was put there.
+  virtual bool MoveCursorToBar() = 0;
   virtual void RefreshButtonStates() = 0;
   virtual void DrawButtonBar(float alpha) = 0;
   virtual void DeleteMessageButtons() = 0;

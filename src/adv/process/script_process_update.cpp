@@ -3,6 +3,7 @@
 
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_process.h"
+#include "adv/frame/bar_keys.h"
 #include "adv/message/enter_cursor.h"
 #include "adv/message/message_backend.h"
 #include "adv/message/message_text_state.h"
@@ -288,7 +289,7 @@ class script_update_t {
                 play_.advance.advanceAgain || (in_.MouseButtonTrigger(0) && inside_) ||
                 (hidden && (Pressed(in_, DIK_ESCAPE) || Pressed(in_, DIK_BACK) || CustomPressed(in_, 5))) ||
                 Pressed(in_, DIK_RETURN) || Pressed(in_, DIK_NUMPADENTER) || CustomPressed(in_, 4) ||
-                Pressed(in_, DIK_DOWN) || Pressed(in_, DIK_NUMPAD2) || CustomPressed(in_, 1) || AdvancePadPressed(in_);
+                IsDownKeyPressed() || CustomPressed(in_, 1) || AdvancePadPressed(in_);
     }
     if (!advance) return;
     sc_.windowFrame->MoveCursorToBar();

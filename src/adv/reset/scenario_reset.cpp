@@ -82,7 +82,7 @@ void ResetScenarioScreen(bool remove_layers) {
   SetEnterCursorVisible(false);
   MessageText().textComplete = false;
   MessageText().cursorSprite.reset();
-  if (BacklogScreen* backlog = CurrentBacklog()) backlog->fonts.Clear();
+  if (BacklogScreen* backlog = CurrentBacklog()) backlog->fonts.ClearFontCache();
 }
 
 void ReleaseScenarioScreen() {
