@@ -478,6 +478,19 @@ TEST_F(BattleIo, APartyChangeRegroupsTheValetsThatStay) {
   saved.clear();
 }
 
+// The primary driver's work waits for the party change's leaving and regrouping: a stopper over the
+// chain's last node goes behind the primary join.
+TEST_F(BattleIo, APartyChangeHoldsThePrimaryDriverBehindItsChain) {
+  ASSERT_TRUE(enter(open_room, {1, 2}));
+  battle_test::add_party_valets(*battle, 2);
+  maker.calls->clear();
+  io_t io(battle, scene);
+  EXPECT_EQ(io.apply_party(nullptr, {data_test::valet_a, data_test::valet_b}, {data_test::valet_b, data_test::valet_a}),
+            io_t::done_turn_taken);
+  const auto& calls = *maker.calls;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "behind_join_primary ?"), 1);
+}
+
 TEST_F(BattleIo, TheWholeSetSummonNeedsTheDungeonsSetToBeTheActiveValets) {
   constexpr std::int32_t set_summon = 0x10000900;
   constexpr std::int32_t other_summon = 0x10000901;

@@ -224,6 +224,19 @@ TEST_F(HitAftermath, SplitUnitsTakeTheScaleOfTheirOwnMaximum) {
   }
 }
 
+// A target that splits while its actor is not fading is shown once more, on the secondary driver,
+// before its actor is erased.
+TEST_F(HitAftermath, ASplitTargetNotFadingIsShownOnceMoreOnTheSecondaryDriver) {
+  const auto t = enemy(race, 4, 4);
+  target_t target(t);
+  target.split_spec = std::make_shared<spawn_spec_t>(spec_of({race, race}));
+  act::subject_t& subject = subject_in(*order, *t);
+  maker.calls->clear();
+  ASSERT_NE(apply_split(subject, *order, target), nullptr);
+  const auto& calls = *maker.calls;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "secondary show_actor " + std::to_string(t->id())), 1);
+}
+
 TEST_F(HitAftermath, TheSplitSoundGrowsWithTheSize) {
   std::array<std::uint8_t, 48> source{};
   sorvane::write_le<std::int32_t>(source.data() + 20, 12);
