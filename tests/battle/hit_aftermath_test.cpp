@@ -461,6 +461,25 @@ TEST_F(HitAftermathUse, ATargetWhoseConditionsChangedShowsItsMarker) {
   EXPECT_EQ(markers, 1u);
 }
 
+// The use's one end callback (an item's follow-up) runs once, with the presentation at the end of
+// the stages and so before the sweep after the last boss, and is gone after the use.
+TEST_F(HitAftermathUse, TheEndCallbackRunsOnceBeforeTheSweepAndIsGone) {
+  const auto boss = enemy(race, 5, 5, 0x300);
+  enemy(race, 7, 7);
+  rules.falling = true;
+  int runs = 0;
+  std::size_t before = 0;
+  context.hook = [&runs, &before](act::action_t& action) {
+    ++runs;
+    before = action.suborders().size();
+  };
+  use(boss);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(context.hook);
+  ASSERT_TRUE(made);
+  EXPECT_LT(before, made->suborders().size()) << "the sweep's orders follow it";
+}
+
 TEST_F(HitAftermathUse, TheUseInWhichTheLastBossFallsSweepsTheRest) {
   const auto boss = enemy(race, 5, 5, 0x300);
   const auto minion = enemy(race, 7, 7);
