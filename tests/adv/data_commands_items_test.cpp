@@ -164,23 +164,29 @@ TEST_F(ItemCommands, ErasingBySelectionAndById) {
 
   const struct {
     std::vector<item_t> start;
+    bool no_id;
     int count;
     const char* result;
     std::vector<std::pair<std::int32_t, std::int32_t>> left;
+    const char* selected;  // afterwards: nothing happens for no id or no count
   } cases[] = {
-      {{make(potion, 5)}, 2, "false", {{potion, 3}}},       // a stack that only shrank
-      {{make(potion, 2), make(potion, 2)}, 5, "true", {}},  // both leave
-      {{make(potion, 2), make(herb), make(potion, 4)}, 5, "true", {{potion, 1}, {herb, 1}}},
-      {{worn(sword, player_id), make(sword)}, 2, "true", {}},  // then the worn one
-      {{make(potion, 2)}, 0, "false", {{potion, 2}}},
+      {{make(potion, 5)}, false, 2, "false", {{potion, 3}}, "false"},       // a stack that only shrank
+      {{make(potion, 2), make(potion, 2)}, false, 5, "true", {}, "false"},  // both leave
+      {{make(potion, 2), make(herb), make(potion, 4)}, false, 5, "true", {{potion, 1}, {herb, 1}}, "false"},
+      {{worn(sword, player_id), make(sword)}, false, 2, "true", {}, "false"},  // then the worn one
+      {{make(herb)}, false, 1, "false", {{herb, 1}}, "false"},                 // none of the id held
+      {{make(potion, 2)}, false, 0, "false", {{potion, 2}}, "true"},
+      {{make(potion, 2)}, false, -1, "false", {{potion, 2}}, "true"},
+      {{make(potion, 2)}, true, 1, "false", {{potion, 2}}, "true"},
   };
   for (const auto& c : cases) {
     give(c.start);
     Run("DAT_SelectItem(1)");
-    const std::string id = c.start[0].id() == sword ? hex(sword) : hex(potion);
-    EXPECT_EQ(Eval("DAT_EraseItem2(" + id + ", " + std::to_string(c.count) + ")"), c.result) << c.count;
-    EXPECT_EQ(contents(belongings().peek()), c.left) << c.count;
-    EXPECT_EQ(Eval("DAT_HasSelectItem()"), "false");
+    const std::string id = c.no_id ? "0" : c.start[0].id() == sword ? hex(sword) : hex(potion);
+    const std::string call = "DAT_EraseItem2(" + id + ", " + std::to_string(c.count) + ")";
+    EXPECT_EQ(Eval(call), c.result) << call;
+    EXPECT_EQ(contents(belongings().peek()), c.left) << call;
+    EXPECT_EQ(Eval("DAT_HasSelectItem()"), c.selected) << call;
   }
   give({worn(sword, player_id), make(sword)});
   Run("DAT_EraseItem2(" + hex(sword) + ", 1)");
@@ -246,6 +252,10 @@ TEST_F(ItemCommands, AddingEquippingAndUnequipping) {
   EXPECT_EQ(Eval("DAT_GetSelectItemOwner()"), "0");
   EXPECT_EQ(Eval("DAT_Unequip()"), "true");
   Run("DAT_UnselectItem()");
+  EXPECT_EQ(Eval("DAT_Unequip()"), "false");
+  // A selection left past the end of its shortened list holds no element.
+  Run("DAT_SelectItem(-1)");
+  belongings().get_mutable().items.pop_back();
   EXPECT_EQ(Eval("DAT_Unequip()"), "false");
 }
 

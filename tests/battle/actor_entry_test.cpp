@@ -253,6 +253,24 @@ TEST_F(ActorEntry, ASideTripPutsTheSideTripSkillsConditionsOnThePlayer) {
   }
 }
 
+// Each valet's condition refresh goes behind its own node of the map; one without a node waits for
+// the secondary join.
+TEST_F(ActorEntry, EachValetsConditionRefreshGoesBehindItsOwnNode) {
+  sorvane::data::set_int_var(0, data_test::player_id);
+  battle->insert_unit(std::make_shared<player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1)));
+  const auto valets = battle_test::add_party_valets(*battle, 2);
+  for (const auto& valet : valets) {
+    valet->passive_table().emplace(0, sorvane::data::condition_entry_t{0x24000061, 0, {}, {}, 3.0});
+    valet->invalidate();
+    ASSERT_FALSE(valet->conditions().empty());
+  }
+  const auto own = std::make_shared<battle_test::push_recorder_t>("own", maker.calls);
+  calls().clear();
+  reset_party_conditions(*battle, nullptr, {{valets[0]->valet_id, own}});
+  EXPECT_TRUE(called("own actor_condition " + std::to_string(valets[0]->id())));
+  EXPECT_TRUE(called("behind_join_secondary actor_condition " + std::to_string(valets[1]->id())));
+}
+
 TEST(RestoreRelink, OnlyObjectsInStateTwoInListOrder) {
   std::vector<std::int32_t> relinked;
   struct object_of_t final : public object_t {

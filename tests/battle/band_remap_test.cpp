@@ -33,4 +33,23 @@ TEST(BandRemap, StretchesEachBandAndForcesLongEnoughStreaks) {
   }
 }
 
+// Each band is stretched in doubles from its own ends: the result is the linear map of the band's
+// ends to the bit, not a map through rounded widths.
+TEST(BandRemap, TheStretchIsComputedFromTheBandsEnds) {
+  struct case_t {
+    double p, in_start, in_end, out_start, out_end;
+  };
+  const case_t cases[] = {
+      {0.2, 0.15, 0.3, 0.149, 0.325},
+      {0.41, 0.3, 0.45, 0.299, 0.475},
+      {0.75, 0.7, 0.85, 0.675, 0.851},
+      {0.9, 0.85, 1.0, 0.825, 1.001},
+  };
+  for (const case_t& c : cases) {
+    double p = c.p;
+    sorvane::battle::band_remap(p, 0);
+    EXPECT_EQ(p, c.out_start + (c.p - c.in_start) / (c.in_end - c.in_start) * (c.out_end - c.out_start)) << c.p;
+  }
+}
+
 }  // namespace

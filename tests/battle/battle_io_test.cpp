@@ -430,6 +430,27 @@ TEST_F(BattleIo, APartyChangeOnAFlaggedFloorChangesNothingButStillTakesTheTurn) 
   sorvane::data::floor_info().flag = 0;
 }
 
+// A valet that leaves the party leaves the battle's unit map, and with it the grid of units by cell:
+// its cell answers no unit any more.
+TEST_F(BattleIo, AValetThatLeavesThePartyLeavesTheUnitMapAndItsCell) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  const auto valets = battle_test::add_party_valets(*battle, 2, [](int i, sorvane::battle::unit::unit_make_t& m) {
+    m.x = 4;
+    m.z = 1 + 2 * i;
+  });
+  const sorvane::stratum::cell_rect_t left_cell = valets[1]->area();
+  const auto anyone_at = [this](const sorvane::stratum::cell_rect_t& cells) {
+    return battle->units.grid().any_in(cells, [](sorvane::battle::unit::unit_t&) { return true; });
+  };
+  ASSERT_TRUE(anyone_at(left_cell));
+  io_t io(battle, scene);
+  EXPECT_EQ(io.apply_party(nullptr, {data_test::valet_a, data_test::valet_b}, {data_test::valet_a}),
+            io_t::done_turn_taken);
+  EXPECT_FALSE(battle->units.contains(valets[1]->id()));
+  EXPECT_FALSE(anyone_at(left_cell));
+  EXPECT_TRUE(battle->units.contains(valets[0]->id()));
+}
+
 TEST_F(BattleIo, APartyChangeTakesTheGaugeOfEachValetThatLeftOutOfTheCockpit) {
   ASSERT_TRUE(enter(open_room, {2, 2}));
   battle_test::add_party_valets(*battle, 2);
@@ -476,6 +497,19 @@ TEST_F(BattleIo, APartyChangeRegroupsTheValetsThatStay) {
   EXPECT_EQ((cell{valets[1]->x, valets[1]->z}), (cell{3, 3})) << "its kept cell";
   EXPECT_EQ(valets[1]->dir, 6);
   saved.clear();
+}
+
+// The primary driver's work waits for the party change's leaving and regrouping: a stopper over the
+// chain's last node goes behind the primary join.
+TEST_F(BattleIo, APartyChangeHoldsThePrimaryDriverBehindItsChain) {
+  ASSERT_TRUE(enter(open_room, {1, 2}));
+  battle_test::add_party_valets(*battle, 2);
+  maker.calls->clear();
+  io_t io(battle, scene);
+  EXPECT_EQ(io.apply_party(nullptr, {data_test::valet_a, data_test::valet_b}, {data_test::valet_b, data_test::valet_a}),
+            io_t::done_turn_taken);
+  const auto& calls = *maker.calls;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "behind_join_primary ?"), 1);
 }
 
 TEST_F(BattleIo, TheWholeSetSummonNeedsTheDungeonsSetToBeTheActiveValets) {

@@ -283,13 +283,13 @@ TEST_F(BattleState, TheSeenMarkersGoThroughTheSaveAsTheMarkedUnits) {
   EXPECT_EQ(again.impl->seen_markers.ids(), (std::set<std::int32_t>{enemy->id(), gone}));
   EXPECT_EQ(save(*second), bytes);
 
-  // The end of the set-up marks the loaded units under their new ids and takes them as the seen
-  // markers; the unit that did not come back is forgotten.
+  // The start settled at the end of the set-up marks the loaded units under their new ids and takes
+  // them as the seen markers; the unit that did not come back is forgotten.
   const std::int32_t restored = second->units.begin()->first;
   const auto actor = again.impl->add_actor(std::make_shared<sorvane::Interface::unit_actor_init_t>(
       restored, actor_test::kRecord, 1, 1.0, 1, sorvane::horizontal_t<int>{3, 4}));
   ASSERT_TRUE(actor);
-  second->refresh_field_markers();
+  second->settle_start();
   EXPECT_EQ(actor->marker.marked, 1);
   EXPECT_EQ(actor->marker.shown, 1);
   EXPECT_EQ(again.impl->seen_markers.ids(), (std::set<std::int32_t>{restored}));

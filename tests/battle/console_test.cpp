@@ -19,15 +19,18 @@
 #include "battle/scene/overlay_lines.h"
 #include "battle/scene/scene_state.h"
 #include "battle/system/floor_line.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
 #include "core/log.h"
+#include "data/difficulty.h"
 #include "data/floor_kinds.h"
 #include "data/record_tables.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "device/input/di_application.h"
 #include "stratum/grid.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -264,6 +267,41 @@ TEST_F(Console, TheFloorJump) {
   }
 }
 
+// A refused jump ends the console's sub-step: the escape of an escapable battle waits for the next.
+TEST_F(Console, ARefusedFloorJumpStopsTheConsoleBeforeTheEscape) {
+  set_floors({1, 2, 5, 1003}, 1);  // a monster floor refuses
+  battle->escapable = true;
+  keys().keyState[escape_key] = DIApplication::kDown;
+  for (const char c : std::string("3j")) AppendTypedChar(c);
+  hold(applications_key);
+  keys().keyState[escape_key] = DIApplication::kDown;
+  input.fresh = 1;
+  node->input(input);
+  EXPECT_EQ(count_calls("play_se se003"), 1u);
+  EXPECT_EQ(result().result, -1) << "not escaped in the refusing sub-step";
+  EXPECT_TRUE(node->owned());
+}
+
+// The line of the battle's floor names the difficulty by the object name of its key, or by the key's
+// hex form when the texts have no name for it.
+TEST_F(Console, TheFloorLineNamesTheDifficulty) {
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "1": { "2": "hard" } })"));
+  sorvane::battle::install_bt_text_lookup();
+  put_table("btDifficulty", 120, {data_test::record_t(120, 2), data_test::record_t(120, 3)});
+  sorvane::data::reset_record_tables();
+  for (const auto& [key, name] : {std::pair{2, "hard"}, std::pair{3, "0x00000003"}}) {
+    battle->difficulty = sorvane::data::find_difficulty_by_key(key);
+    log_capture_t log;
+    log_floor(*battle, "@X");
+    const std::string line = log.all();
+    EXPECT_EQ(line.substr(line.size() - std::string(" difficulty:").size() - std::string(name).size() - 2),
+              std::string(" difficulty:") + name + "\r\n")
+        << line;
+  }
+  sorvane::battle::bt_text_reset();
+}
+
 TEST_F(Console, TheMpLimitMovesByTwoAndNotBelowTwo) {
   struct row_t {
     const char* word;
@@ -358,6 +396,24 @@ TEST_F(Console, TheCureBlockShowsEveryLivingValetOnItsGaugeById) {
   EXPECT_EQ(count_calls("change_valet_hp_at " + std::to_string(resting)), 1u);
   EXPECT_EQ(sorvane::data::valet_hp(fallen), 0.0);
   EXPECT_EQ(count_calls("change_valet_hp_at " + std::to_string(fallen)), 0u);
+}
+
+// The cure block pushes each gauge and each footer on the secondary driver, where the HP 1 commands
+// show a gauge only behind its footer.
+TEST_F(Console, TheCureBlockPutsEachGaugeOnTheSecondaryDriver) {
+  const auto valets = battle_test::add_party_valets(*battle, 1);
+  struct row_t {
+    const char* word;
+    std::size_t player_gauges, valet_gauges;  // pushed straight on the secondary driver
+  };
+  namespace w = console_words;
+  for (const row_t& row : {row_t{w::cure, 1, 1}, row_t{w::player_hp_one, 0, 0}, row_t{w::valet_hp_one, 0, 0}}) {
+    SCOPED_TRACE(row.word);
+    maker.calls->clear();
+    type(row.word);
+    EXPECT_EQ(count_calls("secondary change_pc_hp"), row.player_gauges);
+    EXPECT_EQ(count_calls("secondary change_valet_hp"), row.valet_gauges);
+  }
 }
 
 TEST_F(Console, TheMarkerWordsSwitchTheConsolesMarkerWord) {

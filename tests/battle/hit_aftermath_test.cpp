@@ -224,6 +224,19 @@ TEST_F(HitAftermath, SplitUnitsTakeTheScaleOfTheirOwnMaximum) {
   }
 }
 
+// A target that splits while its actor is not fading is shown once more, on the secondary driver,
+// before its actor is erased.
+TEST_F(HitAftermath, ASplitTargetNotFadingIsShownOnceMoreOnTheSecondaryDriver) {
+  const auto t = enemy(race, 4, 4);
+  target_t target(t);
+  target.split_spec = std::make_shared<spawn_spec_t>(spec_of({race, race}));
+  act::subject_t& subject = subject_in(*order, *t);
+  maker.calls->clear();
+  ASSERT_NE(apply_split(subject, *order, target), nullptr);
+  const auto& calls = *maker.calls;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "secondary show_actor " + std::to_string(t->id())), 1);
+}
+
 TEST_F(HitAftermath, TheSplitSoundGrowsWithTheSize) {
   std::array<std::uint8_t, 48> source{};
   sorvane::write_le<std::int32_t>(source.data() + 20, 12);
@@ -446,6 +459,25 @@ TEST_F(HitAftermathUse, ATargetWhoseConditionsChangedShowsItsMarker) {
   for (const auto& suborder : made->suborders())
     if (suborder->describe().rfind("actor_condition " + std::to_string(t->id()), 0) == 0) ++markers;
   EXPECT_EQ(markers, 1u);
+}
+
+// The use's one end callback (an item's follow-up) runs once, with the presentation at the end of
+// the stages and so before the sweep after the last boss, and is gone after the use.
+TEST_F(HitAftermathUse, TheEndCallbackRunsOnceBeforeTheSweepAndIsGone) {
+  const auto boss = enemy(race, 5, 5, 0x300);
+  enemy(race, 7, 7);
+  rules.falling = true;
+  int runs = 0;
+  std::size_t before = 0;
+  context.hook = [&runs, &before](act::action_t& action) {
+    ++runs;
+    before = action.suborders().size();
+  };
+  use(boss);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(context.hook);
+  ASSERT_TRUE(made);
+  EXPECT_LT(before, made->suborders().size()) << "the sweep's orders follow it";
 }
 
 TEST_F(HitAftermathUse, TheUseInWhichTheLastBossFallsSweepsTheRest) {

@@ -197,6 +197,29 @@ TEST_F(UnitSpawn, ValetsFollowTheLeaderBehindItsFacingUnderRisingOrderNumbers) {
   EXPECT_EQ(battle->valets.size(), 2u);
 }
 
+// With a gauge handle the valet's gauge enters first and the actor waits behind its watch; without
+// one the actor enters at once.
+TEST_F(UnitSpawn, AValetWithAGaugeHandleEntersItsGaugeBeforeItsActor) {
+  sorvane::data::valets_mutable()[data_test::valet_a].id = data_test::valet_a;
+  sorvane::data::valets_mutable()[data_test::valet_b].id = data_test::valet_b;
+  ASSERT_TRUE(spawn_player(*battle, data_test::player_id, {6, 2}, 7, true).object);
+  battle->token_a.reset();  // in play
+  const auto count = [this](const std::string& call) { return std::count(calls().begin(), calls().end(), call); };
+
+  calls().clear();
+  const auto handle = std::make_shared<int>(1);
+  const auto gauged = spawn_valet(*battle, data_test::valet_a, false, {}, nullptr, handle);
+  ASSERT_TRUE(gauged.object);
+  EXPECT_EQ(count("behind_join_primary change_valet_hp"), 1);
+  EXPECT_EQ(count("behind_join_primary actor " + std::to_string(gauged.object->id())), 0) << "behind the watch";
+
+  calls().clear();
+  const auto plain = spawn_valet(*battle, data_test::valet_b, false, {}, nullptr, nullptr);
+  ASSERT_TRUE(plain.object);
+  EXPECT_EQ(count("behind_join_primary change_valet_hp"), 0);
+  EXPECT_EQ(count("behind_join_primary actor " + std::to_string(plain.object->id())), 1);
+}
+
 TEST_F(UnitSpawn, FloorObjectsTrapsAndItems) {
   const std::int32_t serial = *battle->serial;
   EXPECT_FALSE(put_lower(*battle, record(crate), {2, 2}, 0, 0, {}, false)) << "items are refused";

@@ -4,9 +4,11 @@
 // Enter until it falls. The battle's log history, written to the program log when the battle goes,
 // shows the hits, the fall and the experience of the kill; a second run writes the same log. With the
 // script's labels the kill and the win reach the script, and the won battle ends by itself. Holding
-// the Applications key shows the battle's debug overlay lines in the screen's top-left corner.
+// the Applications key shows the battle's debug overlay lines in the screen's top-left corner. The
+// enemy the player sees from the start cell is on the radar before the player first moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,32 @@ TEST(BattleRun, TheApplicationsKeyShowsTheDebugOverlayLinesOverTheBattle) {
   EXPECT_GT(white, 300);  // three lines of text
   EXPECT_GT(darker, 1000);
   EXPECT_EQ(changed_below, 0);  // the battle below it runs on the same
+}
+
+// The pixels of the small radar in the bottom-right corner that pass the test.
+template <class Test>
+int RadarPixels(const e2e::Picture& shot, Test test) {
+  constexpr int kRadarLeft = 1160, kRadarTop = 640, kRadarRight = 1280, kRadarBottom = 720;
+  int count = 0;
+  for (int y = kRadarTop; y < std::min(kRadarBottom, shot.height); ++y)
+    for (int x = kRadarLeft; x < std::min(kRadarRight, shot.width); ++x)
+      if (test(shot.At(x, y))) ++count;
+  return count;
+}
+
+// The battle's start is settled before it takes its first input: the player's first view of the floor
+// has played, so the enemy the player sees from the start cell stands on the radar (its red mark on
+// the explored blue) before the player has moved. A key pressed after that (the Applications key,
+// which takes no turn) finds it so.
+TEST(BattleRun, TheEnemyInSightIsOnTheRadarBeforeThePlayerFirstMoves) {
+  const e2e::game_run_t run = ShootBattleWith("battle_start_settled", "100 key down 0xDD\n105 key up 0xDD\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(run.home / "shot.bmp"));
+  const int blue = RadarPixels(shot, [](const std::uint8_t* p) { return p[2] > std::max(p[0], p[1]) + 40; });
+  ASSERT_GT(blue, 100) << "the start room on the radar";
+  const int red = RadarPixels(shot, [](const std::uint8_t* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; });
+  EXPECT_GT(red, 4) << "the enemy's mark";
 }
 
 // The menu key (Space) opens the full camp over the battle: its command menu stands at the left.

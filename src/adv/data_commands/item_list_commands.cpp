@@ -141,8 +141,10 @@ bool erase_item() {
 }
 
 bool erase_items_by_id(std::int32_t id, std::int32_t count) {
+  // No id or nothing to take: nothing happens, the selection included.
+  if (id == 0 || count <= 0) return false;
   clear_selection();
-  if (id == 0 || count <= 0 || !has_in_list(belongings(), id)) return false;
+  if (!has_in_list(belongings(), id)) return false;
   item_list_t& list = belongings().get_mutable();
   std::int64_t owed = count;
   bool left = false;
@@ -190,8 +192,10 @@ int can_unequip() { return selected_element_code(unequip_result); }
 bool unequip_selected() {
   const item_selection_t& s = item_selection();
   if (s.list == nullptr || s.detached) return false;
+  // A selection whose index the list has left behind holds no element.
   const item_t* item = selected_item();
-  if (item != nullptr && is_worn(*item)) unequip(*selected_item_for_change());
+  if (item == nullptr) return false;
+  if (is_worn(*item)) unequip(*selected_item_for_change());
   return true;
 }
 

@@ -150,8 +150,8 @@ bool attack_t::execute(act::subject_t& subject, target_t& target, target_list& t
     damage = v.value;
     weapon_hit = v.weapon_hit;
     if (lethal && (b33 & 0x80) != 0 && context != nullptr && context->item.id() != 0) {
-      order->push_show_log4_copy(
-          bt_message_t(item_sure_kill_message).fill_unit(target_unit).fill_name(context->item.id()).to_string().str());
+      bt_message_t line(item_sure_kill_message);
+      order->push_show_log4_copy(fill_id_name(line.fill_unit(target_unit), context->item.id()).to_string().str());
     }
   }
   // 6.

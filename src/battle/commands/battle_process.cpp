@@ -179,10 +179,6 @@ void release() {
 void initialized() {
   system_t* const battle = running_battle();
   if (battle != nullptr) {
-    // A loaded battle's units marked before the save are marked again and make the seen set anew,
-    // before the start's first view marks (and so sees) what the player sees now: a refresh after
-    // it would empty the seen set of markers that already count as seen and are not entered again.
-    battle->refresh_field_markers();
     battle->settle_start();
     // The set-up is over: what a script adds from now on enters as in play, and a second end of the
     // set-up (the opening's) does not refresh the markers again.

@@ -97,13 +97,13 @@ camp::io_t::result_id io_t::perform_item_use(unit::player_unit_t& player, const 
       } else if (after->id() != 0) {
         identify_piece(*after);
       }
-      context.follow_up = [battle, named = *after](act::action_t& action) {
+      context.hook = [battle, named = *after](act::action_t& action) {
         act::action_t::suborder_list lines;
         if (battle != nullptr) identification_follow_up(*battle, named, lines);
         append_all(action, lines);
       };
     } else if (use_class == 3 && before != nullptr && after != nullptr) {
-      context.follow_up = [old = *before, now = *after](act::action_t& action) {
+      context.hook = [old = *before, now = *after](act::action_t& action) {
         act::action_t::suborder_list lines;
         exchange_follow_up(old, now, lines);
         append_all(action, lines);
@@ -115,9 +115,9 @@ camp::io_t::result_id io_t::perform_item_use(unit::player_unit_t& player, const 
   const result_id r = perform_player_action(player, input, context);
   // A use that handed over no presentation of its own still tells its follow-up, behind the
   // secondary driver's work.
-  if (context.follow_up && battle != nullptr && battle->interface) {
+  if (context.hook && battle != nullptr && battle->interface) {
     act::action_t alone;
-    std::exchange(context.follow_up, {})(alone);
+    std::exchange(context.hook, {})(alone);
     Interface::interface_t& ui = battle->ui();
     for (const auto& line : alone.suborders()) line->execute_at(ui, ui.join_secondary());
   }

@@ -61,12 +61,10 @@ class context_t {
   std::shared_ptr<void> shared_a;
   std::shared_ptr<void> shared_b;
   std::int32_t value_c = 0;
-  // Empty; when the effect computation fills it, it runs with the use's presentation action at the
-  // end of the stages.
+  // The use-end callback: what the used item's class adds to the use's presentation (an
+  // identification or an exchange line). Run once with the presentation action at the end of the
+  // stages, then gone; empty for every other use.
   std::function<void(act::action_t&)> hook;
-  // What the used item's class adds to the use's presentation (an identification or an exchange
-  // line): handed to the first presentation the use hands over, then gone.
-  std::function<void(act::action_t&)> follow_up;
 
  private:
   explicit context_t(const data::skill_record_t* record) : skill(record) {}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "battle/actions/death_aftermath.h"
 #include "battle/actions/effect_classes.h"
@@ -83,8 +84,10 @@ bool used_line(act::action_t& action, const unit::unit_t& user, const context_t&
     log0(action, skill_line(text_special_used, user, effective.id()));
   else if (bit(effective.flags81(), 0))
     log0(action, skill_line(text_skill_used, user, effective.id()));
-  else if (bit(effective.flags81(), 2))
-    log0(action, bt_message_t(text_named_used).fill_unit(user).fill_name(effective.id()).to_string().str());
+  else if (bit(effective.flags81(), 2)) {
+    bt_message_t line(text_named_used);
+    log0(action, fill_id_name(line.fill_unit(user), effective.id()).to_string().str());
+  }
   return false;
 }
 
@@ -508,7 +511,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
     if (batch.valet_down) valet_updates(*action);
 
     // 22. End of the stages.
-    if (context.hook) context.hook(*action);
+    if (context.hook) std::exchange(context.hook, {})(*action);
     if (request.flick_out != nullptr) *request.flick_out = flick_test(*user_target, context, owned) ? 1 : 0;
     if (batch.aftermath) sweep_after_use(*action, batch);
   }

@@ -274,7 +274,6 @@ int use_aftermath(act::order_list& orders, const std::shared_ptr<act::action_t>&
 
   // 11. Hand-over.
   // The presentation action is the caller's through its handle; the order list takes it too.
-  if (context.follow_up) std::exchange(context.follow_up, {})(action);
   orders.push_back(shared);
   if (context.shared_a && request.extra_orders != nullptr) request.extra_orders->push_back(context.shared_a);
 

@@ -115,7 +115,8 @@ class console_run_t {
  private:
   outcome_t commands() {
     namespace w = console_words;
-    if (floor_jump()) return outcome_t::ended;
+    // A refused jump ends the console's sub-step: nothing else runs, not even the escape.
+    if (const outcome_t jump = floor_jump(); jump != outcome_t::go_on) return jump;
     if (CheckTypedWord(w::state_dump)) {
       log_label(w::state_dump);
       dump_battle_state(battle_);
@@ -216,11 +217,12 @@ class console_run_t {
     return outcome_t::ended;
   }
 
-  bool floor_jump() {
+  // The floor jump: go_on when no jump was typed, ended when it jumped, stop when it was refused.
+  outcome_t floor_jump() {
     const char* letter = console_words::floor_jump_letter;
-    if (!MatchTypedWord(letter, false)) return false;
+    if (!MatchTypedWord(letter, false)) return outcome_t::go_on;
     const typed_number_t number = typed_number_before_letter();
-    if (!number.found || (number.fits && number.value == 0)) return false;
+    if (!number.found || (number.fits && number.value == 0)) return outcome_t::go_on;
     CheckTypedWord(nullptr);  // empties the typed characters
 
     const std::int32_t kind = std::max(data::floor_info().kind, 0);
@@ -238,7 +240,7 @@ class console_run_t {
                          target.id() / 1000 == kind && data::latest_result().value != skip_exit;
     if (!allowed) {
       se("se003");
-      return false;
+      return outcome_t::stop;
     }
     std::ostringstream label;
     label << '@' << number.value
@@ -254,7 +256,7 @@ class console_run_t {
     state_.fresh = 0;
     se("se001");
     node_.suicide();
-    return true;
+    return outcome_t::ended;
   }
 
   outcome_t win() {
@@ -466,10 +468,19 @@ class console_run_t {
     }
   }
 
+  // The cure block's gauge and footer are each pushed on the secondary driver, the gauge first.
+  void show_cured(unit::unit_t& unit, bool is_player) {
+    if (ui() == nullptr) return;
+    const double hp = unit.hp_clamped();
+    const double max = unit.max_hp();
+    show(is_player ? ui()->change_pc_hp(hp, max, 0) : ui()->change_valet_hp(unit.id(), hp, max, 0));
+    show(ui()->footer_hp(unit.id(), unit.is_dying() ? 1 : 0, hp, max));
+  }
+
   void cure_block() {
     if (const auto pc = player(battle_)) {
       pc->set_hp(full_hp, true);
-      show_player_hp(*pc);
+      show_cured(*pc, true);
       data::status_value_t& status = data::status().get_mutable();
       status.mp = std::numeric_limits<std::int32_t>::max();
       status.tp = std::numeric_limits<std::int32_t>::max();
@@ -480,7 +491,7 @@ class console_run_t {
     }
     for (const auto& valet : valet_units()) {
       valet->set_hp(full_hp, true);
-      show_valet_hp(*valet);
+      show_cured(*valet, false);
     }
     // Every living valet of the party's records, on the floor or resting, its gauge by its id.
     std::vector<std::int32_t> living;

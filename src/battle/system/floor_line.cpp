@@ -6,6 +6,7 @@
 #include "battle/system/system.h"
 #include "core/log.h"
 #include "data/floor_kinds.h"
+#include "data/object_names.h"
 
 namespace sorvane::battle {
 namespace {
@@ -62,9 +63,9 @@ void log_floor(system_t& battle, const char* prefix) {
     line << " maze_like:" << info.kind;
     if (info.rank != 0) line << ':' << info.rank;
   }
-  // The difficulty table carries no name of its own: its key stands for it.
+  // The difficulty's name is the object name of its key (its hex form when the texts have none).
   line << " difficulty:";
-  if (battle.difficulty) line << battle.difficulty.id();
+  if (battle.difficulty) line << data::object_name_text(static_cast<std::uint32_t>(battle.difficulty.id()));
   logstream() << line.str() << endl_crlf;
 }
 

@@ -135,19 +135,19 @@ bool place_stops(system_t& battle, std::pair<std::int32_t, std::int32_t> range, 
   return placed;
 }
 
-// The transformation of a new initial enemy that holds passive 84: at once, on its AI chance; the
-// figure its arrival shows is rebuilt for the new record behind that arrival.
+// The transformation of a new initial enemy that holds passive 84 and arrived with a presentation:
+// at once, on its AI chance; the figure its arrival shows is rebuilt for the new record behind that
+// arrival.
 void transform_initial_enemy(system_t& battle, const spawned_t<unit::unit_t>& spawned) {
   unit::unit_t& enemy = *spawned.object;
-  if ((enemy.type & (0x4u | 0x400u | 0x200u)) != 0) return;
+  if ((enemy.type & (0x4u | 0x400u | 0x200u)) != 0 || !spawned.node) return;
   if (!enemy.has_passive(84) || !data::find_condition_record(disguise_condition)) return;
   float chance = 0.0f;
   for (const data::passive_record_t& entry : enemy.find_passives(84)) chance = std::max(chance, entry.at<float>(36));
   if (!logic::ai_chance(enemy, chance)) return;
   const logic::transform_target_t target = logic::transform_target(enemy);
   if (!target.record || !enemy.set_record(target.record, false)) return;
-  // Without an actor (a spawn that makes none) there is no figure to rebuild; the change stands.
-  if (spawned.node) chain_new_figure(battle, spawned.node, enemy);
+  chain_new_figure(battle, spawned.node, enemy);
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // The cached player is alive, or a player unit is found.
   bool has_player();
   // The start of the battle once its set-up is done (BTL_Initialized asks it): the first time only,
-  // the camera goes to the player's cell at once and the player's first view of the floor is played.
+  // the camera goes to the player's cell at once, a loaded battle's marked units are marked again
+  // and the player's first view of the floor is played.
   void settle_start();
   // The scene node exists, has acknowledged the current step pair, is not busy and its input
   // deadline has passed.

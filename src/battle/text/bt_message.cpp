@@ -107,6 +107,8 @@ bt_message_t& bt_message_t::fill_unit_name(std::int32_t record_id, const char* c
   return fill(fill_kind_unit, string_cast_wide(bt_text(1, record_id)), colour);
 }
 
+bt_message_t& fill_id_name(bt_message_t& message, std::int32_t record_id) { return message.fill_name(record_id); }
+
 bt_message_t& bt_message_t::fill_name(std::int32_t record_id) {
   const std::uint32_t top = static_cast<std::uint32_t>(record_id) / 0x1000000u;
   int kind;

@@ -76,4 +76,7 @@ class bt_message_t {
   std::int32_t item_count_ = 0;
 };
 
+// The rules engine's way of naming a record in a message: the builder's name filler.
+bt_message_t& fill_id_name(bt_message_t& message, std::int32_t record_id);
+
 }  // namespace sorvane::battle
