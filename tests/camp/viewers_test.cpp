@@ -352,6 +352,7 @@ TEST_F(ViewerParts, AlignedWritersRaiseTheRevisionOnlyWhenTheAlignmentChanges) {
   EXPECT_EQ(text.content_revision, revision);
   EXPECT_EQ(sorvane::camp::write_format(*panel, list, 0, 0, {7, "x"}, "%d%s").text().str(), "7x");
   EXPECT_EQ(sorvane::camp::write_format_aligned(*panel, list, 0, 0, {7}, "%s").text().str(), "%s");
+  EXPECT_EQ(panel->add_number(list, 0, 0, -2147483647 - 1).text().str(), "-2147483648");
 }
 
 TEST_F(ViewerParts, PlainLinesAndEmptyTextsConvertToEmptyStringsAndTheIconPrefixGoesFirst) {
