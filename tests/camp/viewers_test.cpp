@@ -370,17 +370,16 @@ TEST_F(ViewerParts, PlainLinesAndEmptyTextsConvertToEmptyStringsAndTheIconPrefix
   EXPECT_EQ(sorvane::camp::with_icon_00(L"Herb"), L"{00}Herb");
 }
 
-TEST_F(ViewerParts, MoneyChangeSerialsFollowEachOtherAcrossPanels) {
+TEST_F(ViewerParts, MoneyChangeSerialsFollowEachOtherAndANewPanelStartsThemAtOne) {
   system_t& camp = make_viewer_camp();
   auto panel = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(camp, 0, 0.0, false);
   auto first = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(panel->push_change(1));
   auto second = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(panel->push_change(2));
-  EXPECT_GE(first->serial, 1);
-  EXPECT_EQ(second->serial, first->serial + 1);
-  // A later panel goes on counting.
+  EXPECT_EQ(first->serial, 1);
+  EXPECT_EQ(second->serial, 2);
   auto later = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(camp, 0, 0.0, false);
   auto third = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(later->push_change(3));
-  EXPECT_EQ(third->serial, second->serial + 1);
+  EXPECT_EQ(third->serial, 1);
 }
 
 }  // namespace
