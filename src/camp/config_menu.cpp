@@ -89,10 +89,12 @@ void add_row(widget::menu::menu_t& menu, int id) {
 }  // namespace
 
 screen_point_t config_position(menu_node_t& screen) {
-  widget::menu::menu_t* opener = nullptr;
-  nearest_ancestor_menu(screen, opener);
-  if (opener == nullptr) return screen_point_t{};
-  const float x = screen.offset(menu_corner(*opener).x, static_cast<float>(opener->laid_out_width()), -7.0f);
+  menu_node_t* below = nullptr;
+  nearest_ancestor_screen(screen, below);
+  if (below == nullptr) return screen_point_t{};
+  // The screen below says where the screens it opens stand.
+  const widget::menu::menu_t& opener = *below->menu;
+  const float x = below->offset(menu_corner(opener).x, static_cast<float>(opener.laid_out_width()), -7.0f);
   return screen_point_t{round_half_even_int(x), 133};
 }
 

@@ -12,8 +12,9 @@
 
 namespace sorvane::camp {
 
-// Where a configuration screen stands: beside the menu of the screen it was opened from, at the
-// height of the lists; the default place when there is none.
+// Where a configuration screen stands: where the screen it was opened from places what it opens
+// (its offset from its menu's place and width), at the height of the lists; the default place when
+// there is none.
 screen_point_t config_position(menu_node_t& screen);
 
 class config_menu_t final : public menu_node_t {

@@ -48,14 +48,20 @@ void nearest_ancestor(const node_t& node, std::shared_ptr<node_t>& out) {
   });
 }
 
-void nearest_ancestor_menu(const node_t& node, widget::menu::menu_t*& out) {
+void nearest_ancestor_screen(const node_t& node, menu_node_t*& out) {
   out = nullptr;
   walk_ancestors(node, [&](const std::shared_ptr<node_t>& link) {
     auto* screen = dynamic_cast<menu_node_t*>(link.get());
     if (!screen || !screen->menu) return false;
-    out = screen->menu.get();
+    out = screen;
     return true;
   });
+}
+
+void nearest_ancestor_menu(const node_t& node, widget::menu::menu_t*& out) {
+  menu_node_t* screen = nullptr;
+  nearest_ancestor_screen(node, screen);
+  out = screen != nullptr ? screen->menu.get() : nullptr;
 }
 
 std::vector<std::weak_ptr<void>>& figure_holders() {

@@ -42,6 +42,8 @@ std::shared_ptr<T> as_screen(const std::shared_ptr<menu_node_t>& screen) {
 
 // The nearest live screen the node was opened from (empty when none).
 void nearest_ancestor(const node_t& node, std::shared_ptr<node_t>& out);
+// The nearest live opener screen that has a menu (null when none).
+void nearest_ancestor_screen(const node_t& node, menu_node_t*& out);
 // The menu of the nearest live opener screen that has one (null when none).
 void nearest_ancestor_menu(const node_t& node, widget::menu::menu_t*& out);
 

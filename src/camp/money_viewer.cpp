@@ -15,7 +15,8 @@ namespace sorvane::camp {
 
 namespace {
 
-// Serials of the money changes, over every panel of the program: the first is 1.
+// Serials of the money changes: one counter for the program, which every new dynamic panel starts
+// again, so that a panel's first change is 1. A camp has one such panel at a time.
 int change_serial = 0;
 
 // The labels of the three rows (amount, change, result) by kind.
@@ -86,6 +87,7 @@ static_youkon_viewer_t::static_youkon_viewer_t(system_t& owner)
 
 dynamic_money_viewer_t::dynamic_money_viewer_t(system_t& owner, int kMoneyKind, double margin, bool draw_now)
     : money_viewer_t(owner, money_rect(2.6), kMoneyKind), margin_(margin) {
+  change_serial = 0;
   owner.advancers().push_derived(std::shared_ptr<advancer::node_t>(base_viewer_t::shared_from_this(), this));
   const int* labels = kLabels[kind >= 0 && kind <= 2 ? kind : 0];
   const float y0 = nearest(6), y1 = y0 + 24, y2 = y1 + nearest(8) + 24;

@@ -94,7 +94,7 @@ void status_viewer_t::draw_header() {
 
   const float level_x = static_cast<float>(round_half_even(110.0f));
   status_text_aligned(write_text_id(*this, header_texts_, 0, y1, 325), -1);
-  write_format_aligned(*this, header_texts_, level_x, y1, {info.level}, "%d");
+  status_text_aligned(add_number(header_texts_, level_x, y1, info.level), 1);
   const data::difficulty_record_t difficulty = data::find_difficulty_record(GetVar("Difficulty"));
   const bool hides_best = difficulty && (difficulty.flags() & 0x08) != 0;
   const bool shows_best = system->facilitator_raw && system->facilitator_raw->script_successor != 0 &&
@@ -159,7 +159,7 @@ void status_viewer_t::draw_stat_row(int i, const io_t::status_view_t& status, bo
   if (!known) {
     write_text_id_aligned(*this, body_texts_, 110, y, 31);
   } else {
-    write_format_aligned(*this, body_texts_, 110, y, {shown_stat(status.current[index])}, "%d");
+    status_text_aligned(add_number(body_texts_, 110, y, shown_stat(status.current[index])), 1);
     const std::int32_t difference = status.difference[index];
     if (difference != 0) {
       const D3DCOLOR colour = difference > 0 ? kUpColour : kDownColour;

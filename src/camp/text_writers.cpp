@@ -39,7 +39,7 @@ void add_plain_line(std::vector<text_line_t>& lines, std::int32_t value, const b
 
 widget::font_text_t& write_format(base_status_viewer_t& panel, text_list_t& list, float x, float y,
                                   std::initializer_list<format_arg_t> args, const char* format) {
-  return panel.add_format(list, x, y, format, args);
+  return panel.add_printf(list, x, y, format, args);
 }
 
 widget::font_text_t& write_format_aligned(base_status_viewer_t& panel, text_list_t& list, float x, float y,

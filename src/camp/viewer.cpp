@@ -35,7 +35,7 @@ widget::font_text_t& base_status_viewer_t::add_text(text_list_t& list, float x, 
   return *text;
 }
 
-widget::font_text_t& base_status_viewer_t::add_format(text_list_t& list, float x, float y, const char* format,
+widget::font_text_t& base_status_viewer_t::add_printf(text_list_t& list, float x, float y, const char* format,
                                                       std::initializer_list<format_arg_t> args) {
   return add_text(list, x, y).set_text(basic_string_t<char>::create(checked_format(format, args)));
 }
@@ -52,6 +52,10 @@ widget::font_text_t& base_status_viewer_t::add_string(text_list_t& list, float x
 
 widget::font_text_t& base_status_viewer_t::add_text_id(text_list_t& list, float x, float y, int id) {
   return add_text(list, x, y).set_text(text_id(id));
+}
+
+widget::font_text_t& base_status_viewer_t::add_number(text_list_t& list, float x, float y, std::int32_t n) {
+  return add_printf(list, x, y, "%d", {n});
 }
 
 widget::font_text_t& status_text_aligned(widget::font_text_t& text, int align) {

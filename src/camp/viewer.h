@@ -57,14 +57,15 @@ class base_status_viewer_t : public base_viewer_t {
   // Each makes a text of size 20, white with a black outline, at (x, y) in the panel, adds it to the
   // root and to `list`, and gives it its text: none; a printf-style format of the program's own,
   // filled with the arguments it matches; a btText entry (group 0) used as a format, filled only
-  // when it matches the arguments; a text; a btText entry as it stands.
+  // when it matches the arguments; a text; a btText entry as it stands; a number in decimal.
   widget::font_text_t& add_text(text_list_t& list, float x, float y);
-  widget::font_text_t& add_format(text_list_t& list, float x, float y, const char* format,
+  widget::font_text_t& add_printf(text_list_t& list, float x, float y, const char* format,
                                   std::initializer_list<format_arg_t> args);
   widget::font_text_t& add_text_format(text_list_t& list, float x, float y, int id,
                                        std::initializer_list<format_arg_t> args);
   widget::font_text_t& add_string(text_list_t& list, float x, float y, const basic_string_t<char>& text);
   widget::font_text_t& add_text_id(text_list_t& list, float x, float y, int id);
+  widget::font_text_t& add_number(text_list_t& list, float x, float y, std::int32_t n);
 
   float width;
 };

@@ -8,7 +8,6 @@
 #include "live2d/io/byte_buffer.h"
 #include "live2d/json/value.h"
 #include "live2d/memory/memory_system.h"
-#include "live2d/model/draw_data.h"
 #include "live2d/ut_debug.h"
 
 namespace live2d {
@@ -45,7 +44,6 @@ void Live2D::init(LDAllocator* allocator) {
   start_ids();
   ByteBuffer::record_host_byte_order();
   make_json_statics();
-  IDrawData::reset_total_order();
 }
 
 void Live2D::dispose() {

@@ -1,6 +1,7 @@
 // The configuration of the full camp: the battle settings' rows and marks, what a change writes to
 // the settings file (a default never chosen stays unwritten; a failed write is logged and the value
-// holds), the sort modes' help, the screens' own sounds and the rebuild when settings change.
+// holds), the sort modes' help, the screens' own sounds, where they stand and the rebuild when settings
+// change.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/key_config_menu.h"
+#include "core/numbers.h"
+#include "core/pre_shared.h"
 #include "core/scene/message_hooks.h"
 #include "screens_fixture.h"
 
@@ -184,6 +187,39 @@ TEST_F(ConfigScreens, TheConfigurationOpensTheKeysAndGoesBack) {
   decide(*config, 3);
   EXPECT_EQ(cues.back(), "se002");
   EXPECT_FALSE(config->owned());
+}
+
+// A screen that places what it opens further right than beside its menu, as the lists of an acting
+// item do.
+class far_opener_t final : public sorvane::camp::menu_node_t {
+ public:
+  far_opener_t(system_t& system, const chain_t& chain) : menu_node_t(system, chain) { rebuild(); }
+  void rebuild() override {
+    open_submenu(20, sorvane::camp::screen_point_t{100, 100}, 5,
+                 [](sorvane::widget::menu::menu_t& m) { m.add_item("Row", any::CAny(std::int64_t{1}), 0xFFFFFFFF); });
+  }
+  void on_decide(menu2::CMenu2Item*, const any::CAny&, state_t&, bool) override {}
+  float offset(float x, float, float) override { return x + 68.0f; }
+};
+
+TEST_F(ConfigScreens, AConfigurationScreenStandsWhereTheScreenBelowPlacesWhatItOpens) {
+  open_facility(std::make_shared<sorvane::camp::camp_t>(true));
+  auto commands = newest<sorvane::camp::command_menu_t>();
+  ASSERT_TRUE(commands);
+  state_t input;
+  input.fresh = 1;
+  ASSERT_TRUE(commands->open_child(
+      [&] { return sorvane::pre_shared::make_shared<far_opener_t>(*system_, commands->chain); }, input));
+  auto below = newest<far_opener_t>();
+  ASSERT_TRUE(below);
+  input.fresh = 1;
+  ASSERT_TRUE(below->open_child([&] { return sorvane::pre_shared::make_shared<config_menu_t>(*system_, below->chain); },
+                                input));
+  auto config = newest<config_menu_t>();
+  ASSERT_TRUE(config);
+  const float corner = sorvane::camp::menu_corner(*below->menu).x;
+  EXPECT_EQ(config->position.x, sorvane::round_half_even_int(corner + 68.0f));
+  EXPECT_EQ(config->position.y, 133);
 }
 
 }  // namespace

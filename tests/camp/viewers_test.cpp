@@ -352,6 +352,7 @@ TEST_F(ViewerParts, AlignedWritersRaiseTheRevisionOnlyWhenTheAlignmentChanges) {
   EXPECT_EQ(text.content_revision, revision);
   EXPECT_EQ(sorvane::camp::write_format(*panel, list, 0, 0, {7, "x"}, "%d%s").text().str(), "7x");
   EXPECT_EQ(sorvane::camp::write_format_aligned(*panel, list, 0, 0, {7}, "%s").text().str(), "%s");
+  EXPECT_EQ(panel->add_number(list, 0, 0, -2147483647 - 1).text().str(), "-2147483648");
 }
 
 TEST_F(ViewerParts, PlainLinesAndEmptyTextsConvertToEmptyStringsAndTheIconPrefixGoesFirst) {
@@ -369,17 +370,16 @@ TEST_F(ViewerParts, PlainLinesAndEmptyTextsConvertToEmptyStringsAndTheIconPrefix
   EXPECT_EQ(sorvane::camp::with_icon_00(L"Herb"), L"{00}Herb");
 }
 
-TEST_F(ViewerParts, MoneyChangeSerialsFollowEachOtherAcrossPanels) {
+TEST_F(ViewerParts, MoneyChangeSerialsFollowEachOtherAndANewPanelStartsThemAtOne) {
   system_t& camp = make_viewer_camp();
   auto panel = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(camp, 0, 0.0, false);
   auto first = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(panel->push_change(1));
   auto second = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(panel->push_change(2));
-  EXPECT_GE(first->serial, 1);
-  EXPECT_EQ(second->serial, first->serial + 1);
-  // A later panel goes on counting.
+  EXPECT_EQ(first->serial, 1);
+  EXPECT_EQ(second->serial, 2);
   auto later = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(camp, 0, 0.0, false);
   auto third = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(later->push_change(3));
-  EXPECT_EQ(third->serial, second->serial + 1);
+  EXPECT_EQ(third->serial, 1);
 }
 
 }  // namespace

@@ -228,14 +228,16 @@ TEST_F(RuntimeTest, AnUpdateFilesMeshesByDrawOrderInFileOrderAndClearsTheUpdated
   EXPECT_TRUE(context.require_setup());
   model->update();  // PARAM_X at 0: both meshes at order 500
   EXPECT_FALSE(context.require_setup());
-  EXPECT_EQ(live2d::IDrawData::total_min_order(), 400);
-  EXPECT_EQ(live2d::IDrawData::total_max_order(), 600);
-  ASSERT_EQ(context.order_first().size(), 201);
-  EXPECT_EQ(context.order_first()[100], 0);
+  // The range is the runtime's: models read earlier in the process may have widened it.
+  const int least = live2d::IDrawData::total_min_order();
+  EXPECT_LE(least, 400);
+  EXPECT_GE(live2d::IDrawData::total_max_order(), 600);
+  ASSERT_EQ(context.order_first().size(), static_cast<std::size_t>(live2d::IDrawData::total_max_order() - least + 1));
+  EXPECT_EQ(context.order_first()[500 - least], 0);
   EXPECT_EQ(context.order_next()[0], 1);
-  EXPECT_EQ(context.order_last()[100], 1);
+  EXPECT_EQ(context.order_last()[500 - least], 1);
   EXPECT_EQ(context.order_next()[1], 0xFFFF);
-  EXPECT_EQ(context.order_first()[0], 0xFFFF);
+  EXPECT_EQ(context.order_first()[400 - least], 0xFFFF);
   EXPECT_FLOAT_EQ(context.draw_context(0)->interpolated_opacity, 1);
 
   model->setParamFloat("PARAM_X", -5);  // halfway to 400 and opacity 0
@@ -244,7 +246,7 @@ TEST_F(RuntimeTest, AnUpdateFilesMeshesByDrawOrderInFileOrderAndClearsTheUpdated
   model->update();
   EXPECT_EQ(context.draw_context(1)->interpolated_draw_order, 450);
   EXPECT_FLOAT_EQ(context.draw_context(1)->interpolated_opacity, 0.5f);
-  EXPECT_EQ(context.order_first()[50], 0);
+  EXPECT_EQ(context.order_first()[450 - least], 0);
   EXPECT_FALSE(context.is_param_updated(index)) << "cleared after the update";
   delete model;
 }

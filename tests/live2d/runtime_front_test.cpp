@@ -7,6 +7,7 @@
 
 #include "live2d/context/model_context.h"
 #include "live2d/live2d_test_support.h"
+#include "live2d/model/draw_data.h"
 #include "live2d/type/ld_string.h"
 #include "live2d/ut_debug.h"
 
@@ -45,6 +46,18 @@ TEST_F(RuntimeTest, ASecondStartOnlyCountsAndReports) {
   live2d::Live2D::dispose();
   EXPECT_NE(log_.find("Live2D::dispose() skipped , init count:1."), std::string::npos);
   EXPECT_EQ(live2d::Live2D::init_count(), 1);
+}
+
+TEST_F(RuntimeTest, TheDrawOrderRangeStaysWideThroughARestart) {
+  live2d::Live2DModelD3D* model = live2d_test::load(l2dc::write_model(live2d_test::small_model()));
+  ASSERT_NE(model, nullptr) << log_;
+  delete model;
+  ASSERT_LE(live2d::IDrawData::total_min_order(), 400);
+  ASSERT_GE(live2d::IDrawData::total_max_order(), 600);
+  live2d::Live2D::dispose();
+  live2d::Live2D::init(&allocator_);
+  EXPECT_LE(live2d::IDrawData::total_min_order(), 400);
+  EXPECT_GE(live2d::IDrawData::total_max_order(), 600);
 }
 
 TEST(RuntimeStart, ADisposeWithoutAStartReports) {

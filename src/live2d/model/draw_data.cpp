@@ -22,7 +22,6 @@ int greatest_order_read = 500;
 
 int IDrawData::total_min_order() { return least_order_read; }
 int IDrawData::total_max_order() { return greatest_order_read; }
-void IDrawData::reset_total_order() { least_order_read = greatest_order_read = 500; }
 
 void IDrawData::read(BReader& reader, MemoryParam* memory) {
   draw_id = reader.read_as<DrawDataID>(memory);

@@ -37,10 +37,10 @@ class IDrawData : public ISerializableV2 {
   // True when the data hangs on a deformer (its target is set and is not "DST_BASE").
   bool need_transform() const;
 
-  // The runtime-wide draw-order range, widened by every draw data read (from 500 at runtime start).
+  // The runtime-wide draw-order range: both ends start at 500 when the program starts and every draw
+  // data read widens it; it is never narrowed, not even by a restart of the runtime.
   static int total_min_order();
   static int total_max_order();
-  static void reset_total_order();
 
  protected:
   // The draw order and, unless outside, the opacity, when a parameter changed or the context needs
