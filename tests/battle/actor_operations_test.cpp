@@ -143,7 +143,12 @@ TEST_F(actor_operations_test_t, MotionReplacesTheHeldMotionsEvenWhenItsWatchedOb
   auto watched = std::make_shared<int>(4);
   reach(ui.motion(5, 3, watched, nullptr));
   EXPECT_TRUE(actor->hold_motions.empty());
-  reach(ui.passive_default(5, 0.5));
+  // The passive pose's hold takes the held motions' place too; an empty one leaves none.
+  auto pose_hold = std::make_shared<int>(5);
+  reach(ui.passive_default(5, pose_hold, 0.5));
+  ASSERT_EQ(actor->hold_motions.size(), 1u);
+  EXPECT_EQ(actor->hold_motions.front(), pose_hold);
+  reach(ui.passive_default(5, nullptr, 0.5));
   EXPECT_TRUE(actor->hold_motions.empty());
 }
 

@@ -196,7 +196,7 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
   node_ptr hold_with_actor(std::int32_t unit, std::shared_ptr<void> object) override {
     return recorded("hold_with_actor", arguments_text(unit), {unit}, std::move(object));
   }
-  node_ptr passive_default(std::int32_t unit, double seconds) override {
+  node_ptr passive_default(std::int32_t unit, std::shared_ptr<void>, double seconds) override {
     return recorded("passive_default", arguments_text(unit, seconds), {unit});
   }
   node_ptr puppet_call(std::int32_t unit) override { return recorded("puppet_call", arguments_text(unit), {unit}); }

@@ -89,6 +89,10 @@ TEST_F(key_texts_test_t, DirectionKeys) {
   keys.names[{1, 50}] = "Up";
   EXPECT_EQ(text(Interface::guide_key_text(349, 2, true)), "(< / Up / > / v)");
   EXPECT_EQ(text(Interface::guide_key_text(349, 2, false)), "< / Up / > / v");
+  // A direction without a key keeps its place in the list.
+  keys.names[{1, 51}] = "";
+  EXPECT_EQ(text(Interface::guide_key_text(349, 2, true)), "( / Up / > / v)");
+  keys.names[{1, 51}] = "<";
   EXPECT_EQ(text(Interface::guide_key_text(349, 3, true)), "stick");
   keys.slot_word = Interface::empty_key_slot;
   EXPECT_EQ(text(Interface::guide_key_text(349, 2, true)), "arrows");

@@ -73,6 +73,10 @@ TEST_F(unit_markers_test_t, ANewRecordTakesItsKindAndIsUnplaced) {
   const marker_t always(13, 5, data::actor_record(actor_test::kRecord));
   EXPECT_EQ(always.seen, 1);
   EXPECT_EQ(always.shown, 0);
+  // Placed as kind 13, an object's marker is of the object kind and starts unseen.
+  const marker_t always_object(13, 5, data::actor_record(kObjectRecord));
+  EXPECT_EQ(always_object.kind, 3);
+  EXPECT_EQ(always_object.seen, 0);
 }
 
 TEST_F(unit_markers_test_t, UpdateDecidesShownAndSeen) {

@@ -183,6 +183,27 @@ TEST_F(BindingArgumentsTest, OptionalNumbersMayBeLeftOutAtTheEndAndCountAs0) {
   EXPECT_EQ(preloaded, 7);
 }
 
+TEST_F(BindingArgumentsTest, TheSceneFlagAndFieldOfViewMayBeLeftOut) {
+  Fill("_SceneExec", [this](bool prewarm) {
+    ++calls;
+    flag = prewarm;
+  });
+  const struct {
+    const char* call;
+    bool prewarm;
+  } runs[] = {{"_SceneExec()", false}, {"_SceneExec(true)", true}, {"_SceneExec(nil)", false}};
+  for (const auto& run : runs) {
+    flag = !run.prewarm;
+    ASSERT_EQ(Try(run.call), "ok") << run.call;
+    EXPECT_EQ(flag, run.prewarm) << run.call;
+  }
+  float_value = 5.0f;
+  ASSERT_EQ(Try("_SceneSetFov()"), "ok");
+  EXPECT_EQ(float_value, 0.0f);
+  EXPECT_EQ(Try("_SceneExec(true, 1)"),
+            "test:1: error in function '_SceneExec'.\n     argument #2 is 'number'; '[no object]' expected.\n");
+}
+
 TEST_F(BindingArgumentsTest, AnUncaughtArgumentErrorIsAScriptRuntimeError) {
   const char code[] = "GetVar()";
   EXPECT_FALSE(host.DoBuffer(code, sizeof(code) - 1, "=test"));

@@ -114,7 +114,7 @@ class reactions_t {
     if (record.direction != -1) push(at, ui_.turn_actor(unit, record.direction, false, false));
     if (downed || react) {
       if (action_.user && unit == action_.user->unit)
-        push(push(push(at, ui_.passive_default(unit, wait_)), ui_.wait_time(wait_)), ui_.puppet_call(unit));
+        push(push(push(at, ui_.passive_default(unit, nullptr, wait_)), ui_.wait_time(wait_)), ui_.puppet_call(unit));
       else
         push(at, ui_.motion(unit, 7, hold_, nullptr));
     }

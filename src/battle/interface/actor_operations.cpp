@@ -198,8 +198,8 @@ node_ptr battle_interface_t::passive(std::int32_t unit, const std::string& motio
       });
 }
 
-node_ptr battle_interface_t::passive_default(std::int32_t unit, double seconds) {
-  return passive(unit, motion_name(7).str(), false, nullptr, seconds);
+node_ptr battle_interface_t::passive_default(std::int32_t unit, std::shared_ptr<void> hold, double seconds) {
+  return passive(unit, motion_name(7).str(), false, std::move(hold), seconds);
 }
 
 node_ptr battle_interface_t::puppet_call(std::int32_t unit) {

@@ -185,7 +185,7 @@ class battle_interface_t : public interface_t {
   node_ptr begin_hug(std::int32_t first, std::int32_t second, bool at_once) override;
   node_ptr motion(std::int32_t unit, int number, std::weak_ptr<void> watched, std::shared_ptr<void> extra) override;
   node_ptr hold_with_actor(std::int32_t unit, std::shared_ptr<void> object) override;
-  node_ptr passive_default(std::int32_t unit, double seconds) override;
+  node_ptr passive_default(std::int32_t unit, std::shared_ptr<void> hold, double seconds) override;
   node_ptr puppet_call(std::int32_t unit) override;
   node_ptr time_alpha_actor(std::int32_t unit, const std::array<double, 4>& values) override;
   node_ptr scale_actor(std::int32_t unit, float size, double seconds) override;

@@ -15,11 +15,12 @@ namespace {
 constexpr int keyboard_kind = 2;
 constexpr int pad_kind = 3;
 
+// The texts with " / " between each two of them, an empty one keeping its place.
 text_t joined(const std::vector<text_t>& texts, bool wrap) {
   std::string out;
-  for (const text_t& text : texts) {
-    if (!out.empty()) out += " / ";
-    out += text.view();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i != 0) out += " / ";
+    out += texts[i].view();
   }
   if (wrap && texts.size() > 1) out = "(" + out + ")";
   return text_t::create(out);

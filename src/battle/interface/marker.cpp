@@ -42,7 +42,8 @@ std::uint8_t marker_kind_bit(std::int32_t kind) {
 marker_t::marker_t(std::int32_t kind, gameid::UNIT_ID unit, const data::actor_record_t& record)
     : base_kind(kind),
       kind(record && record.has(data::actor_record_t::object) ? object_kind : kind),
-      seen(kind == always_kind ? 1 : 0),
+      // The marker's own kind decides: an object placed as kind 13 is of the object kind and unseen.
+      seen(this->kind == always_kind ? 1 : 0),
       cell{unset_int, unset_int},
       unit(unit) {}
 

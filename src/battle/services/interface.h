@@ -471,8 +471,10 @@ class interface_t {
     return nullptr;
   }
   virtual node_ptr hold_with_actor(std::int32_t /*unit*/, std::shared_ptr<void> /*object*/) { return nullptr; }
-  // The figure's passive pose for the seconds, and its reaction.
-  virtual node_ptr passive_default(std::int32_t /*unit*/, double /*seconds*/) { return nullptr; }
+  // The figure's passive pose for at least the seconds; the hold replaces the actor's held motions.
+  virtual node_ptr passive_default(std::int32_t /*unit*/, std::shared_ptr<void> /*hold*/, double /*seconds*/) {
+    return nullptr;
+  }
   virtual node_ptr puppet_call(std::int32_t /*unit*/) { return nullptr; }
   // The figure fades by the four values; scales to the size over the seconds.
   virtual node_ptr time_alpha_actor(std::int32_t /*unit*/, const std::array<double, 4>& /*values*/) { return nullptr; }

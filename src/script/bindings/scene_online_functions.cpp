@@ -13,13 +13,13 @@ using R = ResultKind;
 constexpr BindingRow kRows[] = {
     // The 3D scene's rows: the effect runtime fills them when it starts.
     {168, "_SceneRelease", "", R::None},
-    {169, "_SceneExec", "bool prewarm", R::None},
+    {169, "_SceneExec", "optional bool prewarm", R::None},
     {170, "_SceneSetInfo",
      "int kind, number value, number size1, number size2, string texture",
      R::None},
     {171, "_SceneSetArea", "float a, float b, float c", R::None},
     {172, "_SceneSetCamera", "number time, number angle1, number angle2, number angle3", R::None},
-    {173, "_SceneSetFov", "float degrees", R::None},
+    {173, "_SceneSetFov", "optional float degrees", R::None},
     {174, "_BeginStaffroll", "string name, bool flag", R::Boolean},
     {175, "IsDebug", "", R::Boolean, AlwaysFalse},
     {176, "IsLeague", "", R::Boolean, AlwaysFalse},
