@@ -30,6 +30,9 @@ class SkipAutoService {
   virtual void SkipAutoOff() = 0;
   virtual void AutoOff() = 0;
   virtual void SkipOff() = 0;
+  // The skip request off and skipping over at once, not at the next frame's skip test: what a
+  // choice, a movie or the curtain starts in this frame is not skipped through.
+  virtual void StopSkipping() = 0;
   // The fast-advance test after a click revealed the page: true asks for one more advance.
   virtual bool FastAdvanceTest() = 0;
   // The auto-mode mark of the enter cursor.
