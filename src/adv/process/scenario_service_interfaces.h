@@ -54,7 +54,8 @@ class VoiceService {
   virtual void UpdateBackVoices(double dt) = 0;
   // Seconds left of the longest voice playing now (0 when none).
   virtual double VoiceTimeLeft() = 0;
-  // The output level (0 to 1) of the first playing voice whose name begins with the prefix, or −1.
+  // The output level (0 to 1) of the last started of the playing voices whose names begin with the
+  // prefix, or −1.
   virtual double LipSyncLevel(const char*) { return -1.0; }
 };
 
