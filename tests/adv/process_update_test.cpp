@@ -515,6 +515,33 @@ TEST_F(ProcessUpdateTest, AnOpenBacklogOrTheInterfaceLockKeepsTheWindowMessagesF
   ScenarioServices().links.Use(nullptr);
 }
 
+// Skipping ends a waiting page and runs the script on in the same frame; a left button pressed in
+// that frame (off the screen, so that it advanced nothing) is not a press for what the script shows
+// next.
+TEST_F(ProcessUpdateTest, APageSkippedOverLeavesTheScriptNoLeftButtonPress) {
+  SkipAutoModes modes;
+  ScenarioServices().skipAuto.Use(&modes);
+  bool pressed_at_run = false;
+  runner.on_run = [&] {
+    pressed_at_run = in().MouseButtonTrigger(0);
+    ScenarioPlay().page.pageWait = 1;
+  };
+  SetSystemFlag(kFlagSkipRequest, true);
+  Frame();  // skipping starts; no page waits yet, so the script queues one
+  ASSERT_TRUE(modes.IsSkipping());
+  runs = 0;
+  Feed(InputEventKind::MouseMove, 0, 0, -40, -40);
+  Feed(InputEventKind::MouseButtonDown, 0);
+  Frame();
+  EXPECT_EQ(runs, 1);  // skipping ended the page
+  EXPECT_FALSE(pressed_at_run);
+  EXPECT_TRUE(in().MouseButtonDown(0));  // still held
+  Feed(InputEventKind::MouseButtonUp, 0);
+  SetSystemFlag(kFlagSkipRequest, false);
+  Frame();
+  ScenarioServices().skipAuto.Use(nullptr);
+}
+
 // A restart the script asked for is made when the update ends; not when the script failed after
 // asking: the scenario stays stopped on the error, and the run that ends so fails.
 TEST_F(ProcessUpdateTest, ARestartAskedForBeforeAScriptErrorIsNotMade) {

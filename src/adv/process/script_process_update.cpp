@@ -376,7 +376,10 @@ class script_update_t {
       if (sc_.backlog->IsOpen()) {
         sc_.backlog->Close();
       } else {
+        // The page skipped over is left as a click leaves it; a press of the left button this
+        // frame was not that click, and what the script shows next does not take it for one.
         EndPageByPlayer();
+        in_.prevMouseButton[0] = in_.mouseButton[0];
         RunOn();
       }
     }
