@@ -9,6 +9,7 @@
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
 #include "adv/variables/script_variables.h"
+#include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "device/input/di_application.h"
 
@@ -252,7 +253,8 @@ void LinkChoice::ShowHints() {
 
 bool LinkChoice::Pointer(POINT* out) {
   *out = DIApplication::Instance().pointer;
-  return ScenarioServices().inputConfig->WindowActive();
+  // A pointer off the window (or of a window in the background) is no place to start from.
+  return ScenarioServices().inputConfig->WindowActive() && OnClientArea(out->x, out->y);
 }
 
 void LinkChoice::Arrow(LinkDirection direction) {
