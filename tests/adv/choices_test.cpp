@@ -281,6 +281,7 @@ TEST_F(ChoicesTest, AReplayAnswersFromTheHistoryWithoutLengtheningIt) {
   LinkChoice& links = Links();
   links.StartLink(false, "");
   EXPECT_EQ(GetVar("Code"), 3);
+  EXPECT_EQ(GetVar("Result"), 1);  // a link choice writes "Code" alone, replayed as played
   EXPECT_FALSE(links.LinkChoiceOpen());
   // A decision made while replaying is not recorded.
   links.DecideLink(2);

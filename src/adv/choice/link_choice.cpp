@@ -78,9 +78,9 @@ void LinkChoice::SetLink(const std::string& name, std::int32_t code, const std::
 void LinkChoice::StartLink(bool may_cancel, const std::string& cancel_name) {
   if (ScenarioServices().saveRecords->Replaying()) {
     std::int32_t result = 0;
+    // The decision writes "Code" alone, as the played choice's decision does.
     if (std::optional<Decision> d = Decisions().TakeNext()) {
       result = d->result;
-      SetVar("Result", d->result);
       SetVar("Code", d->code);
     } else {
       DebugPrintf("Script Loading Error. startlink");
