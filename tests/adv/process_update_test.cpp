@@ -278,7 +278,8 @@ TEST_F(ProcessUpdateTest, PadButtonsActAsKeysForLinksAndRepeatWhileHeld) {
 }
 
 // Pad button 3 newly pressed toggles skip mode and uses up the frame's input, so the press does not
-// also end the page; held, it toggles once; under a top-level menu or a used-up input it does nothing.
+// also end the page; held, it toggles once; under a top-level menu, a used-up input or a window
+// fading in it does nothing.
 TEST_F(ProcessUpdateTest, PadButtonThreeTogglesSkipModeOncePerPress) {
   struct Modes : NullSkipAuto {
     void ToggleSkipMode() override { ++toggles; }
@@ -296,12 +297,14 @@ TEST_F(ProcessUpdateTest, PadButtonThreeTogglesSkipModeOncePerPress) {
     bool top_menu;
     bool input_locked;
     int toggles;
+    bool fading_in = false;
   };
   const Case cases[] = {
       {"button 3", 3, false, false, 1},
       {"button 2 (held skip, no toggle)", 2, false, false, 0},
       {"a top-level menu open", 3, true, false, 0},
       {"the input locked", 3, false, true, 0},
+      {"the window fading in", 3, false, false, 0, true},
   };
   Feed(InputEventKind::PadAdded, static_cast<int>(sorvane::platform::PadKind::XInput));
   for (const Case& c : cases) {
@@ -311,6 +314,7 @@ TEST_F(ProcessUpdateTest, PadButtonThreeTogglesSkipModeOncePerPress) {
     menus.top_menu = c.top_menu;
     ScenarioPlay().advance.inputLockTime = c.input_locked ? 1.0 : 0.0;
     ShowWaitingPage();
+    if (c.fading_in) MessageText().fadeClock = 0.2f;
     Feed(InputEventKind::PadButtonDown, c.button);
     Frame();
     Frame();  // still held

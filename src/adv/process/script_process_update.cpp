@@ -207,10 +207,11 @@ class script_update_t {
     play_.pad.repeatKey = key;
   }
 
-  // The skip toggle of the pad and the skip state; skipping turns auto mode off and keeps the text
-  // from fading in.
+  // The skip toggle of the pad (not while the window fades in) and the skip state; skipping turns
+  // auto mode off and keeps the text from fading in.
   void FollowSkipMode() {
-    if (!consumed_ && !sc_.menus->TopMenuOpen()) {
+    const bool fading_in = text_.fadeClock > 0.0f && CurrentPage().state == kWindowShown;
+    if (!consumed_ && !sc_.menus->TopMenuOpen() && !fading_in) {
       const int toggle_button = sc_.inputConfig->SkipTogglePadButton();
       if (toggle_button >= 0 && in_.PadButtonTrigger(toggle_button)) {
         sc_.skipAuto->ToggleSkipMode();
