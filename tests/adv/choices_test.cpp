@@ -232,6 +232,33 @@ TEST_F(ChoicesTest, ACancelByNameDecidesThatLink) {
   EXPECT_TRUE(links.LinkChoiceOpen());
 }
 
+// With nothing focused an arrow starts from the pointer, and from nowhere while the pointer lies off
+// the window: nothing is focused then and the pointer stays.
+TEST_F(ChoicesTest, AnArrowWithNothingFocusedStartsOnlyFromAPointerOnTheWindow) {
+  struct Case {
+    const char* name;
+    POINT pointer;
+    int focused;
+  } const cases[] = {
+      {"on the window", {100, 110}, 1},
+      {"left of the window", {-40, 110}, -1},
+      {"below the window", {100, 720}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkChoice& links = Links();
+    links.StartLink(false, "");
+    layers_.warps.clear();
+    PointerAt(c.pointer.x, c.pointer.y);
+    links.LinkKey(0x28);  // Down
+    EXPECT_EQ(links.focused, c.focused);
+    EXPECT_EQ(layers_.warps.size(), c.focused < 0 ? 0u : 1u);
+    links.ClearLinks();
+    links.open = false;
+    ScenarioPlay().advHoldCount = 0;
+  }
+}
+
 TEST_F(ChoicesTest, TheWheelMovesTheFocusAsTheArrowsDo) {
   LinkChoice& links = Links();
   links.StartLink(false, "");
@@ -254,6 +281,7 @@ TEST_F(ChoicesTest, AReplayAnswersFromTheHistoryWithoutLengtheningIt) {
   LinkChoice& links = Links();
   links.StartLink(false, "");
   EXPECT_EQ(GetVar("Code"), 3);
+  EXPECT_EQ(GetVar("Result"), 1);  // a link choice writes "Code" alone, replayed as played
   EXPECT_FALSE(links.LinkChoiceOpen());
   // A decision made while replaying is not recorded.
   links.DecideLink(2);

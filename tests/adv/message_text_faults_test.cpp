@@ -185,6 +185,8 @@ TEST_F(MessageTextFaultsTest, AnUndrawableCharacterIsNamedWithItsPage) {
   SetSetting("TextSpeed", 12);
   EXPECT_FALSE(DrawPageText(std::string("ab\x80") + kA, "page 3"));
   EXPECT_TRUE(Logged("page 3: the character 0x80 cannot be drawn"));
+  // The text's own warning line stands as for any text that did not lay out.
+  EXPECT_TRUE(Logged(std::string("script:_text: warning. ab\x80") + kA));
 }
 
 }  // namespace

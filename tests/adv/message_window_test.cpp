@@ -1,8 +1,20 @@
 // Showing and hiding the two message windows, and their fade.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "adv/message/enter_cursor.h"
 #include "adv/message/window_state.h"
+#include "adv/page/sprite_handle.h"
 #include "adv/process/scenario_state.h"
+#include "app/files/file_roots.h"
+#include "app/files/path_table.h"
+#include "core/log.h"
+#include "device/plane/d3d_plane.h"
 #include "page_test_support.h"
 
 namespace {
@@ -74,6 +86,64 @@ TEST_F(MessageWindowTest, SnapshotIsAskedForWhileFlagElevenIsClearOrJustCleared)
   SetSystemFlag(kFlagSnapshotHold, false);
   RefreshAdvReadyFlag();
   EXPECT_EQ(requests, 3);
+}
+
+// A message plane whose fade step fails is named in the log with the step's error.
+TEST_F(MessageWindowTest, AFailingPlaneStepIsLoggedWithItsError) {
+  std::string logged;
+  const int listener = sorvane::AddLogListener([&](std::string_view text) { logged.append(text); });
+  D3DPlaneRef plane = D3DPlaneRef::Adopt(new D3DPlane());
+  plane->name = "MSG WORD";
+  plane->update = [](D3DPlane*, void*) -> HRESULT { return E_OUTOFMEMORY; };
+  UpdatePlaneLogged(plane.get());
+  plane->name.clear();
+  UpdatePlaneLogged(plane.get());
+  sorvane::RemoveLogListener(listener);
+  EXPECT_NE(logged.find("D3DPlane::Update: E_OUTOFMEMORY \"MSG WORD\""), std::string::npos) << logged;
+  EXPECT_NE(logged.find("D3DPlane::Update: E_OUTOFMEMORY \"no name\""), std::string::npos) << logged;
+}
+
+// The enter cursor's sprite keeps its pixels on a screen of the layout's size and is filtered on a
+// scaled one.
+TEST_F(MessageWindowTest, TheEnterCursorSpriteIsFilteredOnlyOnAScaledScreen) {
+  struct FilterSprite : MessageSprite {
+    explicit FilterSprite(int* f) : filter(f) {}
+    void SetPosition(float, float) override {}
+    void SetScale(float) override {}
+    void SetAlpha(float) override {}
+    void SetVisible(bool) override {}
+    bool Play(const char*, int) override { return true; }
+    void Draw() override {}
+    void SetFilter(int f) override { *filter = f; }
+    int* filter;
+  };
+  char pattern[] = "/tmp/sorvane_enter_cursor_XXXXXX";
+  const std::filesystem::path base = mkdtemp(pattern);
+  for (const char* sub : {"game", "user", "config"}) std::filesystem::create_directories(base / sub);
+  sorvane::files::SetFileRoots({base / "game", base / "user", base / "config"});
+  const std::filesystem::path file = MakeFilePath(6, "%s", "dibo");
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file).put('\n');
+  int filter = 0;
+  MessageSpriteFactory() = [&filter](const char*) -> std::unique_ptr<MessageSprite> {
+    return std::make_unique<FilterSprite>(&filter);
+  };
+  const struct { int width, height, filter; } cases[] = {{1280, 720, 1}, {1920, 1080, 2}, {640, 360, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    SetClientSize(c.width, c.height);
+    MessageText().cursorSprite.reset();
+    MessageText().cursorSpriteMissing = false;
+    filter = 0;
+    CreateEnterCursorSprite();
+    ASSERT_NE(MessageText().cursorSprite, nullptr);
+    EXPECT_EQ(filter, c.filter);
+  }
+  MessageText().cursorSprite.reset();
+  MessageSpriteFactory() = nullptr;
+  SetClientSize(1280, 720);
+  sorvane::files::SetFileRoots({});
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace

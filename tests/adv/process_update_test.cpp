@@ -278,7 +278,8 @@ TEST_F(ProcessUpdateTest, PadButtonsActAsKeysForLinksAndRepeatWhileHeld) {
 }
 
 // Pad button 3 newly pressed toggles skip mode and uses up the frame's input, so the press does not
-// also end the page; held, it toggles once; under a top-level menu or a used-up input it does nothing.
+// also end the page; held, it toggles once; under a top-level menu, a used-up input or a window
+// fading in it does nothing.
 TEST_F(ProcessUpdateTest, PadButtonThreeTogglesSkipModeOncePerPress) {
   struct Modes : NullSkipAuto {
     void ToggleSkipMode() override { ++toggles; }
@@ -296,12 +297,14 @@ TEST_F(ProcessUpdateTest, PadButtonThreeTogglesSkipModeOncePerPress) {
     bool top_menu;
     bool input_locked;
     int toggles;
+    bool fading_in = false;
   };
   const Case cases[] = {
       {"button 3", 3, false, false, 1},
       {"button 2 (held skip, no toggle)", 2, false, false, 0},
       {"a top-level menu open", 3, true, false, 0},
       {"the input locked", 3, false, true, 0},
+      {"the window fading in", 3, false, false, 0, true},
   };
   Feed(InputEventKind::PadAdded, static_cast<int>(sorvane::platform::PadKind::XInput));
   for (const Case& c : cases) {
@@ -311,6 +314,7 @@ TEST_F(ProcessUpdateTest, PadButtonThreeTogglesSkipModeOncePerPress) {
     menus.top_menu = c.top_menu;
     ScenarioPlay().advance.inputLockTime = c.input_locked ? 1.0 : 0.0;
     ShowWaitingPage();
+    if (c.fading_in) MessageText().fadeClock = 0.2f;
     Feed(InputEventKind::PadButtonDown, c.button);
     Frame();
     Frame();  // still held
@@ -513,6 +517,33 @@ TEST_F(ProcessUpdateTest, AnOpenBacklogOrTheInterfaceLockKeepsTheWindowMessagesF
   SetSystemFlag(kFlagInterfaceLock, false);
   ScenarioServices().backlog.Use(nullptr);
   ScenarioServices().links.Use(nullptr);
+}
+
+// Skipping ends a waiting page and runs the script on in the same frame; a left button pressed in
+// that frame (off the screen, so that it advanced nothing) is not a press for what the script shows
+// next.
+TEST_F(ProcessUpdateTest, APageSkippedOverLeavesTheScriptNoLeftButtonPress) {
+  SkipAutoModes modes;
+  ScenarioServices().skipAuto.Use(&modes);
+  bool pressed_at_run = false;
+  runner.on_run = [&] {
+    pressed_at_run = in().MouseButtonTrigger(0);
+    ScenarioPlay().page.pageWait = 1;
+  };
+  SetSystemFlag(kFlagSkipRequest, true);
+  Frame();  // skipping starts; no page waits yet, so the script queues one
+  ASSERT_TRUE(modes.IsSkipping());
+  runs = 0;
+  Feed(InputEventKind::MouseMove, 0, 0, -40, -40);
+  Feed(InputEventKind::MouseButtonDown, 0);
+  Frame();
+  EXPECT_EQ(runs, 1);  // skipping ended the page
+  EXPECT_FALSE(pressed_at_run);
+  EXPECT_TRUE(in().MouseButtonDown(0));  // still held
+  Feed(InputEventKind::MouseButtonUp, 0);
+  SetSystemFlag(kFlagSkipRequest, false);
+  Frame();
+  ScenarioServices().skipAuto.Use(nullptr);
 }
 
 // A restart the script asked for is made when the update ends; not when the script failed after

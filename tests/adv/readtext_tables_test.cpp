@@ -177,6 +177,22 @@ TEST_F(SeenRecordsTest, APageReadTwiceIsUnreadOnceAndWrittenOnce) {
   EXPECT_TRUE(GetSystemFlag(kFlagSkipRequest));
 }
 
+// A page read and then left by a game reset (a load, the way back to the title) before the frame
+// that writes the table stays read in the file; a reset with nothing changed writes nothing.
+TEST_F(SeenRecordsTest, APageReadJustBeforeAResetStaysReadInTheFile) {
+  ASSERT_TRUE(MarkPageRead("script\\trial.lua", 3));
+  ForgetCurrentPage();
+  EXPECT_FALSE(ReadText().pageUnread);
+  EXPECT_EQ(ReadText().lastPage, -1);
+  EXPECT_TRUE(WaitForBackgroundWrites());
+  EXPECT_EQ(File("save900.dat"), Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x08}));
+  fs::remove(base_ / "user" / "save" / "save900.dat");
+  ForgetCurrentPage();
+  SaveSeenTablesAtExit();
+  EXPECT_TRUE(WaitForBackgroundWrites());
+  EXPECT_FALSE(fs::exists(base_ / "user" / "save" / "save900.dat"));
+}
+
 TEST_F(SeenRecordsTest, TheFileIsReadOnFirstUseAndADamagedOneMarksNothing) {
   WriteFile("save900.dat", {1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x08});
   EXPECT_FALSE(MarkPageRead("trial", 3));  // read in an earlier run

@@ -51,11 +51,12 @@ class ScriptProcessFixture : public PageFixture {
     in().Poll();
     ScriptProcessUpdate(process, kStep);
   }
-  // A page on screen waiting for the player.
+  // A page on screen waiting for the player, its window's fade over.
   void ShowWaitingPage() {
     ScenarioPlay().page.pageWait = 1;
     CurrentPage().state = kWindowShown;
     CurrentPage().lineCount = 1;
+    MessageText().fadeClock = 0.0f;
   }
 
   CScriptProcess process;

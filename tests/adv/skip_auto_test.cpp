@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "adv/choice/select_menu.h"
+#include "adv/commands/page_commands.h"
 #include "adv/engine/script_process.h"
+#include "adv/menus/script_menu.h"
 #include "adv/process/page_wait.h"
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
@@ -212,6 +215,43 @@ TEST_F(SkipAutoTest, TheSkipKeyAndPadButtonSkipForTheFrameOnly) {
   EXPECT_FALSE(modes.IsSkipping());
 }
 
+// A choice and the curtain end skipping in the frame they come in, not at the next frame's skip
+// test; with MsgSkipLowCancel they leave it running. A choice also ends auto mode.
+TEST_F(SkipAutoTest, AChoiceAndTheCurtainEndSkippingAtOnce) {
+  ScriptMenus().metricsRead = true;
+  const char* const options[16] = {"Yes", "No"};
+  struct Case {
+    const char* name;
+    bool choice;
+    int low_cancel;
+    ModeFlags to;
+  } const cases[] = {
+      {"a choice", true, 0, {0, 0, 0}},
+      {"a choice under MsgSkipLowCancel", true, 1, {1, 1, 1}},
+      {"the curtain", false, 0, {1, 0, 0}},
+      {"the curtain under MsgSkipLowCancel", false, 1, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSetting("MsgSkipLowCancel", static_cast<DWORD>(c.low_cancel));
+    SetSystemFlag(kFlagAutoMode, true);
+    SetSystemFlag(kFlagSkipRequest, true);
+    modes.UpdateSkipping();
+    ASSERT_TRUE(modes.IsSkipping());
+    if (c.choice)
+      CmdSelect(1, false, 0, options);
+    else
+      CmdCurtain(true, 0.5);
+    const ModeFlags now{SystemFlagValue(kFlagAutoMode), SystemFlagValue(kFlagSkipRequest),
+                        SystemFlagValue(kFlagSkipping)};
+    EXPECT_EQ(now, c.to);
+    EXPECT_EQ(modes.IsSkipping(), c.to.skipping != 0);
+    ResetSelectMenus();
+    script_menus::DestroyAll();
+  }
+  SetSetting("MsgSkipLowCancel", 0);
+}
+
 TEST_F(SkipAutoTest, TheCommandsAreAvailableOnlyOnTheScenarioWithNothingInTheWay) {
   EXPECT_FALSE(modes.CanAuto());  // no script process on top
   EXPECT_FALSE(modes.CanSkip());
@@ -336,8 +376,10 @@ TEST_F(SkipAutoTest, TheEnterCursorShowsTheModeStartingRunningAndEnding) {
   modes.SetSpriteSource([]() -> ModePatternSprite* { return g_sprite; });
   SetSetting("MsgSkipUnseen", 1);
 
-  modes.ShowModeEnd();  // no pattern yet: the standard one
+  sprite.end_hook = [] {};  // a hook left from an earlier pattern
+  modes.ShowModeEnd();      // no pattern yet: the standard one, with no end hook
   EXPECT_EQ(sprite.pattern, "STANDARD");
+  EXPECT_FALSE(sprite.end_hook);
   modes.ToggleAutoMode();
   EXPECT_EQ(sprite.pattern, "AUTO_BEGIN");
   EXPECT_EQ(sprite.play_mode, 25);

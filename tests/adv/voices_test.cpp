@@ -38,8 +38,8 @@ class VoicesTest : public PageFixture {
     Settings() = SettingsStore();
     PageFixture::TearDown();
   }
-  void AddFile(const std::string& name, std::size_t frames) {
-    device.files["voice\\" + name] = sound_test::make_wave(sound_test::constant(frames, 16000));
+  void AddFile(const std::string& name, std::size_t frames, std::int16_t level = 16000) {
+    device.files["voice\\" + name] = sound_test::make_wave(sound_test::constant(frames, level));
   }
   void Frames(int n, double step = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) {
@@ -225,6 +225,11 @@ TEST_F(VoicesTest, VoiceTimesAndTheLipSyncLevel) {
   EXPECT_NEAR(voices->GetVoiceTime(nullptr), 0.9, 1e-3);  // the longest remaining
   EXPECT_NEAR(voices->LipSyncLevel("li"), 16000.0 / 32767.0 * 2.0 > 1.0 ? 1.0 : 16000.0 / 32767.0 * 2.0, 1e-3);
   EXPECT_EQ(voices->LipSyncLevel("Me"), -1.0);
+  // Of two voices of the character playing at once, the one started last moves the mouth.
+  AddFile("Li_soft", 44100, 4000);
+  voices->CmdPlayvoice("Li_soft", false);
+  device.render(441);
+  EXPECT_NEAR(voices->LipSyncLevel("Li"), 4000.0 / 32767.0 * 2.0, 1e-3);
 }
 
 TEST_F(VoicesTest, VoiceNamesStayInTheVoiceFolder) {

@@ -9,6 +9,7 @@
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
 #include "adv/variables/script_variables.h"
+#include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "device/input/di_application.h"
 
@@ -77,9 +78,9 @@ void LinkChoice::SetLink(const std::string& name, std::int32_t code, const std::
 void LinkChoice::StartLink(bool may_cancel, const std::string& cancel_name) {
   if (ScenarioServices().saveRecords->Replaying()) {
     std::int32_t result = 0;
+    // The decision writes "Code" alone, as the played choice's decision does.
     if (std::optional<Decision> d = Decisions().TakeNext()) {
       result = d->result;
-      SetVar("Result", d->result);
       SetVar("Code", d->code);
     } else {
       DebugPrintf("Script Loading Error. startlink");
@@ -252,7 +253,8 @@ void LinkChoice::ShowHints() {
 
 bool LinkChoice::Pointer(POINT* out) {
   *out = DIApplication::Instance().pointer;
-  return ScenarioServices().inputConfig->WindowActive();
+  // A pointer off the window (or of a window in the background) is no place to start from.
+  return ScenarioServices().inputConfig->WindowActive() && OnClientArea(out->x, out->y);
 }
 
 void LinkChoice::Arrow(LinkDirection direction) {

@@ -85,7 +85,7 @@ class LinkChoice : public LinkService {
 
  private:
   bool Position(int index, POINT* out);
-  // The pointer's position; false when the game window is not active.
+  // The pointer's position; false when the game window is not active or the pointer lies off it.
   static bool Pointer(POINT* out);
   void SameGroup(int index, const std::function<void(ScriptLink&)>& fn);
   void PlayGroupMotions(int index, int first, int then, float shake);

@@ -197,8 +197,10 @@ void CmdSelect(std::int32_t number, bool cancel, std::int32_t cursor, const char
     menu->current = s.pendingDefault;
   s.pendingDefault = -1;
   ShowMessageWindowNow();
-  if (sorvane::settings::MainSettingValues().GetInt("MsgSkipLowCancel") == 0)
+  if (sorvane::settings::MainSettingValues().GetInt("MsgSkipLowCancel") == 0) {
     ScenarioServices().skipAuto->SkipAutoOff();
+    ScenarioServices().skipAuto->StopSkipping();
+  }
 }
 
 void CmdParam(const char* text, std::int32_t value, const char*) {

@@ -214,5 +214,5 @@ void CmdSave(const char* label, const char* title, bool flag) {
 void CmdCurtain(bool close, double seconds) {
   if (GameRect.left > 0 || GameRect.top > 0) ScenarioServices().layers->Curtain(close, seconds < 0.0 ? 0.5 : seconds);
   SetEnterCursorVisible(false);
-  if (Setting("MsgSkipLowCancel") == 0) ScenarioServices().skipAuto->SkipOff();
+  if (Setting("MsgSkipLowCancel") == 0) ScenarioServices().skipAuto->StopSkipping();
 }

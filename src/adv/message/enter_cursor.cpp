@@ -47,6 +47,8 @@ void CreateEnterCursorSprite() {
   const MessageSizes sz = CurrentMessageSizes();
   m.cursorSprite->SetPosition(static_cast<float>(r.markX), static_cast<float>(r.markY));
   m.cursorSprite->SetScale(static_cast<float>(sz.s));
+  // Drawn at its own size it keeps its pixels; scaled it is filtered.
+  m.cursorSprite->SetFilter(sz.s == 1.0 ? 1 : 2);
   m.cursorSprite->Play("STANDARD", 25);
   // A sprite made again (after the screen's reset, or once a page is under way) shows only while
   // the page's text is complete, as the one it replaces did: a camp or a shop opened over the

@@ -88,14 +88,13 @@ std::string_view FirstUndrawableChar(std::string_view text) {
 
 void WarnOfLine(const std::string& text, std::string_view place) {
   DebugPrintf("%s", "");
-  const std::string_view undrawable = FirstUndrawableChar(text);
-  if (undrawable.empty()) {
-    DebugPrintf("%s:%s: warning. %s", "script", "_text", text.c_str());
-  } else {
+  DebugPrintf("%s:%s: warning. %s", "script", "_text", text.c_str());
+  // A character the window cannot draw is named, with the script and the page it is on.
+  if (const std::string_view undrawable = FirstUndrawableChar(text); !undrawable.empty()) {
     std::string where = CurrentScriptName();
     if (!place.empty()) where += (where.empty() ? "" : " ") + std::string(place);
-    DebugPrintf("%s:%s: warning. %s: the character 0x%02X cannot be drawn (a space stands for it): %s", "script",
-                "_text", where.c_str(), static_cast<unsigned>(static_cast<unsigned char>(undrawable[0])), text.c_str());
+    DebugPrintf("%s:%s: %s: the character 0x%02X cannot be drawn (a space stands for it)", "script", "_text",
+                where.c_str(), static_cast<unsigned>(static_cast<unsigned char>(undrawable[0])));
   }
   DebugPrintf("%s", "");
 }

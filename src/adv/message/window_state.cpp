@@ -8,6 +8,7 @@
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
+#include "platform/d3d9/error_text.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ void UpdatePlaneLogged(D3DPlane* plane) {
   if (!plane) return;
   const HRESULT hr = plane->Update();
   if (FAILED(hr))
-    DebugPrintf("%s: %s \"%s\"", "D3DPlane::Update", "error", plane->name.empty() ? "no name" : plane->name.c_str());
+    DebugPrintf("%s: %s \"%s\"", "D3DPlane::Update", D3DErrorText(hr),
+                plane->name.empty() ? "no name" : plane->name.c_str());
 }
 
 void UpdateMessagePlanes() {

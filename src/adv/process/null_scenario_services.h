@@ -16,6 +16,7 @@ class NullSkipAuto : public SkipAutoService {
   void SkipAutoOff() override { notice.Note(); }
   void AutoOff() override { notice.Note(); }
   void SkipOff() override { notice.Note(); }
+  void StopSkipping() override { notice.Note(); }
   bool FastAdvanceTest() override { return notice.Answer(false); }
   void StartAutoMark() override { notice.Note(); }
   void ShowMode(bool) override { notice.Note(); }

@@ -30,6 +30,9 @@ class SkipAutoService {
   virtual void SkipAutoOff() = 0;
   virtual void AutoOff() = 0;
   virtual void SkipOff() = 0;
+  // The skip request off and skipping over at once, not at the next frame's skip test: what a
+  // choice, a movie or the curtain starts in this frame is not skipped through.
+  virtual void StopSkipping() = 0;
   // The fast-advance test after a click revealed the page: true asks for one more advance.
   virtual bool FastAdvanceTest() = 0;
   // The auto-mode mark of the enter cursor.
@@ -51,7 +54,8 @@ class VoiceService {
   virtual void UpdateBackVoices(double dt) = 0;
   // Seconds left of the longest voice playing now (0 when none).
   virtual double VoiceTimeLeft() = 0;
-  // The output level (0 to 1) of the first playing voice whose name begins with the prefix, or −1.
+  // The output level (0 to 1) of the last started of the playing voices whose names begin with the
+  // prefix, or −1.
   virtual double LipSyncLevel(const char*) { return -1.0; }
 };
 

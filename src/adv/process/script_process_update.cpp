@@ -208,10 +208,11 @@ class script_update_t {
     play_.pad.repeatKey = key;
   }
 
-  // The skip toggle of the pad and the skip state; skipping turns auto mode off and keeps the text
-  // from fading in.
+  // The skip toggle of the pad (not while the window fades in) and the skip state; skipping turns
+  // auto mode off and keeps the text from fading in.
   void FollowSkipMode() {
-    if (!consumed_ && !sc_.menus->TopMenuOpen()) {
+    const bool fading_in = text_.fadeClock > 0.0f && CurrentPage().state == kWindowShown;
+    if (!consumed_ && !sc_.menus->TopMenuOpen() && !fading_in) {
       const int toggle_button = sc_.inputConfig->SkipTogglePadButton();
       if (toggle_button >= 0 && in_.PadButtonTrigger(toggle_button)) {
         sc_.skipAuto->ToggleSkipMode();
@@ -377,7 +378,10 @@ class script_update_t {
       if (sc_.backlog->IsOpen()) {
         sc_.backlog->Close();
       } else {
+        // The page skipped over is left as a click leaves it; a press of the left button this
+        // frame was not that click, and what the script shows next does not take it for one.
         EndPageByPlayer();
+        in_.prevMouseButton[0] = in_.mouseButton[0];
         RunOn();
       }
     }

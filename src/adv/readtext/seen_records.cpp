@@ -114,14 +114,20 @@ bool LoadReadText(const std::string& path) { return ReadTableFile(path, &ReadTex
 bool SaveReadText(const std::string& path) { return WriteTableFile(path, ReadText().table.Bytes()); }
 
 void ClearReadText() {
-  ReadText().table.Clear();
-  ForgetCurrentPage();
+  ReadTextState& rt = ReadText();
+  rt.table.Clear();
+  rt.pageUnread = 0;
+  rt.dirty = 0;
+  rt.lastPage = -1;
 }
 
 void ForgetCurrentPage() {
   ReadTextState& rt = ReadText();
+  // A page read since the table was last written (the player reads it, then loads a game or goes
+  // back to the title) stays read: the table is written before its change is forgotten. A table
+  // whose path is refused stays changed, for the end of the run.
+  if (rt.loaded && rt.dirty) HandOver(rt, ReadTextPath());
   rt.pageUnread = 0;
-  rt.dirty = 0;
   rt.lastPage = -1;
 }
 

@@ -46,7 +46,8 @@ bool LoadReadText(const std::string& path);
 bool SaveReadText(const std::string& path);
 // Empties the table; no page unread, nothing changed, no last page.
 void ClearReadText();
-// The game reset's part: no page unread, nothing changed, no last page; the table stays.
+// The game reset's part: a table changed since it was last written goes to the background writer
+// first; then no page unread, no last page; the table stays.
 void ForgetCurrentPage();
 
 // The player took option `key` of choice `choice`; when that is new the table is handed to the

@@ -87,6 +87,10 @@ void SkipAutoModes::SkipAutoOff() {
 }
 void SkipAutoModes::AutoOff() { Word(kFlagAutoMode) = 0; }
 void SkipAutoModes::SkipOff() { Word(kFlagSkipRequest) = 0; }
+void SkipAutoModes::StopSkipping() {
+  Word(kFlagSkipRequest) = 0;
+  Word(kFlagSkipping) = 0;
+}
 
 bool SkipAutoModes::FastAdvanceTest() { return IsFastAdvance(); }
 
@@ -149,6 +153,7 @@ void SkipAutoModes::ShowModeEnd() {
     });
     sprite->StartPattern(end_pattern, kPatternPlayMode);
   } else {
+    sprite->SetEndHook(nullptr);
     sprite->StartPattern("STANDARD", kPatternPlayMode);
   }
   sprite->SetPatternVisible(true);

@@ -22,6 +22,7 @@ class SkipAutoModes : public SkipAutoService {
   void SkipAutoOff() override;
   void AutoOff() override;
   void SkipOff() override;
+  void StopSkipping() override;
   bool FastAdvanceTest() override;
   void StartAutoMark() override { ShowModeBegin(); }
   void ShowMode(bool begin) override;

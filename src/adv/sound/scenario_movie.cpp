@@ -44,7 +44,10 @@ bool CmdPlaymovie(const char* file) {
   static ScenarioMovieEnd end_handler;
   movie->SetEndHandler(&end_handler);
   movie->SetVolume(MusicVolumeLevel() - 10000);
-  if (sorvane::settings::MainSettingValues().Get("MsgSkipLowCancel") == 0) sc.skipAuto->SkipAutoOff();
+  if (sorvane::settings::MainSettingValues().Get("MsgSkipLowCancel") == 0) {
+    sc.skipAuto->SkipAutoOff();
+    sc.skipAuto->StopSkipping();
+  }
   return true;
 }
 

@@ -161,11 +161,13 @@ double ScenarioVoices::GetVoiceTime(const char* name) {
 }
 
 double ScenarioVoices::LipSyncLevel(const char* prefix) {
+  // Each playing voice of the character moves the mouth in turn: the one started last has the say.
+  double level = -1.0;
   for (const CountedRef<DSSound>& s : voiceList) {
     if (!s->IsPlaying() || s->GetName().empty() || !BeginsWithNoCase(s->GetName(), prefix ? prefix : "")) continue;
-    return std::clamp(s->GetCurrentPosition() / 32767.0 * 2.0, 0.0, 1.0);
+    level = std::clamp(s->GetCurrentPosition() / 32767.0 * 2.0, 0.0, 1.0);
   }
-  return -1.0;
+  return level;
 }
 
 void ScenarioVoices::StartFade(DSSound* sound, LONG target, DWORD total_ms) {

@@ -57,7 +57,8 @@ class ScenarioVoices : public VoiceService, public BackVoiceHost {
   int PlayVoice(const char* name, bool remember);
   double GetVoiceTime(const char* name);
   bool IsOncePlayVoice(const char* name) { return table.IsOncePlayVoice(name); }
-  // The mouth value (0..1) of the first playing voice whose name begins with `prefix`; -1 when none.
+  // The mouth value (0..1) of the last started of the playing voices whose names begin with
+  // `prefix`; -1 when none.
   double LipSyncLevel(const char* prefix) override;
   void StopBackVoiceSounds();
 
