@@ -81,7 +81,7 @@ bool Gallery::IsReservedSaveNumber(int number) {
 
 bool Gallery::LoadFlagData(int number, FlagFileStore& store) {
   if (IsReservedSaveNumber(number)) {
-    DebugPrintf("Title: flag file number %d belongs to another save file\n", number);
+    DebugPrintf("Title: flag file number %d belongs to another save file", number);
     return false;
   }
   store_ = &store;
@@ -125,8 +125,7 @@ std::optional<std::pair<std::size_t, std::uint8_t>> Gallery::FindName(std::strin
     const auto names = SplitNames(items_[i]);
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (k >= kMaxNamesPerItem) {
-        DebugPrintf("Title: %s error: item(\"%s\") fname(\"%s\")\n", what, items_[i].c_str(),
-                    std::string(name).c_str());
+        DebugPrintf("Title: %s error: item(\"%s\") fname(\"%s\")", what, items_[i].c_str(), std::string(name).c_str());
         break;
       }
       if (SameName(names[k], name)) return std::pair{i, static_cast<std::uint8_t>(1U << k)};

@@ -51,9 +51,10 @@ class Gallery {
   bool SetMeFlag(std::string_view name, bool save);
   bool CheckFlag(std::string_view name) const;
   int GetFlag(int item) const;
-  // Sets an item's flag byte and keeps the flag file in step: the names of the set bits are stored.
+  // Sets an item's flag byte for this run and saves the flags: the file keeps only the names seen,
+  // so the byte holds until the flags are loaded again.
   void SetFlag(int item, int value);
-  // The unlock word: every item's every name is seen, and the flag file says so.
+  // The unlock word: every item's every name is seen; the next save of the flags writes them.
   void UnlockAll();
 
   const std::vector<std::string>& Items() const { return items_; }

@@ -77,7 +77,11 @@ TEST_F(GalleryTest, SetMeFlagMarksTheFirstItemOnly) {
   EXPECT_FALSE(gallery.SetMeFlag("nothing", true));
   EXPECT_FALSE(gallery.SetMeFlag("*", true));
   EXPECT_FALSE(gallery.SetMeFlag("", true));
-  EXPECT_FALSE(gallery.SetMeFlag("i", true));  // a ninth name is never matched
+  {
+    title_test::LogTap log;
+    EXPECT_FALSE(gallery.SetMeFlag("i", true));  // a ninth name is never matched
+    EXPECT_EQ(log.text, "Title: SetMeFlag error: item(\"a+b+c+d+e+f+g+h+i\") fname(\"i\")\r\n");
+  }
   EXPECT_TRUE(gallery.SetMeFlag("h", true));
   EXPECT_EQ(gallery.GetFlag(4), 0x80);
 }
