@@ -78,7 +78,6 @@ void InitTitle() {
   s.process = nullptr;
   s.view = std::make_unique<title::TitleView>();
   s.exit_requested = false;
-  s.mouse_lock = 0;
 }
 
 void ExecTitle() {

@@ -129,6 +129,21 @@ TEST_F(TitleScreenTest, ATitleIsBuiltPlayedWithThePointerAndEnded) {
   EXPECT_EQ(TitleState().process, nullptr);
 }
 
+// The lock that ActiveMouse sets belongs to the program, not to a view: a title built anew under
+// it still ignores a left press until it has run out.
+TEST_F(TitleScreenTest, TheMouseLockOfActiveMouseOutlastsANewTitle) {
+  Call("ActiveMouse");
+  ShowTwoButtons();
+  CProcess* title = GetTopProcess();
+  ASSERT_NE(title, nullptr);
+  title->WindowMessage(nullptr, kMouseMove, 0, (120 << 16) | 150);
+  EXPECT_EQ(title->WindowMessage(nullptr, kLeftDown, 0, 0), 1);
+  EXPECT_EQ(TitleState().view->PressedDown(), -1);
+  title->Update(0.2);
+  EXPECT_EQ(title->WindowMessage(nullptr, kLeftDown, 0, 0), 0);
+  EXPECT_EQ(TitleState().view->PressedDown(), 0);
+}
+
 // Keys reach the title as key messages: Down moves the pointer onto the button below it, Enter
 // clicks there, as a mouse would.
 TEST_F(TitleScreenTest, TheKeyboardMovesThePointerOntoAButtonAndClicksIt) {
