@@ -315,7 +315,7 @@ TEST_F(TitleScreenTest, TheFlagBytesAreReadAndWrittenOnlyForItemsThatExist) {
 // The item menu lists an item's names: a name not seen yet is refused, a seen one is the choice
 // the title calls "_mecall" with; a cancel keeps its right click from reaching a button.
 TEST_F(TitleScreenTest, TheItemMenuRefusesUnseenNamesAndKeepsTheChoiceOfASeenOne) {
-  WriteData("names.dat", title_test::TextRecords({"scene1+scene2"}));
+  WriteData("names.dat", title_test::TextRecords({"scene1+scene2", "a+b+c+d+e+f+g+h+i"}));
   WriteData("key.dat", title_test::Word(77));
   Call("LoadTitleNameData", {"names"});
   Call("LoadTitleScranbleData", {"key"});
@@ -363,6 +363,10 @@ TEST_F(TitleScreenTest, TheItemMenuRefusesUnseenNamesAndKeepsTheChoiceOfASeenOne
   ASSERT_NE(menu, nullptr);
   Call("_MeMenu", {std::int32_t{5}, "", "", "", "", "", "", "", ""});
   EXPECT_EQ(TitleState().item_menu, menu);
+  // One for an item of more names than a menu lists closes the open one and shows none.
+  Call("_MeMenu", {std::int32_t{1}, "", "", "", "", "", "", "", ""});
+  EXPECT_EQ(TitleState().item_menu, nullptr);
+  EXPECT_EQ(TitleGallery().Choice(), -1);
   CloseTitleItemMenu();
 }
 
