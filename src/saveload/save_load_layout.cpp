@@ -61,6 +61,10 @@ float ModeMenuY(const save_load_layout_t& l, int title_image_height) {
   return l.title_y + static_cast<float>(title_image_height) + l.mode_gap;
 }
 
+float TitleImageLeft(const save_load_layout_t& l, int image_width, double scale) {
+  return static_cast<float>(l.title_x - image_width * scale * 0.5);
+}
+
 float SmallMenuX(const save_load_layout_t& l, int longest_bytes, int font) {
   return static_cast<float>(std::trunc(l.panel_x - (font * longest_bytes) / 2.0 - 67.2 - (l.k - 1) * 48 + 0.5));
 }

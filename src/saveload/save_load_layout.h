@@ -39,6 +39,10 @@ save_load_layout_t MakeSaveLoadLayout(double scale, int ox, int oy, int page_cou
 // The mode menu's y: under the title image (its height in pixels) or at the panel's top without one.
 float ModeMenuY(const save_load_layout_t& l, int title_image_height);
 
+// The left edge of a title picture of that width (texture pixels) drawn at the scale, centred on the
+// title's centre.
+float TitleImageLeft(const save_load_layout_t& l, int image_width, double scale);
+
 // The x of a small menu whose longest item word has that many bytes, at font size `font`.
 float SmallMenuX(const save_load_layout_t& l, int longest_bytes, int font);
 

@@ -302,8 +302,7 @@ void save_load_menu2_t::CentreTitleBesidePanel() {
   layout_.title_x = std::trunc(layout_.title_x + 0.5f);
   layout_.title_y = std::trunc(layout_.title_y + 0.5f);
   if (!title_image_) return;
-  const auto s = static_cast<float>(ScreenScale);
-  title_left_ = std::trunc(layout_.title_x - static_cast<float>(title_image_->image_width) * s * 0.5f + 0.5f);
+  title_left_ = TitleImageLeft(layout_, title_image_->image_width, ScreenScale);
   title_top_ = layout_.title_y;
 }
 

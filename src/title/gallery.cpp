@@ -81,7 +81,7 @@ bool Gallery::IsReservedSaveNumber(int number) {
 
 bool Gallery::LoadFlagData(int number, FlagFileStore& store) {
   if (IsReservedSaveNumber(number)) {
-    DebugPrintf("Title: flag file number %d belongs to another save file\n", number);
+    DebugPrintf("Title: flag file number %d belongs to another save file", number);
     return false;
   }
   store_ = &store;
@@ -125,8 +125,7 @@ std::optional<std::pair<std::size_t, std::uint8_t>> Gallery::FindName(std::strin
     const auto names = SplitNames(items_[i]);
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (k >= kMaxNamesPerItem) {
-        DebugPrintf("Title: %s error: item(\"%s\") fname(\"%s\")\n", what, items_[i].c_str(),
-                    std::string(name).c_str());
+        DebugPrintf("Title: %s error: item(\"%s\") fname(\"%s\")", what, items_[i].c_str(), std::string(name).c_str());
         break;
       }
       if (SameName(names[k], name)) return std::pair{i, static_cast<std::uint8_t>(1U << k)};
@@ -239,18 +238,20 @@ void Gallery::TurnPage(int delta) {
   page_[static_cast<std::size_t>(mode_)] = p <= 0 ? count : (p > count ? 1 : p);
 }
 
-std::vector<ItemMenuEntry> Gallery::OpenItemMenu(int item, std::span<const std::string> texts) {
+std::optional<std::vector<ItemMenuEntry>> Gallery::OpenItemMenu(int item, std::span<const std::string> texts) {
   menu_item_ = item;
-  menu_enabled_.clear();
-  std::vector<ItemMenuEntry> entries;
-  if (!ValidItem(item)) return entries;
+  if (!ValidItem(item)) return std::nullopt;
   const auto names = SplitNames(items_[static_cast<std::size_t>(item)]);
   if (names.size() < 2) {
     choice_ = 0;
-    return entries;
+    return std::nullopt;
   }
-  if (static_cast<std::size_t>(item) >= flags_.size() || names.size() > kMaxNamesPerItem) return entries;
+  if (static_cast<std::size_t>(item) >= flags_.size()) return std::nullopt;
+  // Building closes the menu still open (its choice goes with it), even when no new one is built.
+  menu_enabled_.clear();
   choice_ = -1;
+  std::vector<ItemMenuEntry> entries;
+  if (names.size() > kMaxNamesPerItem) return entries;
   for (std::size_t k = 0; k < names.size(); ++k) {
     const bool enabled = (flags_[static_cast<std::size_t>(item)] & (1U << k)) != 0;
     entries.push_back({k < texts.size() ? texts[k] : std::string(), enabled});

@@ -51,9 +51,10 @@ class Gallery {
   bool SetMeFlag(std::string_view name, bool save);
   bool CheckFlag(std::string_view name) const;
   int GetFlag(int item) const;
-  // Sets an item's flag byte and keeps the flag file in step: the names of the set bits are stored.
+  // Sets an item's flag byte for this run and saves the flags: the file keeps only the names seen,
+  // so the byte holds until the flags are loaded again.
   void SetFlag(int item, int value);
-  // The unlock word: every item's every name is seen, and the flag file says so.
+  // The unlock word: every item's every name is seen; the next save of the flags writes them.
   void UnlockAll();
 
   const std::vector<std::string>& Items() const { return items_; }
@@ -71,9 +72,10 @@ class Gallery {
   int CurrentPage() const;
 
   // The per-item menu. Opening it for an item of one name (or none) chooses entry 0 at once and
-  // returns no entries; otherwise the entries to show (none for an item past the flags or of more
-  // than eight names).
-  std::vector<ItemMenuEntry> OpenItemMenu(int item, std::span<const std::string> texts);
+  // builds no menu (nothing, as for an unknown item or one past the flags). For an item of two names
+  // or more a menu is built, which closes the one still open: the entries to show, none for an item
+  // of more than eight names.
+  std::optional<std::vector<ItemMenuEntry>> OpenItemMenu(int item, std::span<const std::string> texts);
   // The menu's decision: an enabled entry becomes the choice; false for a disabled one.
   bool DecideItemMenu(int index);
   int Choice() const { return choice_; }

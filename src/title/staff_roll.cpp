@@ -19,7 +19,7 @@ double TimeAt(double h, double l, double g, double b) { return b == 0 ? h : h + 
 
 std::optional<std::vector<RollRecord>> ParseRollRecords(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() % kRollRecordSize != 0) {
-    DebugPrintf("SSRData load error(size:%lu %lu)\n", static_cast<unsigned long>(bytes.size()),
+    DebugPrintf("SSRData load error(size:%lu %lu)", static_cast<unsigned long>(bytes.size()),
                 static_cast<unsigned long>(kRollRecordSize));
     return std::nullopt;
   }
@@ -75,14 +75,14 @@ StaffRoll StaffRoll::Load(const std::vector<RollRecord>& records, std::uint32_t 
         } else if (r.align == 'R') {
           line.x = Wrap(std::int64_t{screen.right} - *w - margin);
         } else {
-          DebugPrintf("font pos err(%c)\n", r.align);
+          DebugPrintf("font pos err(%c)", r.align);
         }
       }
       roll.pending_lines_.push_back(std::move(line));
     } else if (r.type >= 20 && r.type <= 25) {
       const auto size = metrics.PictureSize(r.text);
       if (!size) {
-        DebugPrintf("staffroll visual load error(%s)\n", r.text.c_str());
+        DebugPrintf("staffroll visual load error(%s)", r.text.c_str());
         continue;
       }
       RollPicture pic;
@@ -128,13 +128,13 @@ StaffRoll StaffRoll::Load(const std::vector<RollRecord>& records, std::uint32_t 
       g += static_cast<float>(r.value * s);
       if (r.type == 101) {
         if (g != b) {
-          DebugPrintf("font time error(%d - %d)\n", TruncInt(g), TruncInt(b));
+          DebugPrintf("font time error(%d - %d)", TruncInt(g), TruncInt(b));
         } else {
           roll.end_time_ = TimeAt(h, l, g, b);
         }
       }
     } else {
-      DebugPrintf("EndingData Error!\n");
+      DebugPrintf("EndingData Error!");
     }
   }
   // A fixed picture that no record closes stays until the last scroll position has passed.

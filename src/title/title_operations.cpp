@@ -78,7 +78,6 @@ void InitTitle() {
   s.process = nullptr;
   s.view = std::make_unique<title::TitleView>();
   s.exit_requested = false;
-  s.mouse_lock = 0;
 }
 
 void ExecTitle() {
@@ -153,12 +152,13 @@ void ItemMenu(I item, const std::array<S, 8>& texts) {
   std::vector<std::string> entries_text;
   for (S t : texts) entries_text.push_back(Text(t));
   title_state_t& s = TitleState();
-  const std::vector<title::ItemMenuEntry> entries = TitleGallery().OpenItemMenu(item, entries_text);
-  if (entries.empty()) return;
-  // A menu still open goes before the new one is built (and only then).
+  const std::optional<std::vector<title::ItemMenuEntry>> entries = TitleGallery().OpenItemMenu(item, entries_text);
+  if (!entries) return;
+  // Building a menu first closes the one still open, also for an item with too many names for one.
+  DeleteTitleBalloon();
   if (s.item_menu && script_menus::IsListed(s.item_menu)) delete s.item_menu;
   s.item_menu = nullptr;
-  DeleteTitleBalloon();
+  if (entries->empty()) return;
   const int ui_font = static_cast<int>(std::min(ScreenWidth / 1280.0, ScreenHeight / 720.0) * 25);
   CMenu* menu =
       CMenu::Init(new CMenu, CMenu::kAuto, static_cast<int>(1.2 * ui_font), OnItemMenuEvent, nullptr, 0x80000000u);
@@ -167,7 +167,7 @@ void ItemMenu(I item, const std::array<S, 8>& texts) {
   LOGFONTA font = ReadMessageFontSetting().desc;
   font.lfHeight = ui_font;
   menu->SetFont(font);
-  for (const title::ItemMenuEntry& e : entries) {
+  for (const title::ItemMenuEntry& e : *entries) {
     MenuItemDesc desc;
     desc.text = e.text.c_str();
     desc.flags = e.enabled ? 0 : kItemUnselectable;

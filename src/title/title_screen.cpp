@@ -291,5 +291,6 @@ void ReleaseTitleScreen() {
   CloseTitleItemMenu();
   s.view.reset();
   s.exit_requested = false;
+  s.mouse_lock = 0;
   ReleaseTitleTextures();
 }

@@ -68,6 +68,15 @@ TEST(SaveLoadLayout, FollowsTheScaleAndTheLetterBox) {
   EXPECT_EQ(boxed.area_y, 155);
 }
 
+TEST(SaveLoadLayout, TheTitlePictureIsCentredOnTheTitlesCentre) {
+  save_load_layout_t l = MakeSaveLoadLayout(1.0, 0, 0, 10, 1280);
+  l.title_x = 128;
+  EXPECT_FLOAT_EQ(TitleImageLeft(l, 160, 1.0), 48);
+  // Half of an odd drawn width stays a half: the picture is not pushed right onto a whole pixel.
+  EXPECT_FLOAT_EQ(TitleImageLeft(l, 161, 1.0), 47.5f);
+  EXPECT_FLOAT_EQ(TitleImageLeft(l, 160, 1.25), 28);
+}
+
 TEST(FindNewestSlots, PicksTheLatestPlayerOrSuspendSaveAndTheLatestAutoSave) {
   struct case_t {
     const char* name;

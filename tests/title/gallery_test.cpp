@@ -77,7 +77,11 @@ TEST_F(GalleryTest, SetMeFlagMarksTheFirstItemOnly) {
   EXPECT_FALSE(gallery.SetMeFlag("nothing", true));
   EXPECT_FALSE(gallery.SetMeFlag("*", true));
   EXPECT_FALSE(gallery.SetMeFlag("", true));
-  EXPECT_FALSE(gallery.SetMeFlag("i", true));  // a ninth name is never matched
+  {
+    title_test::LogTap log;
+    EXPECT_FALSE(gallery.SetMeFlag("i", true));  // a ninth name is never matched
+    EXPECT_EQ(log.text, "Title: SetMeFlag error: item(\"a+b+c+d+e+f+g+h+i\") fname(\"i\")\r\n");
+  }
   EXPECT_TRUE(gallery.SetMeFlag("h", true));
   EXPECT_EQ(gallery.GetFlag(4), 0x80);
 }
@@ -158,14 +162,15 @@ TEST(GalleryPages, WrapAround) {
 
 TEST_F(GalleryTest, ItemMenu) {
   const std::vector<std::string> texts{"first", "second"};
-  EXPECT_TRUE(gallery.OpenItemMenu(3, texts).empty());  // one name: choice 0 at once
+  EXPECT_FALSE(gallery.OpenItemMenu(3, texts));  // one name: no menu, choice 0 at once
   EXPECT_EQ(gallery.Choice(), 0);
   EXPECT_EQ(gallery.ItemCallScript(0), "scene3");
   EXPECT_EQ(gallery.ItemCallScript(1), std::nullopt);  // past the names: nothing
   gallery.CloseItemMenu();
 
   gallery.SetMeFlag("cg01b", false);
-  const auto entries = gallery.OpenItemMenu(0, texts);
+  const std::vector<title::ItemMenuEntry> entries =
+      gallery.OpenItemMenu(0, texts).value_or(std::vector<title::ItemMenuEntry>{});
   ASSERT_EQ(entries.size(), 2U);
   EXPECT_FALSE(entries[0].enabled);
   EXPECT_TRUE(entries[1].enabled);
@@ -174,8 +179,11 @@ TEST_F(GalleryTest, ItemMenu) {
   EXPECT_FALSE(gallery.DecideItemMenu(0));
   EXPECT_TRUE(gallery.DecideItemMenu(1));
   EXPECT_EQ(gallery.Choice(), 1);
-  EXPECT_TRUE(gallery.OpenItemMenu(4, texts).empty());  // nine names: no menu
-  EXPECT_EQ(gallery.Choice(), 1);
+  // Nine names: the menu is built without entries, so the one open closes and its choice goes.
+  const auto nine = gallery.OpenItemMenu(4, texts);
+  ASSERT_TRUE(nine);
+  EXPECT_TRUE(nine->empty());
+  EXPECT_EQ(gallery.Choice(), -1);
 }
 
 TEST(GalleryNames, OnlyPlainNamesAreCalled) {

@@ -129,6 +129,24 @@ TEST(StaffRoll, ZeroLengthAndMismatchedEndDoNotBreak) {
   EXPECT_DOUBLE_EQ(late.EndTime(), 1000);
 }
 
+TEST(StaffRoll, EachFaultInTheDataIsLoggedAsOneLine) {
+  title_test::LogTap log;
+  Load({{1, 1000, 0, ""},
+        {10, 0, 'X', "odd"},
+        {20, 0, 0, "missing"},
+        {7, 0, 0, ""},
+        {101, 10, 0, ""},
+        {100, 5, 0, ""},
+        {101, 10, 0, ""}});
+  title::ParseRollRecords(std::vector<std::uint8_t>(264));
+  EXPECT_EQ(log.text,
+            "font pos err(X)\r\n"
+            "staffroll visual load error(missing)\r\n"
+            "EndingData Error!\r\n"
+            "font time error(65 - 50)\r\n"
+            "SSRData load error(size:264 265)\r\n");
+}
+
 TEST(StaffRoll, WrongFileSizeIsRefused) {
   EXPECT_FALSE(title::ParseRollRecords({}));
   EXPECT_FALSE(title::ParseRollRecords(std::vector<std::uint8_t>(264)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/little_endian.h"
+#include "core/log.h"
 
 namespace title_test {
 
@@ -72,6 +73,19 @@ inline std::vector<std::uint8_t> Word(std::uint32_t v) {
   sorvane::write_le<std::uint32_t>(b.data(), v);
   return b;
 }
+
+// The log's lines while it lives, each as written (with its line end).
+class LogTap {
+ public:
+  LogTap() : id_(sorvane::AddLogListener([this](std::string_view line) { text.append(line); })) {}
+  ~LogTap() { sorvane::RemoveLogListener(id_); }
+  LogTap(const LogTap&) = delete;
+  LogTap& operator=(const LogTap&) = delete;
+  std::string text;
+
+ private:
+  int id_;
+};
 
 // A file's bytes as text ("" when it does not exist).
 inline std::string ReadFileText(const std::string& path) {

@@ -129,6 +129,21 @@ TEST_F(TitleScreenTest, ATitleIsBuiltPlayedWithThePointerAndEnded) {
   EXPECT_EQ(TitleState().process, nullptr);
 }
 
+// The lock that ActiveMouse sets belongs to the program, not to a view: a title built anew under
+// it still ignores a left press until it has run out.
+TEST_F(TitleScreenTest, TheMouseLockOfActiveMouseOutlastsANewTitle) {
+  Call("ActiveMouse");
+  ShowTwoButtons();
+  CProcess* title = GetTopProcess();
+  ASSERT_NE(title, nullptr);
+  title->WindowMessage(nullptr, kMouseMove, 0, (120 << 16) | 150);
+  EXPECT_EQ(title->WindowMessage(nullptr, kLeftDown, 0, 0), 1);
+  EXPECT_EQ(TitleState().view->PressedDown(), -1);
+  title->Update(0.2);
+  EXPECT_EQ(title->WindowMessage(nullptr, kLeftDown, 0, 0), 0);
+  EXPECT_EQ(TitleState().view->PressedDown(), 0);
+}
+
 // Keys reach the title as key messages: Down moves the pointer onto the button below it, Enter
 // clicks there, as a mouse would.
 TEST_F(TitleScreenTest, TheKeyboardMovesThePointerOntoAButtonAndClicksIt) {
@@ -300,7 +315,7 @@ TEST_F(TitleScreenTest, TheFlagBytesAreReadAndWrittenOnlyForItemsThatExist) {
 // The item menu lists an item's names: a name not seen yet is refused, a seen one is the choice
 // the title calls "_mecall" with; a cancel keeps its right click from reaching a button.
 TEST_F(TitleScreenTest, TheItemMenuRefusesUnseenNamesAndKeepsTheChoiceOfASeenOne) {
-  WriteData("names.dat", title_test::TextRecords({"scene1+scene2"}));
+  WriteData("names.dat", title_test::TextRecords({"scene1+scene2", "a+b+c+d+e+f+g+h+i"}));
   WriteData("key.dat", title_test::Word(77));
   Call("LoadTitleNameData", {"names"});
   Call("LoadTitleScranbleData", {"key"});
@@ -348,6 +363,10 @@ TEST_F(TitleScreenTest, TheItemMenuRefusesUnseenNamesAndKeepsTheChoiceOfASeenOne
   ASSERT_NE(menu, nullptr);
   Call("_MeMenu", {std::int32_t{5}, "", "", "", "", "", "", "", ""});
   EXPECT_EQ(TitleState().item_menu, menu);
+  // One for an item of more names than a menu lists closes the open one and shows none.
+  Call("_MeMenu", {std::int32_t{1}, "", "", "", "", "", "", "", ""});
+  EXPECT_EQ(TitleState().item_menu, nullptr);
+  EXPECT_EQ(TitleGallery().Choice(), -1);
   CloseTitleItemMenu();
 }
 
