@@ -131,6 +131,7 @@ TEST_F(ItemCommands, SelectedItemValues) {
       {"DAT_SetSelectItemLevel(3)", "false"},
       {"DAT_GetSelectItemType()", "6"},
       {"_DAT_GetSelectItemStackLimit(0x80000000)", "10"},
+      {"_DAT_GetSelectItemStackLimit(0x7FFFFFFF)", "0"},  // only 0x80000000 names the selected kind
       {"_DAT_GetSelectItemAppendsLimit(0x80000000)", "0"},
       {"DAT_SelectItem(2)", "true"},
       {"DAT_SetSelectItemLevel(-7)", "true"},

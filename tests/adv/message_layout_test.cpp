@@ -255,6 +255,20 @@ TEST_F(MessageLayoutTest, ProportionalFontColumnsComeFromTheMeasuredText) {
   EXPECT_EQ(MeasureTextColumns(font, "", Repeat(kA, 40)), 30);  // 29 wide characters fit
 }
 
+// The name is measured before the text: ten wide characters in front of narrow ones leave room for
+// 41 of them (61 bytes, 30 wide characters counted) where the narrow text alone gave 62.
+TEST_F(MessageLayoutTest, ProportionalColumnsMeasureTheNameBeforeTheText) {
+  const FixedFont font(27, true);
+  EXPECT_EQ(MeasureTextColumns(font, Repeat(kA, 10), std::string(100, 'a')), 31);
+  EXPECT_EQ(MeasureTextColumns(font, "[FF0000]" + Repeat(kA, 10) + "[]", std::string(100, 'a')), 31);
+  // A line's columns count what already stands on it.
+  EXPECT_EQ(LineColumns(font, Repeat(kA, 10), std::string(100, 'a')), 31);
+  EXPECT_EQ(LineColumns(font, "", std::string(100, 'a')), 32);
+  // "#" takes one digit, as the layout does: "#12" is word 1 ("0") and a "2", two narrow characters
+  // before 29 wide ones.
+  EXPECT_EQ(MeasureTextColumns(font, "", "#12" + Repeat(kA, 40)), 31);
+}
+
 TEST_F(MessageLayoutTest, WithoutATextTargetNothingIsDrawn) {
   backend.target_ok = false;
   EXPECT_TRUE(DrawPageText(kA));

@@ -72,6 +72,23 @@ TEST(BacklogRun, ThePointerRestingOnTheThumbLeavesTheKeysAndTheWheelTheirWork) {
       e2e::logged_in_order(run.log, {"Backlog: opened", "Backlog: voice La0002 played again", "Backlog: closed"}));
 }
 
+// The left button pressed beside the bar and carried onto the thumb takes it as it is held there:
+// dragged to the top of the track, the view shows the first four pages, so the selection's bottom
+// row holds the page of "Keep the ticket" and confirm plays its voice again.
+TEST(BacklogRun, TheLeftButtonHeldOntoTheThumbDragsIt) {
+  const std::string input = std::string(kPagesThenWheel) +
+                            "405 mouse move 1200 696\n"  // beside the bar, over no row
+                            "407 mouse down left\n"
+                            "409 mouse move 1272 696\n"  // onto the thumb, still held
+                            "412 mouse move 1272 100\n"  // up the track
+                            "415 mouse up left\n"
+                            "420 key press 0x1C\n";  // confirm
+  const e2e::game_run_t run =
+      e2e::play_sample("backlog_thumb_held", 440, input, {.fixed_step = "0.05", .backend = "null", .screenshot = ""});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"Backlog: opened", "Backlog: voice La0002 played again"})) << run.log;
+}
+
 // F5 (the window menu's "読み返し") is the LOG button's command: the backlog opens with "se001" and
 // closes with "se002". The cues are taken out of a copy of the game, so that each one played is
 // logged as missing.

@@ -147,6 +147,26 @@ TEST_F(SaveGame, AFailedWriteGivesTwoAndLeavesTheRecord) {
   EXPECT_TRUE(log.Contains("Global game data save error"));
 }
 
+// A save updates its slot's record with what names the save (marker, product, title, script and
+// label); the header size and version the record read from the slot's old file stay.
+TEST_F(SaveGame, ASaveRenewsTheRecordsNamesAndKeepsItsHeaderSizeAndVersion) {
+  save_header_t& record = SlotRecord(12);
+  record.header.size = 4321;
+  record.header.version = kSaveFormatVersion - 1;
+  ASSERT_EQ(SaveTo(12, "Renewed"), 0);
+  const save_header_t& saved = SlotRecord(12);
+  const save_header_fields_t& image = CurrentSavePoint().header;
+  EXPECT_TRUE(saved.valid);
+  EXPECT_EQ(saved.header.size, 4321u);
+  EXPECT_EQ(saved.header.version, kSaveFormatVersion - 1);
+  EXPECT_EQ(saved.header.marker, kSaveMarkerFilled);
+  EXPECT_EQ(saved.header.product_version, image.product_version);
+  EXPECT_EQ(HeaderText(saved.header.product_key), HeaderText(image.product_key));
+  EXPECT_EQ(HeaderText(saved.header.title), "Renewed");
+  EXPECT_EQ(HeaderText(saved.header.script_name), HeaderText(image.script_name));
+  EXPECT_EQ(HeaderText(saved.header.label), HeaderText(image.label));
+}
+
 TEST_F(SaveGame, LoadingRestoresVariablesAndEntersTheSavedScript) {
   scenario_.vars["a"] = {7, 8};
   ASSERT_EQ(SaveTo(2, "Two"), 0);

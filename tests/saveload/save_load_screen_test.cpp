@@ -12,6 +12,7 @@
 
 #include "adv/process/system_flags.h"
 #include "app/shell/pointer_glide.h"
+#include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 #include "save/save_image.h"
 #include "save/save_image_support.h"
@@ -125,6 +126,21 @@ TEST_F(SaveLoadScreen, OpensOnTheNewestSavesPageUnlessAPageIsGiven) {
   marks->ShowPage(0);
   EXPECT_EQ(marks->record(0)->mark, 4);
   EXPECT_EQ(marks->record(0)->lines[4].text, "Quick");
+}
+
+// The save/load switch stands below the title picture by the picture's own height, unscaled, at any
+// display scale.
+TEST_F(SaveLoadScreen, TheModeMenuStandsBelowTheTitleByItsUnscaledHeight) {
+  WritePicture("bmp/save.png", 64, 40);
+  struct half_scale_t {
+    half_scale_t() { SetClientSize(640, 360); }
+    ~half_scale_t() { SetClientSize(kVirtualWidth, kVirtualHeight); }
+  } half_scale;
+  auto save = Open(MakeSaveMenu(true, false));
+  const save_load_layout_t& l = save->layout();
+  ASSERT_NE(save->mode_menu(), nullptr);
+  EXPECT_FLOAT_EQ(save->mode_menu()->position[1], l.title_y + 40 + l.mode_gap);
+  save->Close(false);
 }
 
 TEST_F(SaveLoadScreen, CellsFollowTheModeAndTheSuspendSaveIsNeverOfferedForDeletion) {

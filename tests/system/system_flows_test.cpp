@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adv/process/system_flags.h"
+#include "app/shell/application_identity.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_mode.h"
 #include "app/shell/shell_services.h"
@@ -203,6 +204,26 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissal) {
   sounds.clear();
   EXPECT_FALSE(RunSaveLoadCommand(41999, 0, 0));
   EXPECT_EQ(sounds, (std::vector<std::string>{"se003"}));
+}
+
+// The return-to-title question is captioned with the description of the program's version block,
+// as the system dialog a playing movie sends it to shows.
+TEST_F(FlowsTest, TheReturnToTitleQuestionIsCaptionedWithTheProgramsDescription) {
+  struct window_t : SystemWindow {
+    int ShowDialog(const std::string& text, const std::string& caption, unsigned) override {
+      asked.push_back(text + "|" + caption);
+      return kAnswerNo;
+    }
+    void Hide() override {}
+    std::vector<std::string> asked;
+  } window;
+  SystemWindowSlot().Use(&window);
+  recorded_.movie_playing = true;
+  RunRestartFlow();
+  DispatchPendingMessages();
+  EXPECT_EQ(window.asked, std::vector<std::string>{GameText("タイトルに戻ってもよろしいですか？") + "|" +
+                                                   GetVersionFileDescription()});
+  EXPECT_TRUE(ToplevelMenus().empty());
 }
 
 TEST_F(FlowsTest, ClosingTwiceShowsOneQuitQuestionAndNoReturnsToTheGame) {

@@ -111,6 +111,13 @@ bool has_in_list(lazy_items_t& list, std::int32_t id) {
   return false;
 }
 
+bool has_item(std::int32_t id) { return has_in_list(belongings(), id); }
+bool has_storage(std::int32_t id) { return has_in_list(storage(), id); }
+bool has_delivery(std::int32_t id) { return has_in_list(delivery(), id); }
+
+void set_item_limit(std::int32_t limit) { belongings().get_mutable().limit = limit; }
+void set_storage_limit(std::int32_t limit) { storage().get_mutable().limit = limit; }
+
 bool find_selected_in(lazy_items_t& list) {
   const item_t* selected = selected_item();
   if (selected != nullptr) {

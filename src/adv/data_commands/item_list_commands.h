@@ -15,6 +15,12 @@ namespace sorvane::data::lua {
 bool select_in_list(lazy_items_t& list, std::int32_t position);
 // False for id 0; whether an element of the list has the id.
 bool has_in_list(lazy_items_t& list, std::int32_t id);
+bool has_item(std::int32_t id);      // in the belongings
+bool has_storage(std::int32_t id);   // in the storage
+bool has_delivery(std::int32_t id);  // in the delivery box
+// The belongings' and the storage's limits (-1 unlimited).
+void set_item_limit(std::int32_t limit);
+void set_storage_limit(std::int32_t limit);
 // The first element of the same kind as the selected item becomes the selection.
 bool find_selected_in(lazy_items_t& list);
 

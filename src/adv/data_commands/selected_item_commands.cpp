@@ -17,10 +17,9 @@ namespace sorvane::data::lua {
 
 namespace {
 
-// The id argument that stands for the selected item's kind: 0x80000000. A script's 0x80000000 is
-// the number 2147483648, which the int position saturates to 0x7FFFFFFF (no btUnit id), so both
-// words name the selected kind.
-bool names_selected_kind(std::int32_t id) { return id == INT32_MIN || id == INT32_MAX; }
+// The id argument that stands for the selected item's kind: 0x80000000 (a script's 2147483648 reads
+// as that word).
+bool names_selected_kind(std::int32_t id) { return id == INT32_MIN; }
 // Bits of the exchanged flags word kept from the item by the setter.
 constexpr std::uint32_t kept_flags = 0x0001FD5Fu;
 // btUnit flags byte (offset 68): identified from the start, always cursed, two appended slots.

@@ -93,7 +93,7 @@ int set_valet_youkon_command(std::int32_t id, std::int32_t index, std::int32_t v
 
 int add_valet_youkon_command(std::int32_t id, std::int32_t index, std::int32_t delta) {
   if (id == 0 || delta == 0 || !settable_index(index)) return 0;
-  return youkon_raise_cost(id, index, delta);
+  return add_valet_youkon(id, index, delta);
 }
 
 int compute_set_youkon_cost(std::int32_t id, std::int32_t index, std::int32_t value) {

@@ -79,14 +79,32 @@ std::size_t WordBytes(std::string_view text) {
   return n;
 }
 
+// A text as a line shows it, for measuring: colour tags left out, ruby as its base text, and "#"
+// with one digit as that global word, as the layout treats them.
+std::string MeasuredText(std::string_view text) {
+  std::string words;
+  while (!text.empty()) {
+    const std::size_t n = adv_text::CharLength(text);
+    if (n == 1 && text[0] == '#' && text.size() > 1 && text[1] >= '0' && text[1] <= '9') {
+      words += GetGlobalWord(text[1] - '0');
+      text.remove_prefix(2);
+      continue;
+    }
+    words.append(text.substr(0, n));
+    text.remove_prefix(n);
+  }
+  return PlainText(words, false);
+}
+
 }  // namespace
 
 bool IsUndrawableChar(std::string_view ch) {
   return ch.size() == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || static_cast<unsigned char>(ch[0]) > 0x7E);
 }
 
-int MeasureTextColumns(const MessageFont& font, std::string_view, std::string_view text) {
-  std::string plain = GetMsgLength(text);
+int MeasureTextColumns(const MessageFont& font, std::string_view name, std::string_view text) {
+  std::string plain = MeasuredText(name);
+  plain += MeasuredText(text);
   plain += "    ";
   const MessageSizes sz = CurrentMessageSizes();
   const int limit = FontHeightOr(font, sz.L) * FixedColumns(font);
@@ -104,8 +122,8 @@ int MeasureTextColumns(const MessageFont& font, std::string_view, std::string_vi
   return chars > 2 ? chars + 1 : 4;
 }
 
-int LineColumns(const MessageFont& font, std::string_view text) {
-  return font.Proportional() ? MeasureTextColumns(font, {}, text) : FixedColumns(font);
+int LineColumns(const MessageFont& font, std::string_view line, std::string_view text) {
+  return font.Proportional() ? MeasureTextColumns(font, line, text) : FixedColumns(font);
 }
 
 int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour, D3DCOLOR* sink,
@@ -115,7 +133,7 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
   MessageBackend* backend = GetMessageBackend();
   const MessageSizes sz = CurrentMessageSizes();
 
-  const int columns = LineColumns(*font, text);
+  const int columns = LineColumns(*font, line, text);
   const std::size_t limit = static_cast<std::size_t>(std::max(1, line_number >= 3 ? 2 * columns : columns)) * 2;
   gradual = gradual && !drawer && GlyphDelay() > 0.0;
 

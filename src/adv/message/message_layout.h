@@ -43,9 +43,11 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
                       bool handle_breaks, GlyphDrawer* drawer, const std::shared_ptr<MessageFont>& font, bool gradual,
                       int line_number, int x, int y);
 
-// Characters per line for a proportional font: how much of the text (markup stripped, four spaces
-// appended) fits the width of the text column.
+// Characters per line for a proportional font: how much of the name and the text (markup stripped,
+// four spaces appended) fits the width of the text column. The layout gives what already stands on
+// the line (its indent) as the name.
 int MeasureTextColumns(const MessageFont& font, std::string_view name, std::string_view text);
 
-// The characters per line of the first two lines of a page (later lines hold twice as many).
-int LineColumns(const MessageFont& font, std::string_view text);
+// The characters per line of the first two lines of a page (later lines hold twice as many), for a
+// line that already holds `line`.
+int LineColumns(const MessageFont& font, std::string_view line, std::string_view text);

@@ -114,28 +114,8 @@ void fill_unit_operations() {
     system_t* battle = running_battle();
     if (amount > 0 && battle != nullptr) popup_youkon(*battle, amount, flag);
   });
-  FillScriptOperation("BTL_IsBossAlive", [] {
-    const data::latest_result_t& latest = data::latest_result();
-    if (latest.result != -1) return latest.boss_alive;
-    const system_t* battle = running_battle();
-    return battle != nullptr && logic::find_next_flagged_unit(battle->units) != battle->units.end();
-  });
-  FillScriptOperation("BTL_OnChangeMP", [](I amount) {
-    // The MP is the saved status's: without one there is nothing to raise (none is made). The stored
-    // MP rises as it stands and stops at the end of the int range however much a script adds. Only
-    // a positive amount raises it; the running battle's MP display is refreshed whatever the amount.
-    if (amount > 0 && data::has_status()) {
-      data::status_t& status = data::status();
-      status.get_mutable().mp =
-          static_cast<I>(std::min<std::int64_t>(std::int64_t{status.get().mp} + amount, INT32_MAX));
-    }
-    system_t* battle = running_battle();
-    if (battle != nullptr && player(*battle)) {
-      const I limit = data::get_variable(data::var::max_mp);
-      const I mp = data::has_status() ? data::status().mp() : 0;
-      driver::push(battle->ui().secondary_driver(), battle->ui().change_mp(mp, limit));
-    }
-  });
+  FillScriptOperation("BTL_IsBossAlive", is_boss_alive);
+  FillScriptOperation("BTL_OnChangeMP", on_change_mp);
   FillScriptOperation("BTL_RotItems", [] {
     system_t* battle = running_battle();
     return battle != nullptr && rot_items(*battle);
@@ -143,29 +123,12 @@ void fill_unit_operations() {
 }
 
 void fill_run_operations() {
-  FillScriptOperation("_BTL_Run", [] {
-    if (!battle_process_exists()) return false;
-    try {
-      process::activate_battle();
-      if (system_t* battle = running_battle()) opening_sequence(*battle);
-    } catch (const std::exception& e) {
-      logstream() << "battle: the opening failed: " << e.what() << endl_crlf;
-      return false;
-    }
-    return true;
-  });
+  FillScriptOperation("_BTL_Run", run);
   FillScriptOperation("_BTL_LookPlayer", [](float seconds) {
     system_t* battle = running_battle();
     return battle != nullptr && look_at_player(*battle, seconds);
   });
-  FillScriptOperation("_BTL_LookBoss", [](I mode, float x, float y, float z, float yaw, float pitch, float a,
-                                          float view, float level, float t) {
-    system_t* battle = running_battle();
-    if (battle == nullptr) return false;
-    // The angles come in degrees; NaN stays NaN.
-    constexpr float radians = 0.017453292f;
-    return look_at_bosses(*battle, mode, x, y, z, yaw * radians, pitch * radians, a, view * radians, level, t);
-  });
+  FillScriptOperation("_BTL_LookBoss", look_at_boss);
   FillScriptOperation("_BTL_GetInputKeyText", [](I action, I device, bool flag, bool extra) {
     return input_key_text(action, device, flag, extra);
   });
@@ -182,6 +145,50 @@ void fill_run_operations() {
 }
 
 }  // namespace
+
+bool is_boss_alive() {
+  const data::latest_result_t& latest = data::latest_result();
+  if (latest.result != -1) return latest.boss_alive;
+  const system_t* battle = running_battle();
+  return battle != nullptr && logic::find_next_flagged_unit(battle->units) != battle->units.end();
+}
+
+void on_change_mp(std::int32_t amount) {
+  // The MP is the saved status's: without one there is nothing to raise (none is made). The stored
+  // MP rises as it stands and stops at the end of the int range however much a script adds. Only
+  // a positive amount raises it; the running battle's MP display is refreshed whatever the amount.
+  if (amount > 0 && data::has_status()) {
+    data::status_t& status = data::status();
+    status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.get().mp} + amount, INT32_MAX));
+  }
+  system_t* battle = running_battle();
+  if (battle != nullptr && player(*battle)) {
+    const I limit = data::get_variable(data::var::max_mp);
+    const I mp = data::has_status() ? data::status().mp() : 0;
+    driver::push(battle->ui().secondary_driver(), battle->ui().change_mp(mp, limit));
+  }
+}
+
+bool run() {
+  if (!battle_process_exists()) return false;
+  try {
+    process::activate_battle();
+    if (system_t* battle = running_battle()) opening_sequence(*battle);
+  } catch (const std::exception& e) {
+    logstream() << "battle: the opening failed: " << e.what() << endl_crlf;
+    return false;
+  }
+  return true;
+}
+
+bool look_at_boss(std::int32_t mode, float x, float y, float z, float yaw, float pitch, float a, float view,
+                  float level, float t) {
+  system_t* battle = running_battle();
+  if (battle == nullptr) return false;
+  // The angles come in degrees; NaN stays NaN.
+  constexpr float radians = 0.017453292f;
+  return look_at_bosses(*battle, mode, x, y, z, yaw * radians, pitch * radians, a, view * radians, level, t);
+}
 
 void fill_battle_script_operations() {
   fill_floor_operations();
