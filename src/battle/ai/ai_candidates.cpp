@@ -18,6 +18,7 @@
 #include "battle/logic/orderings.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/logic/targets.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/valet_unit.h"
@@ -167,12 +168,7 @@ bool ai_collect_effect_checks_single(const std::vector<effect_record_t>& records
 
 skill_items_t::const_iterator find_skill_not_ai_usable(const skill_items_t& items) {
   load_skills();
-  return std::find_if(items.begin(), items.end(), [](const unit::skill_item_t& item) {
-    if (item.entry.skill == 0) return true;
-    const data::skill_record_t first = data::find_skill_record_by_id(item.entry.skill);
-    if (!first) return true;
-    return (first.at<std::uint8_t>(80) & 0x20u) == 0 || (first.at<std::uint8_t>(77) & 0x02u) != 0;
-  });
+  return std::find_if_not(items.begin(), items.end(), ai_may_consider);
 }
 
 skill_items_t::const_iterator find_unknown_skill(const skill_items_t& items) {

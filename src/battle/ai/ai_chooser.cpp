@@ -19,6 +19,7 @@
 #include "battle/logic/rule_predicates.h"
 #include "battle/logic/skill_variants.h"
 #include "battle/logic/targets.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
@@ -639,11 +640,12 @@ struct chooser_t {
 
     // 2. Candidates.
     const unit::skill_list_t& skills = npc->skill_list();
-    std::vector<candidate_t> list = candidates_of(skills.items);
-    if (!placement.unrestricted)
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [this](const candidate_t& c) { return !placement.allows(unit, c.record); }),
-                 list.end());
+    std::vector<unit::skill_item_t> items = skills.items;
+    if (!placement.unrestricted) {
+      const auto first = items.begin() + (find_skill_not_ai_usable(items) - items.cbegin());
+      items.erase(keep_ai_skills(first, items.end()), items.end());
+    }
+    std::vector<candidate_t> list = candidates_of(items);
     apply_replacements(unit, list);                        // 3
     const std::int32_t forced = forced_skill(unit, list);  // 4
     apply_hp_bands(unit, list);                            // 5
