@@ -93,10 +93,50 @@ TEST_F(AiCandidates, ChooseTargetByPreferenceThenDirectionThenDistance) {
 TEST_F(AiCandidates, TheCellsOfATwoByTwoUnitRowByRow) {
   auto small = at(1, 1);
   auto big = at(4, 6, 2);
-  std::vector<sorvane::horizontal_t<int>> cells;
+  cell_set_t cells = make_cell_set();
+  cells.insert({9, 5});
   const unit_test_t is_big = [&](const unit::unit_t& u) { return &u == big.get(); };
   EXPECT_EQ(collect_cells_of_first_matching_unit({nullptr, small.get(), big.get()}, is_big, cells), big.get());
-  EXPECT_EQ(cells, (std::vector<sorvane::horizontal_t<int>>{{4, 6}, {5, 6}, {4, 7}, {5, 7}}));
+  const std::vector<sorvane::horizontal_t<int>> in_rows(cells.begin(), cells.end());
+  EXPECT_EQ(in_rows, (std::vector<sorvane::horizontal_t<int>>{{9, 5}, {4, 6}, {5, 6}, {4, 7}, {5, 7}}))
+      << "inserted into the set, which keeps row order";
+}
+
+// The first unit an entry of the asking unit's passive 116 accepts for the id: key0 absent from its
+// conditions, or present when key2 is not 0 (unset counts as not 0). Its cells are appended row by
+// row after those already listed.
+TEST_F(AiCandidates, ThePassive116CellsAreThoseOfTheFirstUnitAnEntryAccepts) {
+  constexpr std::int32_t skill = 0x10000031, condition = 0x24000031;
+  struct case_t {
+    const char* name;
+    std::int32_t id;
+    std::int32_t key2;
+    int found;  // index into the units, -1 for none
+  };
+  const case_t cases[] = {
+      {"key2 0: the first without the condition", skill, 0, 0},
+      {"key2 1: the first with it", skill, 1, 1},
+      {"key2 unset: the first with it", skill, unset_param, 1},
+      {"an entry for another id: none", skill + 1, 0, -1},
+  };
+  for (const case_t& c : cases) {
+    put_passives({data_test::passive(battle_test::slime, 1, 116)
+                      .set<std::int32_t>(16, condition)
+                      .set<std::int32_t>(20, c.id)
+                      .set<std::int32_t>(24, c.key2)});
+    battle->units.clear();
+    auto asking = at(0, 0);
+    const std::vector<unit::unit_t*> units{nullptr, at(3, 3).get(), at(4, 6, 2).get()};
+    sorvane::data::condition_entry_t entry;
+    entry.passive_id = condition;
+    dynamic_cast<unit::enemy_unit_t*>(units[2])->mutable_level_record().conditions.emplace(0, entry);
+    std::vector<sorvane::horizontal_t<int>> cells{{9, 9}};
+    unit::unit_t* found = collect_cells_of_first_passive116_unit(units, *asking, skill, cells);
+    const std::vector<sorvane::horizontal_t<int>> expected[] = {
+        {{9, 9}, {3, 3}}, {{9, 9}, {4, 6}, {5, 6}, {4, 7}, {5, 7}}, {{9, 9}}};
+    EXPECT_EQ(found, c.found < 0 ? nullptr : units[static_cast<std::size_t>(c.found) + 1]) << c.name;
+    EXPECT_EQ(cells, expected[c.found < 0 ? 2 : c.found]) << c.name;
+  }
 }
 
 TEST_F(AiCandidates, TheSkillFiltersReadTheSkillsRows) {

@@ -352,6 +352,50 @@ TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
 
 // A placement bound to an order position puts a warp in progress: the user tries the order's facing
 // alone (the foe stands north of it), with the records the AI may use (byte 80 bit 0x20).
+// Passive 116 brings a unit the skill would not take (the player, for a skill of the user's side)
+// into the option whose cells cover it, when an entry for the skill accepts it by its conditions:
+// key2 0 wants the condition absent, any other key2 (unset included) present. The player, lacking
+// the condition, stands on the far cell north; a foe stands east. With the player joined, north
+// ties with east and comes first in the shuffled order, and its use hits nothing, so the unit does
+// not act; without it, the unit strikes east.
+TEST_F(AiChooser, Passive116JoinsAUnitByTheEntrysConditionTest) {
+  constexpr std::int32_t condition = 0x24000031;
+  struct case_t {
+    const char* name;
+    std::int32_t key2;
+    bool strikes_east;
+  };
+  const case_t cases[] = {
+      {"key2 0: the player without the condition joins the north", 0, false},
+      {"key2 1: the condition is wanted", 1, true},
+      {"key2 unset is not 0: the condition is wanted", unset_param, true},
+  };
+  for (const case_t& c : cases) {
+    put_passives({data_test::passive(ach_foe, 1, 116)
+                      .set<std::int32_t>(16, condition)
+                      .set<std::int32_t>(20, ach_line)
+                      .set<std::int32_t>(24, c.key2)});
+    skills({ach_line});
+    respawn();
+    hero->x = 3;
+    hero->z = 1;
+    foe_at(4, 4);
+    // A stream whose shuffle of the directions puts north before east.
+    for (std::uint64_t seed = 1;; ++seed) {
+      const stream64_t stream(seed * 0x9E3779B97F4A7C15ULL);
+      stream64_t copy = stream;
+      std::vector<int> dirs{0, 1, 2, 3, 4, 5, 6, 7};
+      ai_shuffle(dirs, copy);
+      if (std::find(dirs.begin(), dirs.end(), 0) < std::find(dirs.begin(), dirs.end(), 2)) {
+        ai_of(*user).streams[2] = stream;
+        break;
+      }
+    }
+    EXPECT_EQ(attempt() != 0, c.strikes_east) << c.name;
+    EXPECT_EQ(user->dir, c.strikes_east ? 2 : 4) << c.name;
+  }
+}
+
 TEST_F(AiChooser, AWarpTriesTheOrdersFacingOnly) {
   skills({ach_line}, {}, {ach_skill(ach_line).set<std::uint8_t>(80, 0x30)});
   respawn();

@@ -176,14 +176,14 @@ TEST_F(UnitQueries, AnAiConsidersOnlySkillsOfByte80Bit0x20WithoutByte77Bit0x02) 
              data_test::record_t(84, 0x20000003).set<std::uint8_t>(77, 0x20),
              data_test::record_t(84, 0x20000004).set<std::uint8_t>(80, 0x21)});
   sorvane::data::reset_record_tables();
-  const std::int32_t ids[] = {0x20000001, 0x20000002, 0x20000003, 0x20000004, 0x20000009};
-  std::vector<logic::ai_skill_entry_t> entries{{&ids[0], 1}, {&ids[1], 2}, {nullptr, 3},
-                                               {&ids[2], 4}, {&ids[3], 5}, {&ids[4], 6}};
+  const std::int32_t ids[] = {0x20000001, 0x20000002, 0, 0x20000003, 0x20000004, 0x20000009};
+  std::vector<unit::skill_item_t> entries;
+  for (const std::int32_t id : ids) entries.push_back({{id, 1, 99, static_cast<float>(entries.size() + 1)}, true});
   const auto first = std::find_if_not(entries.begin(), entries.end(), logic::ai_may_consider);
   entries.erase(logic::keep_ai_skills(first, entries.end()), entries.end());
-  std::vector<int> kept;
-  for (const auto& entry : entries) kept.push_back(entry.flag);
-  EXPECT_EQ(kept, (std::vector<int>{1, 5}));
+  std::vector<float> kept;
+  for (const auto& entry : entries) kept.push_back(entry.entry.rate);
+  EXPECT_EQ(kept, (std::vector<float>{1, 5}));
 }
 
 TEST(UnitShuffle, TheShuffleDrawsBelowKPlusOneInTheBattlesSequence) {

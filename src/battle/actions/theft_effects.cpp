@@ -11,12 +11,14 @@
 #include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
 #include "core/little_endian.h"
+#include "core/random/xorshift.h"
 #include "data/bt_config.h"
 #include "data/floor_kinds.h"
 #include "data/items/appended_values.h"
@@ -147,7 +149,9 @@ template <class T>
 std::optional<T> steal_pick(std::vector<std::pair<double, T>>& candidates) {
   if (candidates.empty()) return std::nullopt;
   std::uint32_t& state = stream(steal_stream);
-  Xorshift::xorshift_t<32>::shuffle_in(state, candidates.begin(), candidates.end());
+  Xorshift::xorshift_t<32> source(state);
+  shuffle_with(candidates, source);
+  state = source.x;
   double total = 0.0;
   for (const auto& c : candidates) total += c.first;
   double left = draw_unit(state) * total;

@@ -15,6 +15,10 @@
 #include "battle/actions/theft_effects.h"
 #include "battle/actions/warp_effects.h"
 #include "battle/logic/area_distances.h"
+#include "battle/logic/orderings.h"
+#include "battle/logic/rule_predicates.h"
+#include "battle/logic/targets.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/valet_unit.h"
@@ -164,12 +168,7 @@ bool ai_collect_effect_checks_single(const std::vector<effect_record_t>& records
 
 skill_items_t::const_iterator find_skill_not_ai_usable(const skill_items_t& items) {
   load_skills();
-  return std::find_if(items.begin(), items.end(), [](const unit::skill_item_t& item) {
-    if (item.entry.skill == 0) return true;
-    const data::skill_record_t first = data::find_skill_record_by_id(item.entry.skill);
-    if (!first) return true;
-    return (first.at<std::uint8_t>(80) & 0x20u) == 0 || (first.at<std::uint8_t>(77) & 0x02u) != 0;
-  });
+  return std::find_if_not(items.begin(), items.end(), ai_may_consider);
 }
 
 skill_items_t::const_iterator find_unknown_skill(const skill_items_t& items) {
@@ -250,13 +249,25 @@ std::uint32_t ai_uniform_below(stream64_t& stream, std::uint32_t n) {
   return stream.uniform_below(n);
 }
 
+unit::unit_t* collect_cells_of_first_passive116_unit(const std::vector<unit::unit_t*>& units, unit::unit_t& asking,
+                                                     std::int32_t id, std::vector<horizontal_t<int>>& cells) {
+  for (unit::unit_t* unit : units) {
+    if (unit == nullptr || !asking.any_passive(116, key1_with_condition(id, *unit))) continue;
+    const std::vector<horizontal_t<int>> covered = area_cells(unit->area());
+    cells.insert(cells.end(), covered.begin(), covered.end());
+    return unit;
+  }
+  return nullptr;
+}
+
+cell_set_t make_cell_set() { return cell_set_t(row_less); }
+
 unit::unit_t* collect_cells_of_first_matching_unit(const std::vector<unit::unit_t*>& units, const unit_test_t& test,
-                                                   std::vector<horizontal_t<int>>& cells) {
+                                                   cell_set_t& cells) {
   for (unit::unit_t* unit : units) {
     if (unit == nullptr || !test(*unit)) continue;
-    const stratum::cell_rect_t area = unit->area();
-    for (int y = area.y0; y < area.y1; ++y)
-      for (int x = area.x0; x < area.x1; ++x) cells.push_back({x, y});
+    const std::vector<horizontal_t<int>> covered = area_cells(unit->area());
+    cells.insert(covered.begin(), covered.end());
     return unit;
   }
   return nullptr;

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -78,18 +80,32 @@ bool is_listed(const std::vector<std::int32_t>& sorted_ids, std::int32_t id);
 // is not in the incomplete top range.
 std::uint32_t ai_uniform_below(stream64_t& stream, std::uint32_t n);
 // The standard shuffle on the stream: for i from 1 to n - 1, swap i with a uniform j in [0, i].
-template <typename T>
-void ai_shuffle(std::vector<T>& range, stream64_t& stream) {
-  for (std::size_t i = 1; i < range.size(); ++i) {
+template <typename RandomIt>
+void ai_shuffle(RandomIt first, RandomIt last, stream64_t& stream) {
+  const auto n = static_cast<std::size_t>(last - first);
+  for (std::size_t i = 1; i < n; ++i) {
     const std::size_t j = ai_uniform_below(stream, static_cast<std::uint32_t>(i + 1));
-    if (j != i) std::swap(range[i], range[j]);
+    if (j != i) std::iter_swap(first + static_cast<std::ptrdiff_t>(i), first + static_cast<std::ptrdiff_t>(j));
   }
 }
+template <typename T>
+void ai_shuffle(std::vector<T>& range, stream64_t& stream) {
+  ai_shuffle(range.begin(), range.end(), stream);
+}
 
+// The first unit of the list (nulls skipped) for which a passive-116 entry of the asking unit names
+// the id and accepts the unit's conditions (its key0 absent from them, or present when its key2 is
+// not 0); the cells of its area are appended row by row. The found unit (null for none).
+unit::unit_t* collect_cells_of_first_passive116_unit(const std::vector<unit::unit_t*>& units, unit::unit_t& asking,
+                                                     std::int32_t id, std::vector<horizontal_t<int>>& cells);
+
+// A set of cells in row order (y, then x).
+using cell_set_t = std::set<horizontal_t<int>, bool (*)(const horizontal_t<int>&, const horizontal_t<int>&)>;
+cell_set_t make_cell_set();
 // The cells of the area of the first unit that passes the test, inserted into the set; the found
 // unit (null for none).
 unit::unit_t* collect_cells_of_first_matching_unit(const std::vector<unit::unit_t*>& units, const unit_test_t& test,
-                                                   std::vector<horizontal_t<int>>& cells);
+                                                   cell_set_t& cells);
 
 std::shared_ptr<unit::valet_unit_t> as_valet(const std::shared_ptr<unit::unit_t>& unit);
 std::shared_ptr<unit::enemy_unit_t> as_enemy(const std::shared_ptr<unit::unit_t>& unit);

@@ -13,10 +13,13 @@
 #include "battle/logic/condition_hold.h"
 #include "battle/logic/context.h"
 #include "battle/logic/perform_action.h"
+#include "battle/logic/placement.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/restrictions.h"
+#include "battle/logic/rule_predicates.h"
 #include "battle/logic/skill_variants.h"
 #include "battle/logic/targets.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
@@ -372,6 +375,19 @@ struct chooser_t {
   stream64_t s2{std::uint64_t{0}};
   stream64_t s3{std::uint64_t{0}};
 
+  // The living units, in unit-map order, that the option's cells cover and that it does not hit yet.
+  std::vector<unit::unit_t*> covered_units(const ai_option_t& option) const {
+    std::vector<unit::unit_t*> covered;
+    for (const auto& [id, other] : unit.owner()->units) {
+      if (!other || other->hp() < 1.0 || option.hits(other.get())) continue;
+      const stratum::cell_rect_t area = other->area();
+      if (std::any_of(option.cells.begin(), option.cells.end(),
+                      [&area](const horizontal_t<int>& cell) { return cell_in_area(area, cell); }))
+        covered.push_back(other.get());
+    }
+    return covered;
+  }
+
   // Step 14.3: the options of a usable candidate.
   ai_options_t options_of(const candidate_t& c, const std::vector<int>& dirs, bool& marked) {
     const std::uint8_t b77 = byte_of(c.record, 77);
@@ -394,25 +410,15 @@ struct chooser_t {
       }
       options.push_back(std::move(option));
     }
-    // Passive 116: the units its entries for this skill name join the options that cover them.
-    for (const data::passive_record_t& entry : unit.find_passives(116)) {
-      const condition_target_t rule = condition_target_of(entry);
-      if (rule.skill != c.item.entry.skill) continue;
+    // Passive 116: an entry naming this skill marks the use, and each option takes in the first
+    // living unit its cells cover that an entry accepts by its conditions.
+    if (unit.any_passive(116, key1_is(c.item.entry.skill))) {
       marked = true;
       for (ai_option_t& option : options) {
-        for (const auto& [id, other] : unit.owner()->units) {
-          if (!other || other->hp() < 1.0 || option.hits(other.get())) continue;
-          const bool present = other->has_condition(rule.condition);
-          if (rule.when_present ? !present : present) continue;
-          const stratum::cell_rect_t area = other->area();
-          const bool covered = std::any_of(option.cells.begin(), option.cells.end(), [&area](const auto& cell) {
-            return cell.x >= area.x0 && cell.x < area.x1 && cell.y >= area.y0 && cell.y < area.y1;
-          });
-          if (covered) {
-            option.targets.push_back(other.get());
-            break;
-          }
-        }
+        const std::vector<unit::unit_t*> covered = covered_units(option);
+        if (unit::unit_t* joined =
+                collect_cells_of_first_passive116_unit(covered, unit, c.item.entry.skill, option.cells))
+          option.targets.push_back(joined);
       }
     }
     if (is_valet(unit) && (b77 & 0x40u) != 0 && target != nullptr)
@@ -634,11 +640,12 @@ struct chooser_t {
 
     // 2. Candidates.
     const unit::skill_list_t& skills = npc->skill_list();
-    std::vector<candidate_t> list = candidates_of(skills.items);
-    if (!placement.unrestricted)
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [this](const candidate_t& c) { return !placement.allows(unit, c.record); }),
-                 list.end());
+    std::vector<unit::skill_item_t> items = skills.items;
+    if (!placement.unrestricted) {
+      const auto first = items.begin() + (find_skill_not_ai_usable(items) - items.cbegin());
+      items.erase(keep_ai_skills(first, items.end()), items.end());
+    }
+    std::vector<candidate_t> list = candidates_of(items);
     apply_replacements(unit, list);                        // 3
     const std::int32_t forced = forced_skill(unit, list);  // 4
     apply_hp_bands(unit, list);                            // 5

@@ -70,5 +70,7 @@ int chase_step(act::order_list& orders, unit::unit_t& unit, int mode, bool must_
 bool stops_player_step(const unit::lower_t& lower);
 // The enemy a player's step last stopped beside, kept across steps (empty at first).
 std::weak_ptr<unit::unit_t>& remembered_enemy();
+// Keeps a weak handle of the unit in that slot.
+void remember_last_step(unit::unit_t& unit);
 
 }  // namespace sorvane::battle::logic

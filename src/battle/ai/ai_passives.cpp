@@ -59,11 +59,6 @@ condition_factor_t condition_factor_of(const data::passive_record_t& entry) {
   return {key(entry, 0), value(entry, 0), value(entry, 1)};
 }
 
-condition_target_t condition_target_of(const data::passive_record_t& entry) {
-  const std::int32_t present = key(entry, 2);
-  return {key(entry, 0), key(entry, 1), present != 0 && present != unset_param};
-}
-
 spared_ids_t spared_ids_of(const data::passive_record_t& entry) {
   spared_ids_t out{key(entry, 3), {}};
   for (std::size_t i = 0; i < 3; ++i) {

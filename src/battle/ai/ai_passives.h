@@ -78,14 +78,6 @@ struct condition_factor_t {
 };
 condition_factor_t condition_factor_of(const data::passive_record_t& entry);
 
-// Passive 116: the skill also reaches units without the condition (with it, when when_present).
-struct condition_target_t {
-  std::int32_t condition;  // key0
-  std::int32_t skill;      // key1
-  bool when_present;       // key2 != 0
-};
-condition_target_t condition_target_of(const data::passive_record_t& entry);
-
 // Passive 121: the skill spares units and floor objects of these record ids (key0 to key2, then
 // value0 to value2 as whole numbers; unset and NaN count as 0).
 struct spared_ids_t {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "battle/ai/ai_candidates.h"
 #include "battle/ai/ai_movement.h"
 #include "battle/logic/area_distances.h"
 #include "battle/logic/orderings.h"
@@ -142,7 +143,7 @@ int direct_chase(act::order_list& orders, unit::unit_t& unit, int mode, bool mus
   const bool party_unit = (unit.type & 0xFFu) != 0;
   const std::vector<char> tied = mark_tied(candidates, party_unit);
   if (std::find(tied.begin(), tied.end(), 1) != tied.end()) count_threats(unit, candidates, tied);
-  ai_of(unit).streams[0].shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end());
+  ai_shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end(), ai_of(unit).streams[0]);
   // A party unit ranks by the distance, then the threats; any other unit by the distance, then the
   // plain step count, then the threats.
   if (party_unit) {

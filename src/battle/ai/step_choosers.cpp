@@ -66,7 +66,7 @@ bool try_steps_checked(act::order_list& orders, unit::unit_t& unit, int mode, co
 step_list_t shuffled_neighbours(unit::unit_t& unit) {
   step_list_t steps;
   for (const int d : all_directions) steps.push_back(make_step({unit.x, unit.z}, d));
-  stream0(unit).shuffle(steps.begin(), steps.end());
+  ai_shuffle(steps, stream0(unit));
   return steps;
 }
 
@@ -87,7 +87,7 @@ int step_toward_area(act::order_list& orders, unit::unit_t& unit, int mode, bool
     const stratum::cell_rect_t moved = shifted(unit.area(), stratum::dir_offset(d));
     candidates.push_back(measure(moved, test_marks && area_has_lower1015(battle, moved) ? 1 : 0, d));
   }
-  stream0(unit).shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end());
+  ai_shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end(), stream0(unit));
   sort_approach_candidates(candidates);
   ai_of(unit).goal_cell = -1;
   step_list_t steps;
@@ -118,7 +118,7 @@ bool move_away_from_points(act::order_list& orders, unit::unit_t& unit, int mode
     }
     away.emplace_back(d, farthest);
   }
-  stream0(unit).shuffle(away.begin(), away.end());
+  ai_shuffle(away, stream0(unit));
   std::stable_sort(away.begin(), away.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   ai_of(unit).goal_cell = -1;
   step_list_t steps;
@@ -156,7 +156,7 @@ bool step_in_room(act::order_list& orders, unit::unit_t& unit, int mode, int roo
   if (goal == -1 && !ai.recent_exits.empty()) {
     // The exit left longest ago, ties to the first in a shuffled order; one not left at all first.
     std::vector<stratum::grid_no> shuffled = cells;
-    ai.streams[0].shuffle(shuffled.begin(), shuffled.end());
+    ai_shuffle(shuffled, ai.streams[0]);
     goal = latest_in_queue(shuffled, ai.recent_exits);
   } else if (goal == -1) {
     const std::uint32_t n = static_cast<std::uint32_t>(cells.size());

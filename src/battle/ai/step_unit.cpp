@@ -97,7 +97,7 @@ bool player_step_stops(system_t& battle, const stratum::cell_rect_t& before, con
   memory.reset();
   return battle.any_unit([&](unit::unit_t& other) {
     if (!enemy_near(other, a, b)) return false;
-    memory = other.weak_unit();
+    remember_last_step(other);
     return true;
   });
 }
@@ -113,6 +113,8 @@ std::weak_ptr<unit::unit_t>& remembered_enemy() {
   static std::weak_ptr<unit::unit_t> memory;
   return memory;
 }
+
+void remember_last_step(unit::unit_t& unit) { remembered_enemy() = unit.weak_unit(); }
 
 bool step_unit(act::order_list& orders, unit::unit_t& unit, int kind, int direction, bool no_veer) {
   system_t& battle = *unit.owner();

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "battle/ai/ai_candidates.h"
 #include "battle/ai/ai_movement.h"
 #include "battle/ai/movement_rules.h"
 #include "battle/ai/unit_facts.h"
@@ -235,7 +236,7 @@ int valet_turn_t::cluster_step() {
     if (score == best_score) best.push_back(d);
   }
   if (best.empty()) return 0;
-  ai_.streams[0].shuffle(best.begin(), best.end());
+  ai_shuffle(best, ai_.streams[0]);
   const int facing = target_ ? target_->dir : 0;
   std::stable_sort(best.begin(), best.end(), direction_before);
   if (facing % 2 == 0) std::reverse(best.begin(), best.end());
@@ -322,7 +323,7 @@ int valet_turn_t::attack_position() {
     }
     if (step_to_safest(std::move(candidates))) return -1;
   }
-  ai_.streams[0].shuffle(kept.begin(), kept.end());
+  ai_shuffle(kept, ai_.streams[0]);
   const horizontal_t<int> origin = first_cell(valet_);
   std::stable_sort(kept.begin(), kept.end(),
                    [origin](horizontal_t<int> a, horizontal_t<int> b) { return cell_before(origin, a, b); });

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "battle/logic/records.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/unit/unit.h"
 #include "data/records.h"
@@ -46,7 +47,7 @@ std::shared_ptr<warp_locate_t> warpable_t::locate() {
 
 bool warpable_t::allows(const unit::unit_t& /*unit*/, const data::skill_record_t& record) const {
   if (unrestricted) return true;
-  return (record.at<std::uint8_t>(80) & 0x20u) != 0 && (record.at<std::uint8_t>(77) & 0x02u) == 0;
+  return ai_usable_record(record);
 }
 
 std::shared_ptr<unit::unit_t> warpable_t::watched_unit(const unit::unit_t& unit) const {

@@ -6,6 +6,7 @@
 #include "battle/act/order_run.h"
 #include "battle/actions/effect_record.h"
 #include "battle/actions/valet_regroup.h"
+#include "battle/ai/ai_candidates.h"
 #include "battle/io/battle_io.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/rule_services.h"
@@ -86,7 +87,7 @@ camp::io_t::result_id io_t::apply_party(input_t* input, const std::vector<std::i
     Interface::node_ptr at = driver::push(ui.secondary_driver(), ui.wait_time(0.0));
     std::vector<std::shared_ptr<unit::valet_unit_t>> valets;
     for (const auto& [id, unit] : b->units) {
-      if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(unit)) valets.push_back(valet);
+      if (auto valet = logic::as_valet(unit)) valets.push_back(valet);
     }
     // The valets that leave live on until the chain has shown them go.
     std::vector<std::shared_ptr<void>> released;

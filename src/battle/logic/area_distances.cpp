@@ -124,12 +124,9 @@ int usage_distance(const unit::unit_t& unit) {
 
 int usage_friend_count(const unit::unit_t& unit) {
   if (unit.owner() == nullptr) return 0;
-  const std::uint32_t side = (unit.type & 0xFFu) != 0 ? 0xFFu : (unit.type & 0xFF00u) != 0 ? 0xFF00u : 0u;
-  if (side == 0) return 0;
-  int count = 0;
-  for (const auto& [id, other] : unit.owner()->units)
-    if (other && (other->type & side) != 0 && other->hp() >= 1.0) ++count;
-  return count;
+  if ((unit.type & 0xFFu) != 0) return count_alive_player_side(unit.owner()->units);
+  if ((unit.type & 0xFF00u) != 0) return count_alive_other_sides(unit.owner()->units);
+  return 0;
 }
 
 double usage_by_distance(const vdl::node_t& usage_rate, std::string_view name, const unit::unit_t& unit,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/logic/area_distances.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
 #include "battle/system/system.h"
@@ -107,9 +108,9 @@ bool cell_is_open(const stratum::stratum_t& floor, horizontal_t<int> cell) {
 }
 
 bool is_adjacent(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b) {
-  if (single(a) && single(b)) return std::abs(a.x0 - b.x0) <= 1 && std::abs(a.y0 - b.y0) <= 1;
-  if (single(a)) return cell_in_area({b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1}, {a.x0, a.y0});
-  if (single(b)) return cell_in_area({a.x0 - 1, a.y0 - 1, a.x1 + 1, a.y1 + 1}, {b.x0, b.y0});
+  if (single(a) && single(b)) return cells_adjacent({a.x0, a.y0}, {b.x0, b.y0});
+  if (single(a)) return cell_touches_area(b, {a.x0, a.y0});
+  if (single(b)) return cell_touches_area(a, {b.x0, b.y0});
   return areas_overlap({a.x0 - 1, a.y0 - 1, a.x1 + 1, a.y1 + 1}, b);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "battle/logic/area_distances.h"
 #include "battle/logic/placement.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
@@ -129,7 +130,7 @@ cell_list_t resolve_range_cells(const offset_list_t& offsets, const rangeinf_t* 
   if ((option & range_room_bound) != 0) {
     const int room = user_room(floor, area);
     if (room != -1) {
-      std::erase_if(cells, [&](const cell_t& p) { return room_index_of(floor, p) != room; });
+      cells.erase(keep_cells_in_room(cells, floor, room), cells.end());
     } else {
       cells = grow_from_area(cells, area);
       sort_rows_unique_cells(cells);

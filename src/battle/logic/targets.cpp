@@ -376,7 +376,7 @@ void collect_from(targets_t& out, const data::skill_record_t& skill, const range
   if (id == whole_floor_id) {
     if (preview_flag && line_check) {
       const cell_list_t reach = attack_cells(user, dir);
-      std::erase_if(cells, [&](const cell_t& p) { return !in_reach(user, cell_rect(p), true, reach); });
+      cells.erase(keep_cells_in_reach(cells, user, reach, true), cells.end());
     }
     add(c.aimed, cells, c.units_in(cells, false));
   } else if (id == party_blocks_id) {
@@ -392,8 +392,7 @@ void collect_from(targets_t& out, const data::skill_record_t& skill, const range
     }
     sort_rows_unique(blocks);
     std::vector<unit_ptr> units = c.units_in(blocks, true);
-    if ((skill_byte(skill, 72) & 0x02u) != 0)
-      std::erase_if(units, [](const unit_ptr& u) { return (u->type & 0x01u) != 0; });
+    if ((skill_byte(skill, 72) & 0x02u) != 0) units.erase(drop_flagged_units(units), units.end());
     add(c.aimed, blocks, std::move(units));
   } else if (id == random_cell_id || id == random_unit_cell_id) {
     sort_rows_unique(cells);

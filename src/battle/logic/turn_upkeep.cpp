@@ -6,6 +6,7 @@
 #include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
 #include "battle/ai/unit_facts.h"
+#include "battle/logic/area_distances.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/condition_step.h"
 #include "battle/logic/defeat_settlement.h"
@@ -91,8 +92,7 @@ bool may_disguise(unit::unit_t& enemy, system_t& battle) {
   }
   if (battle.lowers.any_at(cell_key(enemy.x, enemy.z))) return false;
   for (const stratum::grid_no cell : battle.grid().room_cells(room)) {
-    const horizontal_t<int> at = stratum::from_grid_no(cell);
-    if (std::abs(at.x - enemy.x) <= 1 && std::abs(at.y - enemy.z) <= 1) return false;
+    if (cells_adjacent(stratum::from_grid_no(cell), {enemy.x, enemy.z})) return false;
   }
   float chance = 0.0f;
   for (const data::passive_record_t& entry : enemy.find_passives(disguise_passive))

@@ -87,15 +87,19 @@ std::int32_t unit_kind_size(const unit::unit_t& unit) {
   return record ? record.at<std::int32_t>(16) : 0;
 }
 
-bool ai_may_consider(const ai_skill_entry_t& entry) {
-  if (entry.id == nullptr) return false;
-  const data::skill_record_t record = data::find_skill_record(entry.id);
-  return record && (record.at<std::uint8_t>(80) & 0x20) != 0 && (record.at<std::uint8_t>(77) & 0x02) == 0;
+bool ai_usable_record(const data::skill_record_t& record) {
+  return (record.at<std::uint8_t>(80) & 0x20) != 0 && (record.at<std::uint8_t>(77) & 0x02) == 0;
 }
 
-std::vector<ai_skill_entry_t>::iterator keep_ai_skills(std::vector<ai_skill_entry_t>::iterator first,
-                                                       std::vector<ai_skill_entry_t>::iterator last) {
-  return std::remove_if(first, last, [](const ai_skill_entry_t& entry) { return !ai_may_consider(entry); });
+bool ai_may_consider(const unit::skill_item_t& entry) {
+  if (entry.entry.skill == 0) return false;
+  const data::skill_record_t record = data::find_skill_record_by_id(entry.entry.skill);
+  return record && ai_usable_record(record);
+}
+
+std::vector<unit::skill_item_t>::iterator keep_ai_skills(std::vector<unit::skill_item_t>::iterator first,
+                                                         std::vector<unit::skill_item_t>::iterator last) {
+  return std::remove_if(first, last, [](const unit::skill_item_t& entry) { return !ai_may_consider(entry); });
 }
 
 int corner_distance(const stratum::cell_rect_t& rect, int x, int y) {

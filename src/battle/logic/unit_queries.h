@@ -20,6 +20,10 @@
 
 namespace sorvane::battle::unit {
 class unit_t;
+struct skill_item_t;
+}  // namespace sorvane::battle::unit
+namespace sorvane::data {
+class skill_record_t;
 }
 
 namespace sorvane::battle::logic {
@@ -79,18 +83,15 @@ It find_last_for_size(It first, It last, const unit::unit_t& unit, SizeOf size_o
   return found.base();
 }
 
-// A skill the AI holds: its btSkill id and a byte of the AI's own.
-struct ai_skill_entry_t {
-  const std::int32_t* id = nullptr;
-  std::uint8_t flag = 0;
-};
-// Whether the AI may consider the skill: it has an id, the id is in btSkill, and the record has
-// bit 0x20 of byte 80 set and bit 0x02 of byte 77 clear.
-bool ai_may_consider(const ai_skill_entry_t& entry);
+// Whether the AI may consider a btSkill row: bit 0x20 of byte 80 set and bit 0x02 of byte 77 clear.
+bool ai_usable_record(const data::skill_record_t& record);
+// Whether the AI may consider the entry of a skill list: it names a skill, the id is in btSkill,
+// and the id's first row is one the AI may consider.
+bool ai_may_consider(const unit::skill_item_t& entry);
 // The remove algorithm from the first entry to drop (found by the caller with the same test):
 // keeps the entries the AI may consider; the new end.
-std::vector<ai_skill_entry_t>::iterator keep_ai_skills(std::vector<ai_skill_entry_t>::iterator first,
-                                                       std::vector<ai_skill_entry_t>::iterator last);
+std::vector<unit::skill_item_t>::iterator keep_ai_skills(std::vector<unit::skill_item_t>::iterator first,
+                                                         std::vector<unit::skill_item_t>::iterator last);
 
 // The smallest number of steps across and along from the cell to the rectangle's four corner
 // cells.

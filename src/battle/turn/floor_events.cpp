@@ -7,6 +7,7 @@
 #include "battle/act/unit_orders.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/system/initial_setup.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/random_spawn.h"
@@ -22,18 +23,6 @@ constexpr std::size_t interval_offset = 96;
 constexpr std::size_t limit_low_offset = 98;
 constexpr std::size_t limit_high_offset = 99;
 constexpr std::int32_t alert_end_text = 186;
-
-// The living hostile units that take turns.
-int hostile_population(system_t& battle) {
-  int count = 0;
-  for (const auto& [id, unit] : battle.units) {
-    if (!unit || ((unit->type >> 8) & 0xFFu) == 0 || unit->hp() < 1.0) continue;
-    const data::unit_record_t record = unit->record();
-    if (record && (record.at<std::uint8_t>(70) & 0x2u) != 0) continue;
-    ++count;
-  }
-  return count;
-}
 
 // The spawn limit of the floor: byte 98 when it is not below byte 99, else a draw between them; the
 // alert adds its bonus to a limit that is not negative. Negative: no spawn.
@@ -57,7 +46,7 @@ bool periodic_spawn(system_t& battle, act::order_list& orders) {
   const int turn = halved ? battle.turn / 2 : battle.turn;
   if (turn % interval != 0) return false;
   const int limit = spawn_limit(battle, battle.floor->record);
-  if (limit < 0 || hostile_population(battle) > limit) return false;
+  if (limit < 0 || logic::count_alive_opponents(battle.units) > limit) return false;
   const auto spawned = spawn_random_enemies(battle, {unset_int, unset_int}, 4, 1, false, 0.0);
   for (const auto& unit : spawned)
     orders.push_back(std::make_shared<act::add_unit_actor_t>(pc ? pc->id() : 0, unit, 0));

@@ -1,7 +1,6 @@
 #include "battle/unit/party_chain.h"
 
-#include <cstdlib>
-
+#include "battle/logic/area_distances.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
 
@@ -9,9 +8,7 @@ namespace sorvane::battle {
 
 namespace {
 
-bool adjacent(const unit::unit_t& a, const unit::unit_t& b) {
-  return std::abs(a.x - b.x) <= 1 && std::abs(a.z - b.z) <= 1;
-}
+bool adjacent(const unit::unit_t& a, const unit::unit_t& b) { return logic::cells_adjacent({a.x, a.z}, {b.x, b.z}); }
 
 std::shared_ptr<unit::unit_t> living_player(system_t& battle) {
   for (const auto& [id, unit] : battle.units) {
