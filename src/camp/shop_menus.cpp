@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <map>
 
 #include "camp/balloon_viewer.h"
@@ -14,7 +13,6 @@
 #include "camp/text_formats.h"
 #include "camp/text_writers.h"
 #include "core/numbers.h"
-#include "data/bt_config.h"
 #include "data/items/item_lists.h"
 #include "data/items/item_prices.h"
 #include "data/query/camp_io.h"
@@ -58,13 +56,7 @@ money_viewer_t* money_panel(system_t& system) { return dynamic_cast<money_viewer
 
 std::int32_t sale_price(const data::item_t& item) {
   const data::unit_record_t record = item.record();
-  if (!record) return 0;
-  const std::int32_t value = data::item_base_value(record, &item);
-  if (value <= 0) return 0;
-  const int rate = record.kind() == 7 || record.kind() == 8 ? 13 : 14;
-  const double price = std::floor(battle::bt_config_double(static_cast<unsigned>(rate), 1.0) * value);
-  if (!(price >= 1.0)) return 1;
-  return price >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(price);
+  return record ? data::item_sell_price(record, &item) : 0;
 }
 
 // ---- Rows ----

@@ -369,6 +369,23 @@ TEST_F(BattleIo, ASwapWhosePickUpFailsLeavesTheBelongingsAsTheyWere) {
   }
 }
 
+// Giving up a worn weapon in a swap drops what the battle derived from the player's passives (the
+// weapon's attack, the markers), so that the next blow is not made with the weapon given away.
+TEST_F(BattleIo, ASwapOfTheWornWeaponForgetsWhatItsPassivesGave) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({worn(data_test::sword, data_test::player_id)});
+  const item_t herb = data_test::items_test_t::make(data_test::herb);
+  sorvane::battle::put_item(*battle, sorvane::data::find_unit_record(data_test::herb), {2, 2}, herb, {}, false);
+  std::int32_t* derived = sorvane::data::status().get_mutable().passive_cache;
+  derived[0] = 7;
+  derived[1] = 3;
+  io_t io(battle, scene);
+  bool out = true;
+  ASSERT_EQ(io.swap_item(&herb, out, 0), io_t::done_to_command);
+  EXPECT_NE(sorvane::data::status().get().passive_cache[0], 7);
+  EXPECT_NE(sorvane::data::status().get().passive_cache[1], 3);
+}
+
 TEST_F(BattleIo, ASwapPutsTheBelongingWhereTheFloorItemLay) {
   ASSERT_TRUE(enter(open_room, {2, 2}));
   belongings() = list_of({data_test::items_test_t::make(data_test::potion, 2)});

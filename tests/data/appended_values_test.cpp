@@ -235,6 +235,35 @@ TEST_F(AppendedValues, Names) {
   EXPECT_TRUE(item_name(item_t{}, true).empty());
 }
 
+// The special text reads the element of each slot the kind has, an empty one too (element 3); the
+// long name takes index 3 when there is such a text.
+TEST_F(AppendedValues, TheSpecialTextReadsEverySlotOfTheKind) {
+  set_battle_text_lookup([](int group, int entry, int element) -> std::optional<std::string> {
+    if (group != 1) return std::nullopt;
+    if (entry == sword && (element == 2 || element == 3)) return "Sword" + std::to_string(element);
+    if (entry == twin_blade && (element == 2 || element == 3 || element == 7)) return "Twin" + std::to_string(element);
+    return std::nullopt;
+  });
+  const struct {
+    item_t item;
+    std::string special;
+    std::string long_name;
+  } cases[] = {
+      {blade(sword, 0, 0), "Sword3", "Sword3"},     // the one empty slot: element 3
+      {blade(twin_blade, 4, 0), "Twin7", "Twin3"},  // value 4: element 7, found first
+      {blade(twin_blade, 3, 0), "Twin3", "Twin3"},  // value 3 has no element 6
+      {blade(twin_blade, 3, 5), "", "Twin2"},       // neither 6 nor 8
+  };
+  for (const auto& c : cases) {
+    item_t item = c.item;
+    item.set_identified(true);
+    EXPECT_EQ(special_text(item), c.special) << item.appended(0) << "," << item.appended(1);
+    EXPECT_EQ(text_name(item), c.special);  // no element 1
+    EXPECT_EQ(long_name(item).str(), c.long_name) << item.appended(0) << "," << item.appended(1);
+  }
+  EXPECT_EQ(special_text(make(potion)), "");
+}
+
 // The item placeholder of a battle message: the display name, " x<count>" for a stack of other
 // than one (never for equipment, whose word is its wearer), in the item colour.
 TEST_F(AppendedValues, TheItemPlaceholderTakesTheNameAndTheCount) {

@@ -2,6 +2,7 @@
 
 #include "data/items/item_lists.h"
 #include "data/items/passive_index.h"
+#include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "items_fixture.h"
 
@@ -157,6 +158,31 @@ TEST_F(PassiveIndex, CarriedItemsComingAndGoingRenewThePlayersIndex) {
   EXPECT_EQ(passive_index().find(30)->second.second, 1u);
   erase_one(belongings().get_mutable(), 0, false);
   EXPECT_FALSE(has_passive(30, passive_index()));
+}
+
+TEST_F(PassiveIndex, AChangeOfThePlayersUnitPutsTheDerivedStatusFieldsBack) {
+  // What the battle derived from the old player's passives (its weapon's attack, its markers) must
+  // not outlive a change of the player's unit or of the unit whose passives it shares.
+  for (const std::size_t variable : {var::active_player, var::passive_unit, var::passive_player}) {
+    std::int32_t* fields = status().get_mutable().passive_cache;
+    fields[0] = 7;
+    fields[1] = 3;
+    fields[2] = 2;
+    status().blob_for_save();
+    set_int_var(static_cast<std::int64_t>(variable), 0x08000042);
+    const std::int32_t* after = status().get().passive_cache;
+    EXPECT_EQ(after[0], 0) << variable;
+    EXPECT_EQ(after[1], -1) << variable;
+    EXPECT_EQ(after[2], 0) << variable;
+    EXPECT_FALSE(status().blob_current()) << variable;
+    // The same value again changes nothing.
+    status().get_mutable().passive_cache[0] = 7;
+    set_int_var(static_cast<std::int64_t>(variable), 0x08000042);
+    EXPECT_EQ(status().get().passive_cache[0], 7) << variable;
+  }
+  // A free variable leaves them alone.
+  set_int_var(20, 5);
+  EXPECT_EQ(status().get().passive_cache[0], 7);
 }
 
 }  // namespace

@@ -183,6 +183,27 @@ TEST_F(Valets, BuildUpKeepsTheProgressInsideTheLevel) {
   clear_build_up_cost_table();
 }
 
+// A new valet's start level is held by the limit of the valet it becomes: level 1, no youriki
+// rank. A kind whose btMaster grants the cap-raising skill from level 1 on starts above its base cap.
+TEST_F(Valets, ANewValetStartsWithinTheLimitOfItsFirstLevel) {
+  std::vector<record_t> levels;
+  for (int n = 0; n <= 12; ++n) levels.push_back(record_t(12).set<std::int32_t>(8, n <= 1 ? 0 : (n - 1) * 100));
+  put_table("btLevel", 12, levels);
+  constexpr std::int32_t raised = 0x01000061;  // the cap-raising skill from level 1
+  constexpr std::int32_t later = 0x01000062;   // the same from level 2
+  add_unit(unit(raised, 1).set<std::int8_t>(33, 8).set<std::int16_t>(34, 5).set<std::int16_t>(36, 10));
+  add_unit(unit(later, 1).set<std::int8_t>(33, 8).set<std::int16_t>(34, 5).set<std::int16_t>(36, 10));
+  record_t from_one(128, raised);
+  from_one.set<std::int32_t>(8, cap_raising_skill).set<std::int16_t>(12, 1).set<std::int16_t>(14, 50);
+  record_t from_two(128, later);
+  from_two.set<std::int32_t>(8, cap_raising_skill).set<std::int16_t>(12, 2).set<std::int16_t>(14, 50);
+  put_table("btMaster", 128, {from_one, from_two});
+  ASSERT_TRUE(add_valet(raised).second);
+  EXPECT_EQ(find_valet(raised)->level.level, 8);
+  ASSERT_TRUE(add_valet(later).second);
+  EXPECT_EQ(find_valet(later)->level.level, 5);
+}
+
 TEST_F(Valets, StateAndHp) {
   add_valet(valet_a);
   EXPECT_EQ(valet_state(valet_a, true), 3);  // no status entry: full health

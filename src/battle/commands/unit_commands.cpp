@@ -28,10 +28,7 @@ std::int32_t current_player_id() {
   const data::id_set_t& players = data::players().get();
   if (players.count(current) != 0) return current;
   if (players.empty()) {
-    if (current != 0) {
-      data::set_int_var(data::var::active_player, 0);
-      data::invalidate_passive_index();
-    }
+    if (current != 0) data::set_int_var(data::var::active_player, 0);  // drops the passive index too
     return 0;
   }
   const std::int32_t first = *players.begin();

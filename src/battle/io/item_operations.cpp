@@ -24,6 +24,7 @@
 #include "battle/unit/player_unit.h"
 #include "data/items/item_lists.h"
 #include "data/items/item_names.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
@@ -390,7 +391,7 @@ camp::io_t::result_id io_t::swap_item(const data::item_t* floor_item, bool& out,
   data::item_t given = list.items[index];
   if (worn_loose(list.items[index])) {
     list.items[index].set_owner(0);
-    data::invalidate_passive_index();
+    data::reset_passive_index();
     given.set_owner(0);
     refresh_player_gauge();
   }

@@ -1,5 +1,6 @@
 #include "data/items/item_names.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -133,9 +134,12 @@ std::string special_text(const item_t& item) {
   if ((item.flags() & item_t::extra_passive_bit) != 0) {
     if (auto text = battle_text(name_group, item.id(), 5)) return *text;
   }
+  // Every slot the kind has speaks, an empty one too: its element 3 is the text of a piece without
+  // an appended value there.
   for (int s = 0; s < appended_slot_count(item); ++s) {
-    if (item.appended(s) <= 0) continue;
-    if (auto text = battle_text(name_group, item.id(), item.appended(s) + 3)) return *text;
+    const std::int64_t element = std::int64_t{item.appended(s)} + 3;
+    if (element < 0 || element > INT32_MAX) continue;
+    if (auto text = battle_text(name_group, item.id(), static_cast<int>(element))) return *text;
   }
   return {};
 }

@@ -31,8 +31,8 @@ name_text_t long_name(const item_t& item);
 // The display name with " xN" behind it for a stack of other than one piece.
 std::string name_and_count(const item_t& item);
 
-// The text of the extra appended passive or of the first appended value that has one; empty for
-// other items.
+// For equipment: the text of the extra appended passive, else the first text of the kind's slots in
+// order (element value + 3 of the item's entry, element 3 for an empty slot); empty for other items.
 std::string special_text(const item_t& item);
 // special_text, else element 1 of the kind's entry, else empty.
 std::string text_name(const item_t& item);

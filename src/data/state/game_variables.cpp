@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/items/passive_index.h"
 #include "data/state/element_routines.h"
 #include "vlib/vdl_encoding.h"
 
@@ -134,7 +135,9 @@ bool set_int_var(std::int64_t index, std::int32_t value) {
   if (get_variable(index) == value) return true;
   const auto i = static_cast<std::size_t>(index);
   set_sparse(int_vars_item().get_mutable(), i, value);
-  if (i == var::active_player || i == var::passive_unit || i == var::passive_player) invalidate_passive_index();
+  // The player's passives come from these: its index is dropped, and with it what was derived from
+  // it (the status record's passive-derived fields).
+  if (i == var::active_player || i == var::passive_unit || i == var::passive_player) reset_passive_index();
   return true;
 }
 

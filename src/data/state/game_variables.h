@@ -57,8 +57,8 @@ double get_real_variable(std::int64_t index);
 text_t get_string_variable(std::int64_t index);
 
 // Stores that change the item only when the value differs. An index outside 0..max_variable_index
-// is refused with a logged error and false; true otherwise. Changing variable 0, 15 or 16 makes
-// the passive index stale.
+// is refused with a logged error and false; true otherwise. Changing variable 0, 15 or 16 drops the
+// player's passive index (reset_passive_index).
 bool set_int_var(std::int64_t index, std::int32_t value);
 bool set_real_var(std::int64_t index, double value);
 // A non-empty text is stored when it differs; an empty one clears a set variable.

@@ -65,7 +65,8 @@ std::pair<valet_entry_t*, bool> add_valet(std::int32_t id) {
   valet.id = id;
   valet.youkon = {};
   valet.level = {};
-  valet.level.set_level(start_level(unit), race_level_cap_by_id(id, 0, rank_of(id)), 0);
+  // The limit is that of the valet just made (level 1, its rank if any).
+  valet.level.set_level(start_level(unit), valet_level_limit(valet), 0);
   return {&valet, true};
 }
 
