@@ -25,6 +25,7 @@
 #include "data/query/camp_io.h"
 #include "data/record_tables.h"
 #include "device/input/di_application.h"
+#include "widget/image/image_table.h"
 
 namespace sorvane::camp {
 
@@ -515,12 +516,12 @@ int family_icon(const data::item_t& item) {
   if (item.empty()) return 0;
   const data::unit_record_t record = item.record();
   const std::int32_t family = record ? record.family() : 0;
-  return data::image_record_value(family != 0 ? family : item.id());
+  return widget::image_record_value(family != 0 ? family : item.id());
 }
 
 int wearer_icon(const data::item_t& item) {
   if (!item.is_equipment() || item.wearer() == 0) return 0;
-  return data::image_record_value((item.wearer() & 0xFFFFF) | kFaceIconKeys);
+  return widget::image_record_value((item.wearer() & 0xFFFFF) | kFaceIconKeys);
 }
 
 basic_string_t<char> title_with_room(int id) {

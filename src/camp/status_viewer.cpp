@@ -13,6 +13,7 @@
 #include "data/items/item_names.h"
 #include "data/record_tables.h"
 #include "data/state/game_variables.h"
+#include "widget/image/image_table.h"
 #include "widget/text/text_icons.h"
 
 namespace sorvane::camp {
@@ -46,7 +47,7 @@ std::int32_t shown_stat(std::int64_t value) {
 
 }  // namespace
 
-int icon_of(std::int32_t key) { return key == 0 ? 0 : data::image_record_value(key); }
+int icon_of(std::int32_t key) { return key == 0 ? 0 : widget::image_record_value(key); }
 
 bool status_viewer_t::has_extra_row() {
   const std::vector<std::int32_t>& vars = data::int_vars();

@@ -19,8 +19,17 @@ slot_table_t& Table() {
   return table;
 }
 
-save_header_t ReadSlotHeader(int slot) {
+// What a refresh leaves in a slot without a save: every field zero (a blank record, with the header
+// size and version of a new image, is what a slot outside the table reads as).
+save_header_t ZeroRecord() {
   save_header_t record;
+  record.header.size = 0;
+  record.header.version = 0;
+  return record;
+}
+
+save_header_t ReadSlotHeader(int slot) {
+  save_header_t record = ZeroRecord();
   FileInformation info;
   const std::string path = SlotFilePath(slot);
   if (!LocateFileW(path, &info)) return record;

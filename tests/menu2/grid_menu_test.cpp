@@ -275,6 +275,20 @@ TEST_F(GridMenuTest, ItemColoursAndTheirDimForm) {
   const CMenu2Item copy(tinted);
   EXPECT_EQ(copy.drawCache, nullptr);
   EXPECT_EQ(copy.revision, 1u);
+  // A new item made from one moved takes its value and laid-out caption and starts at revision 1;
+  // the other keeps its caption, loses value and layout, and counts a new revision.
+  tinted.value = any::CAny(std::int64_t{7});
+  const menu2::item_text_cache_t* layout = tinted.drawCache.get();
+  const unsigned moved_from = tinted.revision;
+  const CMenu2Item taken(std::move(tinted));
+  EXPECT_EQ(taken.Id(), 7);
+  EXPECT_EQ(taken.drawCache.get(), layout);
+  EXPECT_EQ(taken.colour, 0xFF40FF80u);
+  EXPECT_EQ(taken.revision, 1u);
+  EXPECT_EQ(tinted.caption, "b");  // NOLINT(bugprone-use-after-move): what a move leaves is the point
+  EXPECT_EQ(tinted.value.kind(), any::CAny().kind());
+  EXPECT_EQ(tinted.drawCache, nullptr);
+  EXPECT_NE(tinted.revision, moved_from);
 }
 
 TEST_F(GridMenuTest, UnselectableItemsAreSteppedOverWithOneReversal) {

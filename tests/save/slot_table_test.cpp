@@ -43,6 +43,17 @@ class SlotTable : public SaveFolder {
 
 TEST_F(SlotTable, AnEmptyFolderGivesEmptyRecords) {
   for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_FALSE(SlotRecord(slot).valid) << slot;
+  // A refresh leaves a slot without a save all zero: no header size or version of its own.
+  save_image_t blank = Image("blank");
+  blank.header.marker = 0;
+  ASSERT_TRUE(WriteSaveImage(SlotFilePath(58), blank, true));
+  RefreshSaveSlotList(true);
+  for (const int slot : {0, 58, 110}) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(SlotRecord(slot).header.size, 0u);
+    EXPECT_EQ(SlotRecord(slot).header.version, 0u);
+    EXPECT_EQ(SlotRecord(slot).time, 0);
+  }
   // Outside the table a blank record answers.
   EXPECT_FALSE(SlotRecord(111).valid);
   EXPECT_EQ(SlotRecord(-1).header.size, kSaveHeaderSize);

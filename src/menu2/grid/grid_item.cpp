@@ -41,6 +41,20 @@ CMenu2Item::CMenu2Item(const CMenu2Item& o)
       flags(o.flags),
       value(o.value) {}
 
+CMenu2Item::CMenu2Item(CMenu2Item&& o) noexcept
+    : caption(o.caption),
+      help(o.help),
+      colour(o.colour),
+      selectedColour(o.selectedColour),
+      dimColour(o.dimColour),
+      userValue(o.userValue),
+      flags(o.flags),
+      value(std::move(o.value)),
+      drawCache(std::move(o.drawCache)) {
+  o.value = any::CAny();
+  o.Touch();
+}
+
 CMenu2Item& CMenu2Item::operator=(const CMenu2Item& o) {
   if (this == &o) return *this;
   caption = o.caption;

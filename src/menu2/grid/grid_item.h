@@ -42,6 +42,9 @@ class CMenu2Item {
   CMenu2Item(int flags, std::string caption, any::CAny value);
   CMenu2Item(int flags, std::string caption, D3DCOLOR colour, any::CAny value);
   CMenu2Item(const CMenu2Item& other);
+  // A new item that takes the other's contents and its laid-out caption; the other is left with an
+  // empty value and no layout, and its revision is raised. The new item starts at revision 1.
+  CMenu2Item(CMenu2Item&& other) noexcept;
   CMenu2Item& operator=(const CMenu2Item& other);
   CMenu2Item& operator=(CMenu2Item&& other) noexcept;
 

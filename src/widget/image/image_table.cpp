@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "app/files/path_table.h"
+#include "data/items/item_names.h"
 
 namespace sorvane::widget {
 
@@ -15,10 +16,7 @@ std::string image_path(const data::image_record_t& record) {
   return MakeFilePath(18, "%s", name.c_str());
 }
 
-std::int32_t image_record_value(std::int32_t id) {
-  const data::image_record_t record = data::find_image_record(id);
-  return record ? record.value() : 0;
-}
+std::int32_t image_record_value(std::int32_t id) { return data::image_record_value(id); }
 
 void unload_image_tables() {
   data::load_image_table().discard();
