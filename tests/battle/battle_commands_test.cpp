@@ -226,13 +226,13 @@ TEST_F(BattleCommands, AFreshBattleRaisesTheMpByOneBelowTheLimit) {
   EXPECT_FALSE(sorvane::battle::running_battle()->entry_once);
 }
 
-// A positive amount is added to the stored MP as it stands (its limit applies when it is read);
-// no status, no MP.
-TEST_F(BattleCommands, RaisingTheMpAddsToTheStoredMp) {
+// A positive amount is added to the current MP brought within 0 and its limit first (the sum may
+// stand above the limit, which applies again when it is read); no status, no MP.
+TEST_F(BattleCommands, RaisingTheMpAddsToTheCurrentMpWithinItsLimit) {
   struct Case {
     int stored, limit, amount, raw;
   };
-  const Case cases[] = {{9, 5, 2, 11}, {-3, 5, 2, -1}, {1, 5, 3, 4}, {9, 5, 0, 9}, {9, 5, -4, 9}};
+  const Case cases[] = {{9, 5, 2, 7}, {-3, 5, 2, 2}, {1, 5, 3, 4}, {9, 5, 0, 9}, {9, 5, -4, 9}};
   for (const Case& c : cases) {
     sorvane::data::set_int_var(14, c.limit);
     sorvane::data::status().get_mutable().mp = c.stored;

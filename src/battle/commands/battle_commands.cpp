@@ -154,12 +154,13 @@ bool is_boss_alive() {
 }
 
 void on_change_mp(std::int32_t amount) {
-  // The MP is the saved status's: without one there is nothing to raise (none is made). The stored
-  // MP rises as it stands and stops at the end of the int range however much a script adds. Only
-  // a positive amount raises it; the running battle's MP display is refreshed whatever the amount.
+  // The MP is the saved status's: without one there is nothing to raise (none is made). The
+  // current MP, brought within 0 and its limit first, rises by the amount, stopping at the end of
+  // the int range however much a script adds. Only a positive amount raises it; the running
+  // battle's MP display is refreshed whatever the amount.
   if (amount > 0 && data::has_status()) {
     data::status_t& status = data::status();
-    status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.get().mp} + amount, INT32_MAX));
+    status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.mp()} + amount, INT32_MAX));
   }
   system_t* battle = running_battle();
   if (battle != nullptr && player(*battle)) {
