@@ -216,6 +216,20 @@ TEST_F(footer_test_t, TheSuppressorHidesKindsTwelveAndThirteenUntilReleased) {
   driver::push_into(impl.primary, ui.suppress_gauges(held));
   frame(*twelve->footer);
   EXPECT_FALSE(gauge_shown(*twelve->footer));
+  held.reset();
+  frame(*twelve->footer);
+  ASSERT_TRUE(gauge_shown(*twelve->footer));
+
+  // The node holds what it was given: a caller that lets go before the node runs still hides the
+  // gauges, for as long as the node is kept.
+  auto given = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = given;
+  const auto node = ui.suppress_gauges(given);
+  given.reset();
+  EXPECT_FALSE(watch.expired());
+  driver::push_into(impl.primary, node);
+  frame(*twelve->footer);
+  EXPECT_FALSE(gauge_shown(*twelve->footer));
 }
 
 TEST_F(footer_test_t, TheFooterStandsAtTheFeetAndHidesBehindTheCamera) {

@@ -155,6 +155,22 @@ TEST_F(actor_warp_test_t, ASecondNodeReusesTheExecutorAndArrivesOnce) {
   EXPECT_TRUE(none->finished());
 }
 
+// The node holds the watched object it was given: a caller that lets go before the driver reaches
+// the node keeps the unit away for as long as the node is kept.
+TEST_F(actor_warp_test_t, TheNodeHoldsTheWatchedObjectItWasGiven) {
+  const auto actor = add(1, kEyed, {1, 1});
+  auto watched = std::make_shared<int>(0);
+  auto node = ui.warp(1, description(1, 4, 6, true), watched);
+  watched.reset();
+  run(node);
+  step(0.05);
+  EXPECT_EQ(actor->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
+  node.reset();
+  step(0.05);
+  step(0.05);
+  EXPECT_EQ(actor->base_position(), stratum::grid_to_world(horizontal_t<int>{8, 2}));
+}
+
 TEST_F(actor_warp_test_t, NoArrivalWithoutItsFlagOrDuringTheTeardown) {
   const auto actor = add(1, kEyed, {1, 1});
   run(ui.warp(1, description(1, 4, 4, false), std::make_shared<int>(0)));

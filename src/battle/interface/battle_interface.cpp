@@ -420,8 +420,7 @@ node_ptr battle_interface_t::footer_hp(std::int32_t unit_id, int kind, double va
   return actor_callback(unit_id, [kind, value, max](actor_t& actor) { actor.set_footer_hp(value, max, kind); });
 }
 node_ptr battle_interface_t::suppress_gauges(const std::shared_ptr<void>& suppressor) {
-  return callback(
-      [impl = impl, suppressor = std::weak_ptr<void>(suppressor)] { push_gauge_suppressor(*impl, suppressor); });
+  return callback([impl = impl, suppressor] { push_gauge_suppressor(*impl, suppressor); });
 }
 node_ptr battle_interface_t::speak_subject(const speech_list_t& speech, const speech_extra_t& extra) {
   return speak_consumed(std::make_shared<speech_list_t>(speech), extra);

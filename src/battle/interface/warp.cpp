@@ -191,13 +191,14 @@ void warp_t::executor_t::scale_up_t::on_suicide(bool) {
 }
 
 std::shared_ptr<driver::node_t> make_warp(implement_t& impl, gameid::UNIT_ID unit,
-                                          const std::shared_ptr<warp_t>& description, std::weak_ptr<void> watched) {
+                                          const std::shared_ptr<warp_t>& description, std::shared_ptr<void> watched) {
   if (!description) return std::make_shared<driver::dummy_t>();
   return std::make_shared<actor_callback_t>(
       &impl, unit, [description, impl = &impl, watched = std::move(watched)](actor_t& actor) {
         const std::shared_ptr<warp_t::executor_t> executor = description->executor_for(actor);
         if (!executor) return;
-        const auto wait = driver::push_into(impl->secondary, std::make_shared<wait_watch_t>(impl, watched));
+        const auto wait =
+            driver::push_into(impl->secondary, std::make_shared<wait_watch_t>(impl, std::weak_ptr<void>(watched)));
         driver::push(wait, make_discard(*impl, executor));
       });
 }

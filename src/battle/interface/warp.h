@@ -88,8 +88,9 @@ class warp_t::executor_t::scale_up_t final : public suicider::node_t,
 };
 
 // The warp node: with the actor found, its executor stays alive in the secondary driver until the
-// watched object has gone; an empty description ends at once.
+// watched object has gone; an empty description ends at once. The node keeps its own hold on the
+// watched object until it is let go, as every node keeps what it was given.
 std::shared_ptr<driver::node_t> make_warp(implement_t& impl, gameid::UNIT_ID unit,
-                                          const std::shared_ptr<warp_t>& description, std::weak_ptr<void> watched);
+                                          const std::shared_ptr<warp_t>& description, std::shared_ptr<void> watched);
 
 }  // namespace sorvane::Interface
