@@ -452,6 +452,29 @@ TEST_F(AiMovement, InARoomAUnitHeadsForTheExitItLeftLongestAgoAndKeepsItAsGoal) 
   EXPECT_EQ(ai_of(*walker).goal_cell, east);
 }
 
+// The goal drawn from a room's exits takes one draw of stream 0 even when the room has a single exit:
+// the walk that follows is the one a unit already holding that goal would take after that draw.
+TEST_F(AiMovement, AGoalDrawnFromARoomsOnlyExitTakesItsDraw) {
+  const std::int32_t exit = sorvane::stratum::to_grid_no({11, 3});
+  ASSERT_EQ(battle->stratum->room_cells(1), (std::vector<std::int32_t>{exit}));
+  const auto walker = enemy({13, 4});
+  ai_t& ai = ai_of(*walker);
+  const std::uint64_t start = ai.streams[0].state();
+  const auto walk = [&](std::int32_t goal) {
+    walker->x = 13;
+    walker->z = 4;
+    walker->dir = 4;
+    ai.goal_cell = goal;
+    EXPECT_TRUE(step_in_room(orders, *walker, 0, 1));
+    EXPECT_EQ(ai.goal_cell, exit);
+    return std::pair{ai.streams[0].state(), at(*walker)};
+  };
+  const auto drawn = walk(-1);
+  ai.streams[0].set_state(start);
+  ai.streams[0].next();
+  EXPECT_EQ(walk(exit), drawn);
+}
+
 TEST_F(AiMovement, FleeingInARoomTheUnitRunsToTheExitOnItsOwnSide) {
   const auto walker = enemy({5, 3});
   const auto chaser = enemy({2, 2});

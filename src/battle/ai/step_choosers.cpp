@@ -159,8 +159,8 @@ bool step_in_room(act::order_list& orders, unit::unit_t& unit, int mode, int roo
     ai_shuffle(shuffled, ai.streams[0]);
     goal = latest_in_queue(shuffled, ai.recent_exits);
   } else if (goal == -1) {
-    const std::uint32_t n = static_cast<std::uint32_t>(cells.size());
-    goal = cells[n == 1 ? 0 : ai.streams[0].uniform_below(n)];
+    // The draw is taken for a single exit too, so that stream 0 moves on alike for every room.
+    goal = cells[ai.streams[0].uniform_below(static_cast<std::uint32_t>(cells.size()))];
   }
   const int result = step_toward_area(orders, unit, mode, false, true, one_cell_area(stratum::from_grid_no(goal)));
   ai.goal_cell = goal;
