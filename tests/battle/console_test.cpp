@@ -290,6 +290,8 @@ TEST_F(Console, TheFloorLineNamesTheDifficulty) {
   sorvane::battle::install_bt_text_lookup();
   put_table("btDifficulty", 120, {data_test::record_t(120, 2), data_test::record_t(120, 3)});
   sorvane::data::reset_record_tables();
+  // The reset let go of the tables the battle's floor record pointed into: it is looked up anew.
+  if (battle->floor) battle->floor->record = sorvane::data::find_floor_record_by_id(battle->floor->id);
   for (const auto& [key, name] : {std::pair{2, "hard"}, std::pair{3, "0x00000003"}}) {
     battle->difficulty = sorvane::data::find_difficulty_by_key(key);
     log_capture_t log;
