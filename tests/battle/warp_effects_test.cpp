@@ -1,8 +1,8 @@
 // Warping and ousting: the party warped along in chain order, each valet landing behind the one
 // ahead of it; of two destination objects the near one dropped; a random warp landing away from
-// where the unit stood; the units lifted off the grid while a destination is fitted; and the player
-// never landing on the unit it is hugged with. The grid of units by cell answers as a walk over the
-// unit map after each warp and lift.
+// where the unit stood; the units lifted off the grid while a destination is fitted; the player
+// never landing on the unit it is hugged with; and an ousted condition named by the oust line alone. The grid of units
+// by cell answers as a walk over the unit map after each warp and lift.
 #include "battle/actions/warp_effects.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,11 @@
 #include "battle/act/action.h"
 #include "battle/act/suborders.h"
 #include "battle/act/unit_suborders.h"
+#include "battle/logic/condition_apply.h"
 #include "battle/logic/target.h"
 #include "battle/logic/unit_lift.h"
 #include "battle/unit/lower.h"
+#include "condition_row.h"
 #include "data/state/dungeon.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
@@ -258,6 +260,53 @@ TEST_F(WarpEffects, ThePlayerNeverLandsOnTheUnitItIsHuggedWith) {
     battle->units.erase(hero->id());
     battle->units.erase(partner->id());
   }
+}
+
+// The user takes the target's ousting condition: the oust line names it, and neither unit writes
+// the condition's own end line for it; a condition without a name writes no oust line and ends on
+// the target as any condition does.
+TEST_F(WarpEffects, AnOustedConditionIsNamedByTheOustLineAlone) {
+  constexpr std::int32_t poison = 0x24000001;  // its end line is text 40
+  const battle_test::condition_row_t ousting(poison, 0x40);
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named" : "without a name");
+    sorvane::battle::bt_text_reset();
+    put("btText", vdlc::compile(named ? R"(document {
+      "1": { "16777217": "Ari", "16777728": "Imp", "603979777": "Poison" }
+      "2": { "40": "40 <unit>", "178": "178 <unit> <str>" }
+    })"
+                                      : R"(document {
+      "1": { "16777217": "Ari", "16777728": "Imp" }
+      "2": { "40": "40 <unit>", "178": "178 <unit> <str>" }
+    })"));
+    act::action_t used;
+    const auto hero = add_player();
+    const auto foe = enemy_at(3, 3);
+    add_condition_entries(*foe, ousting.view(), 5);
+    auto user = target_t::make_for(hero);
+    auto target = target_t::make_for(foe);
+    effect_row_t row{};
+    make_builtin_record(row, 23, false);
+    oust_t effect(used, *user, nullptr, effect_record_t(row.data()), effect_record_t());
+    effect.system = battle.get();
+    act::subject_t& subject = effect.subject_of(*foe);
+    subject.hit = 2;
+    ASSERT_TRUE(effect.compute(subject, *target));
+    EXPECT_TRUE(hero->has_condition(poison));
+    EXPECT_FALSE(foe->has_condition(poison));
+    std::vector<std::string> lines;
+    for (const auto& so : used.suborders()) {
+      const std::string text = so->describe();
+      if (text.rfind("show_log", 0) == 0) lines.push_back(text.substr(text.find(' ') + 1));
+    }
+    if (named) {
+      EXPECT_EQ(lines, std::vector<std::string>{"178 [ff8000]Imp[] Poison"});
+    } else {
+      EXPECT_EQ(lines, std::vector<std::string>{"40 [ff8000]Imp[]"});
+    }
+    battle->units.clear();
+  }
+  sorvane::battle::bt_text_reset();
 }
 
 }  // namespace

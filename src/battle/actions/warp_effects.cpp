@@ -131,15 +131,19 @@ bool oust_t::compute(act::subject_t& subject, target_t& target) {
     acting.invalidate();
     const int text = ally_flags(acting) == 0 ? text_ousted_by_enemy : text_ousted_by_party;
     const std::vector<std::int32_t> user_after = acting.condition_ids();
+    // A condition named by the oust line gets no end line of its own on either unit.
+    condition_skip_t named;
     for (const std::int32_t id : user_after) {
       if (std::binary_search(user_before.begin(), user_before.end(), id)) continue;
       const auto& name = bt_text(1, id);
       if (name.empty()) continue;
       const std::string line = bt_message_t(text).fill_unit(unit).fill_str(name.view()).to_string().str();
-      if (!line.empty()) order->push_show_log4_copy(line);
+      if (line.empty()) continue;
+      named.insert(id);
+      order->push_show_log4_copy(line);
     }
-    apply_stat_changes(*order, acting, user_before, user_after, {}, false, 0);
-    apply_stat_changes(*order, unit, target_before, unit.condition_ids(), {}, false, 0);
+    apply_stat_changes(*order, acting, user_before, user_after, named, false, 0);
+    apply_stat_changes(*order, unit, target_before, unit.condition_ids(), named, false, 0);
     user->rebuild_passives = true;
     target.rebuild_passives = true;
   }
