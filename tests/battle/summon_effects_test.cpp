@@ -1,6 +1,7 @@
 // Summons: a roster of a missing record gives nothing, the rings at param4 0 are the neighbours of the
 // party, the level product kept within 1 to 99, a summons from the deliverable table by the player
-// (no summon count: count 0, nothing stored, a copy of its own stream), and the AI's enemy limit.
+// (no summon count: count 0, nothing stored, a copy of its own stream), an enemy's summons counted
+// from every source and drawn on its AI stream, and the AI's enemy limit.
 #include "battle/actions/summon_effects.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,30 @@ TEST_F(SummonEffects, AnEnemysSummonsFromTheTableCountsItself) {
   summon(sfx_row(-2, 2, 1, 2, 1.0f), *caster, *hero, &answer);
   EXPECT_TRUE(answer);
   EXPECT_EQ(ai_of(*caster).summons_made, 1u);
+}
+
+// Whatever the roster comes from (a record, the floor's races or either table), an enemy's summons
+// counts once; from the table it draws from a copy of its AI record's stream, which moves one step,
+// and leaves its other streams alone.
+TEST_F(SummonEffects, AnEnemysSummonsCountsOnceFromEverySourceAndDrawsOnItsAiStream) {
+  for (const std::int32_t source : {race, 0, -1, -2}) {
+    SCOPED_TRACE(source);
+    const auto caster = enemy_at(9, 6);
+    stream64_t expected = gauge_stream_of(*caster);
+    expected.discard(1);
+    const std::uint64_t walk_stream = ai_of(*caster).streams[0].state();
+    bool answer = false;
+    summon(sfx_row(source, 2, 1, 2, 1.0f), *caster, *hero, &answer);
+    EXPECT_EQ(ai_of(*caster).summons_made, 1u);
+    if (source < 0) {
+      EXPECT_EQ(gauge_stream_of(*caster).state(), expected.state());
+      EXPECT_EQ(ai_of(*caster).streams[0].state(), walk_stream);
+    }
+    battle->units.clear();
+    hero = add_player();
+    hero->x = 5;
+    hero->z = 3;
+  }
 }
 
 // The summoned units appear through the use: one fall-in (mode 1) appearance each, in the order they

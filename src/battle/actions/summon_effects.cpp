@@ -174,28 +174,28 @@ bool e_summon_t::compute(act::subject_t& subject, target_t& target) {
   const std::int32_t count = summon_count(record);
   // 2. The roster.
   std::vector<data::unit_record_t> roster;
+  // An AI user counts its summons and draws from a copy of its record's stream; any other user (the
+  // player) has no such record: it counts 0, stores nothing and draws from a copy of its own stream.
+  const bool counts = dynamic_cast<unit::npc_unit_t*>(&summoner) != nullptr;
   if (source > 0) {
     if (const data::unit_record_t found = exact_record(source))
       roster.assign(static_cast<std::size_t>(std::max(count, 0)), found);
   } else if (source == -1 || source == -2) {
     const vdl::node_t& table =
         data::find_param(static_cast<std::int32_t>(static_cast<std::uint32_t>(record.id()) & 0xFF7FFFFFu));
-    // An AI user draws from a copy of its record's stream and counts its summons; any other user (the
-    // player) has no such record: it counts 0, stores nothing and draws from a copy of its own stream.
-    auto* npc = dynamic_cast<unit::npc_unit_t*>(&summoner);
-    stream64_t draws = npc != nullptr ? ai_of(summoner).streams[0] : summoner.seeds;
-    const auto summons = npc != nullptr ? static_cast<int>(ai_of(summoner).summons_made) : 0;
-    if (npc != nullptr) ai_of(summoner).streams[0].next();
+    stream64_t draws = counts ? gauge_stream_of(summoner) : summoner.seeds;
+    const auto summons = counts ? static_cast<int>(ai_of(summoner).summons_made) : 0;
+    if (counts) gauge_stream_of(summoner).next();
     const auto lists = static_cast<int>(data::param_deliverable_count(table));
     for (std::int32_t i = 0; i < 2 * count + 10 && static_cast<std::int32_t>(roster.size()) < count; ++i) {
       const int index = source == -1 ? summons : std::min(i, std::max(lists - 1, 0));
       const std::int32_t id = pick_weighted(data::param_deliverable(table, index), draws.next32());
       if (const data::unit_record_t found = exact_record(id)) roster.push_back(found);
     }
-    if (npc != nullptr) ++ai_of(summoner).summons_made;
   } else {
     default_roster(roster);
   }
+  if (counts) ++ai_of(summoner).summons_made;
   if (roster.empty()) return false;
   // 4. and 5. The cells around the party.
   std::vector<std::shared_ptr<unit::unit_t>> anchors;
