@@ -1,15 +1,18 @@
 // The level, curse and appraisal effects with their shared miss roll, and the effects that change
 // the party's belongings once per use: refining the worn piece, appending to the worn weapon and
-// burning one piece of the remains group.
+// burning one piece of the remains group; and the recall of a valet behind the unit ahead of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <string>
 
 #include "battle/act/action.h"
 #include "battle/actions/effect_classes.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/context.h"
 #include "battle/logic/target.h"
 #include "battle/text/bt_text.h"
@@ -17,6 +20,7 @@
 #include "core/random/xorshift.h"
 #include "data/items/item_prices.h"
 #include "data/state/dungeon.h"
+#include "floor_fixture.h"
 #include "log_fixture.h"
 #include "vdlc/vdl_text.h"
 
@@ -212,6 +216,28 @@ TEST_F(LevelEffects, ACurseSticksEveryWornPieceAndFreesOneStuckPieceByItsRoll) {
   EXPECT_FALSE(items()[index].is_cursed());
   EXPECT_TRUE(items()[1 - index].is_cursed());
   EXPECT_EQ(sorvane::data::dungeon().get().streams[5], state);
+}
+
+// A recalled valet lands behind the player, the unit ahead of it in the party chain, and joins the
+// units whose place the use takes in after its step.
+TEST_F(LevelEffects, ARecalledValetLandsBehindTheUnitAheadAndCountsAsMoved) {
+  battle_test::put_floor(
+      *battle,
+      {{"##########", "#11111111#", "#11111111#", "#11111111#", "#11111111#", "#11111111#", "##########"}, {}});
+  const auto hero = add_player();
+  hero->x = 3;
+  hero->z = 3;
+  hero->dir = 2;  // facing east: behind it lies the west
+  const auto valets = battle_test::add_party_valets(*battle, 1, [](int, unit::unit_make_t& m) {
+    m.x = 8;
+    m.z = 5;
+  });
+  displaced_units().clear();
+  EXPECT_TRUE(run(level_row(53), valets[0], valets[0]));
+  EXPECT_EQ(std::max(std::abs(valets[0]->x - hero->x), std::abs(valets[0]->z - hero->z)), 1);
+  ASSERT_EQ(displaced_units().size(), 1u);
+  EXPECT_EQ(displaced_units().front(), valets[0]);
+  displaced_units().clear();
 }
 
 class RefineEffects : public LevelEffects {};

@@ -6,6 +6,7 @@
 
 #include "battle/act/action.h"
 #include "battle/actions/belongings_lines.h"
+#include "battle/actions/floor_marks.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/hold_link.h"
@@ -275,6 +276,7 @@ void recall_t::place_at(act::subject_t& subject, target_t& target, horizontal_t<
   unit.x = cell.x;
   unit.z = cell.y;
   subject.cells_after = unit.area();
+  note_moved_unit(unit);
   hug_follow(*order, unit);
 }
 
