@@ -66,11 +66,13 @@ class ValetRegroup : public battle_test::battle_test_t {
                                            m.dir = 4;
                                          });
   }
-  void block(regroup_cell at) {
+  std::shared_ptr<unit::enemy_unit_t> block(regroup_cell at) {
     auto m = battle_test::make_of(*battle, race, 0x100);
     m.x = at.x;
     m.z = at.y;
-    battle->insert_unit(std::make_shared<unit::enemy_unit_t>(m));
+    auto enemy = std::make_shared<unit::enemy_unit_t>(m);
+    battle->insert_unit(enemy);
+    return enemy;
   }
   // A type-55 row with param0 and param1.
   effect_record_t row(std::int32_t param0, std::int32_t param1) {
@@ -209,6 +211,7 @@ TEST_F(ValetRegroup, TheSavedFormationRestoresCellsAndFacings) {
 
 TEST_F(ValetRegroup, ANormalRegroupRecordsThePartyOnceAndTheAfterStepMarksTheRegroup) {
   const auto party = valets({{1, 8}, {2, 8}});
+  const auto foe = block({8, 1});
   battle->turn = 17;
   act::action_t order;
   target_t user(hero);
@@ -222,7 +225,10 @@ TEST_F(ValetRegroup, ANormalRegroupRecordsThePartyOnceAndTheAfterStepMarksTheReg
   EXPECT_EQ(run.valet_map.at(party[0]->valet_id).value, 4);
   regroup.global_after_compute(targets, 2);
   EXPECT_TRUE(sorvane::data::dungeon().get().valet_set);
+  // Every party unit starts its walked cells afresh, the player too; an enemy does not.
   for (const auto& valet : party) EXPECT_EQ(log_of(*valet).history_reset_turn, 17);
+  EXPECT_EQ(log_of(*hero).history_reset_turn, 17);
+  EXPECT_EQ(log_of(*foe).history_reset_turn, -1);
   // Once the regroup is marked the party is not recorded again.
   party[0]->x = 7;
   ASSERT_TRUE(regroup.global_before_compute(targets));

@@ -16,6 +16,7 @@
 #include "battle/logic/rule_services.h"
 #include "battle/logic/targets.h"
 #include "battle/logic/unit_lift.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
@@ -327,8 +328,10 @@ bool repos_valet_t::compute(act::subject_t& subject, target_t& target) {
 
 void repos_valet_t::global_after_compute(target_list& /*targets*/, std::int32_t /*eligible*/) {
   if (system == nullptr) return;
+  // Every party unit starts its walked cells afresh: the valets in their AI records, the player in
+  // its own record.
   for (const auto& [id, unit] : system->units)
-    if (unit && (unit->type & 0x2u) != 0) log_of(*unit).history_reset_turn = system->turn;
+    if (unit && ally_flags(*unit) != 0) log_of(*unit).history_reset_turn = system->turn;
   data::dungeon().get_mutable().valet_set = true;
 }
 
