@@ -104,7 +104,7 @@ std::string get_equip_name(std::int32_t unit, std::int32_t kind, bool short_name
   if (unit == 0) return std::string();
   for (const item_t& item : belongings().peek().items) {
     if (!item.is_equipment() || item.wearer() != unit || !item.record() || item.record().kind() != kind) continue;
-    std::string text = (short_name ? name_parts(item, false) : item_name(item, false)).str();
+    std::string text = to_lua_string(short_name ? name_parts(item, false) : item_name(item, false));
     if (details) {
       if ((kind == 7 || kind == 8) && item.refinement() != 0) {
         char refinement[16];
