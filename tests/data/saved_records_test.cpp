@@ -372,6 +372,12 @@ TEST_F(SavedRecords, ElementRoutinesAnswerByKind) {
   ASSERT_NE(owner, nullptr);
   EXPECT_EQ(*owner, 5u);
   EXPECT_FALSE(read_optional_object(owner, cursor, array.elements().end()));  // at the end
+
+  // Texts for scripts: a null text is the empty text, never nothing.
+  EXPECT_EQ(to_lua_string(sorvane::basic_string_t<char>{}), "");
+  EXPECT_EQ(to_lua_string(std::optional<std::string>{}), "");
+  EXPECT_EQ(to_lua_string(sorvane::basic_string_t<char>::create("Vine")), "Vine");
+  EXPECT_EQ(to_lua_string(std::optional<std::string>("Vine")), "Vine");
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ TEST_F(UnitStats, ModifierNibblesAndSlotStats) {
   const stat_summary_t accessory = stat_summary(make(ring), base);
   EXPECT_DOUBLE_EQ(accessory.base_value + accessory.refinement + accessory.slot_modifier, 0.0);
   EXPECT_EQ(plain_item_param(make(potion)), INT_MIN);
+  // A plain item of kind 6 carries its base value, but no equipment passive adds to it.
+  add_unit(unit(0x21000070, 6).set<float>(44, 7.0f));
+  put_passives({passive(0x21000070, 1, 66).set<float>(32, 3.0f).set<float>(36, 3.0f)});
+  const stat_summary_t plain = stat_summary(make(0x21000070), base);
+  EXPECT_DOUBLE_EQ(plain.base_value, 7.0);
+  EXPECT_DOUBLE_EQ(plain.passive_amount, 0.0);
+  EXPECT_DOUBLE_EQ(stat_bonus(make(0x21000070), base)[1], 7.0);
 }
 
 TEST_F(UnitStats, SetBonusesFollowTheWornIds) {

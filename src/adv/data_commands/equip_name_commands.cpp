@@ -8,6 +8,7 @@
 #include "data/items/passive_index.h"
 #include "data/object_names.h"
 #include "data/state/containers.h"
+#include "data/state/element_routines.h"
 
 namespace sorvane::data::lua {
 
@@ -68,7 +69,7 @@ unsigned count_of_value(const passive_counts_t& counts, std::int32_t value) {
 
 }  // namespace
 
-std::string to_name(std::int32_t id) { return object_name(static_cast<std::uint32_t>(id)).value_or(std::string()); }
+std::string to_name(std::int32_t id) { return to_lua_string(object_name(static_cast<std::uint32_t>(id))); }
 
 std::string equipment_property_text(const item_t& item, std::int32_t unit) {
   const passive_index_t passives = item_passives(item, unit, false);
@@ -103,7 +104,7 @@ std::string get_equip_name(std::int32_t unit, std::int32_t kind, bool short_name
   if (unit == 0) return std::string();
   for (const item_t& item : belongings().peek().items) {
     if (!item.is_equipment() || item.wearer() != unit || !item.record() || item.record().kind() != kind) continue;
-    std::string text = (short_name ? name_parts(item, false) : item_name(item, false)).str();
+    std::string text = to_lua_string(short_name ? name_parts(item, false) : item_name(item, false));
     if (details) {
       if ((kind == 7 || kind == 8) && item.refinement() != 0) {
         char refinement[16];

@@ -12,6 +12,7 @@
 #include "data/items/item_names.h"
 #include "data/items/passive_index.h"
 #include "data/record_tables.h"
+#include "data/state/element_routines.h"
 
 namespace sorvane::data::lua {
 
@@ -69,8 +70,6 @@ Xorshift::xorshift_t<64>& roll_state() {
   return state;
 }
 
-std::string text_of(const name_text_t& text) { return text.str(); }
-
 }  // namespace
 
 bool has_select_item() {
@@ -94,12 +93,12 @@ std::int32_t get_select_item_index() {
 
 std::string get_select_item_short_name() {
   const item_t* item = selected_item();
-  return item == nullptr ? std::string() : text_of(name_parts(*item, true));
+  return item == nullptr ? std::string() : to_lua_string(name_parts(*item, true));
 }
 
 std::string get_select_item_long_name() {
   const item_t* item = selected_item();
-  return item == nullptr ? std::string() : text_of(item_name(*item, true));
+  return item == nullptr ? std::string() : to_lua_string(item_name(*item, true));
 }
 
 std::int32_t get_select_item_flags() {

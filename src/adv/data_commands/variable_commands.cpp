@@ -1,6 +1,7 @@
 #include "adv/data_commands/variable_commands.h"
 
 #include "data/floor_kinds.h"
+#include "data/state/element_routines.h"
 #include "data/state/game_variables.h"
 
 namespace sorvane::data::lua {
@@ -17,7 +18,7 @@ double get_real(std::uint32_t index) { return get_real_variable(index); }
 
 void set_real(std::uint32_t index, double value) { set_real_var(index, value); }
 
-std::string get_string(std::uint32_t index) { return get_string_variable(index).str(); }
+std::string get_string(std::uint32_t index) { return to_lua_string(get_string_variable(index)); }
 
 void set_string(std::uint32_t index, const char* text) { set_string_var(index, text ? text : ""); }
 

@@ -13,6 +13,7 @@
 #include "core/random/seed_source.h"
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
+#include "data/state/element_routines.h"
 #include "stratum/stratum.h"
 #include "vlib/vdl_value.h"
 
@@ -381,8 +382,8 @@ void save_logic_records(vdl::writer_t& record, const unit::unit_t& unit) {
 }
 
 void load_logic_records(const vdl::node_t& record, unit::unit_t& unit) {
-  if (const vdl::node_t* pc = record.find("pc"); pc != nullptr && pc->is_array()) unit.pc_record = load_pc(*pc);
-  if (const vdl::node_t* ai = record.find("ai"); ai != nullptr && ai->is_array()) {
+  if (const vdl::node_t* pc = data::find_array_member(record, "pc")) unit.pc_record = load_pc(*pc);
+  if (const vdl::node_t* ai = data::find_array_member(record, "ai")) {
     unit.ai_record = load_ai(*ai);
     unit::state_changed(unit);
   }

@@ -1,7 +1,6 @@
 #include "data/items/appended_values.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "core/numbers.h"
@@ -12,6 +11,8 @@
 #include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/game_variables.h"
+#include "data/stats/unit_stats.h"
+#include "data/weighted_pick.h"
 
 namespace sorvane::data {
 namespace {
@@ -105,35 +106,25 @@ bool append(item_t& item, int v, bool write_back) {
 bool appearance_chance(int key, int level, Xorshift::xorshift_t<64>& rng) {
   const dropped_record_t record = find_dropped_record(key);
   if (!record) return false;
-  const double c = dropped_curve(record, level);
-  return c >= 1.0 || (c > 0.0 && c > rng.next_unit());
+  return chance_from_rng(rng, dropped_curve(record, level));
 }
 
 void roll_value(item_t& item, bool weapon, int level, Xorshift::xorshift_t<64>& rng) {
-  std::vector<std::pair<double, int>> kept;
+  std::vector<weighted_entry_t> kept;
   double sum = 0.0;
   for (const int v : rollable) {
     const dropped_record_t record = find_dropped_record(appended_value_appearance_id(v, weapon));
     if (!record) continue;
     const double w = dropped_curve(record, level);
     if (w > 0.0) {
-      kept.emplace_back(w, v);
+      kept.push_back({w, v});
       sum += w;
     }
   }
   if (kept.empty()) return;
-  const double avg = sum / static_cast<double>(kept.size());
-  if (avg < 1.0 && !(avg > rng.next_unit())) return;
-  double t = rng.next_unit() * sum;
-  int chosen = kept.back().second;
-  for (const auto& [w, v] : kept) {
-    if (w >= t) {
-      chosen = v;
-      break;
-    }
-    t -= w;
-  }
-  append_value(item, chosen);
+  // The mean weight is the chance that this round appends anything at all.
+  if (!chance_from_rng(rng, sum / static_cast<double>(kept.size()))) return;
+  append_value(item, weighted_pick(rng, kept));
 }
 
 int owned_passives(std::int32_t id, bool weapon) {
@@ -221,8 +212,7 @@ void roll_equipment(item_t& item, const floor_record_t& floor, Xorshift::xorshif
   const std::int32_t hi = high + (t < 0 ? t : 0);
   const std::int32_t v = lo < hi ? local.uniform_int(lo, hi) : lo;
   const int cap = refine_level_cap();
-  const double base = item.record().stat(0);
-  const std::int32_t refinement = round_half_even_int(static_cast<double>(v) - base);
+  const std::int32_t refinement = round_half_even_int(static_cast<double>(v) - base_value(item));
   item.set_refinement(std::clamp(refinement, -cap, cap));
   item.decide_identified(local);
 }

@@ -37,6 +37,10 @@ bool read_optional_object(std::unique_ptr<std::uint64_t>& owner, vdl::element_it
   return true;
 }
 
+std::string to_lua_string(const sorvane::basic_string_t<char>& text) { return std::string(text.view()); }
+
+std::string to_lua_string(const std::optional<std::string>& text) { return text ? *text : std::string(); }
+
 std::optional<std::uint32_t> read_cell(const vdl::value_t& value) {
   std::optional<std::uint32_t> cell = vdl::as_uint(value);
   if (!cell || value.type() != vdl::tag_uint) return cell;

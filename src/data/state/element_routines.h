@@ -1,14 +1,17 @@
 // Small routines over loaded data-language documents that the saved game state and the battle's
-// own save share: member lookups by kind, the optional 64-bit value, the reader of saved cells, and
-// the one log line of the saved state's errors.
+// own save share: member lookups by kind, the optional 64-bit value, the reader of saved cells, the
+// one log line of the saved state's errors, and the copy of a text that a data command hands back to
+// a script.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "core/basic_string.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_value.h"
 #include "vlib/vdl_writer.h"
@@ -27,6 +30,12 @@ vdl::byte_range_t find_blob_member(const vdl::node_t& object, std::string_view n
 // one that the owner takes; anything else gives false and keeps what the owner held.
 bool read_optional_object(std::unique_ptr<std::uint64_t>& owner, vdl::element_iterator& cursor,
                           vdl::element_iterator end);
+
+// A text handed back to a script: its characters (its stored length) copied into a standard string,
+// "" for a null text, never nothing. The script host keeps the copy in its ring of 32 texts, so what
+// the script reads stays valid until 32 further texts have been handed back.
+std::string to_lua_string(const sorvane::basic_string_t<char>& text);
+std::string to_lua_string(const std::optional<std::string>& text);
 
 // A grid cell saved as an unsigned value written with the signed width rule. A negative cell that an
 // older writer stored in one or two bytes (−1 as the byte 0xFF) comes back sign-extended, so that it

@@ -8,6 +8,7 @@
 #include "data/state/battle_side.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
+#include "data/weighted_pick.h"
 
 namespace sorvane::data {
 namespace {
@@ -57,9 +58,7 @@ void item_t::decide_identified(Xorshift::xorshift_t<64>& rng) {
     set_identified(it->second == 2);
     return;
   }
-  const double p = battle::bt_config_double(is_equipment() ? 36 : 37, 0.0);
-  const bool identified = p >= 1.0 || (p > 0.0 && p > rng.next_unit());
-  set_identified(identified);
+  set_identified(chance_from_rng(rng, battle::bt_config_double(is_equipment() ? 36 : 37, 0.0)));
 }
 
 void item_t::assign(const item_t& other) {

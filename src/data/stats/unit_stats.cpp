@@ -73,7 +73,7 @@ double level_scaled_value(int level, int halvings, double x) {
   return std::floor(std::max(v, 1.0));
 }
 
-double item_stat_base(const item_t& item) {
+double base_value(const item_t& item) {
   const std::int32_t kind = kind_of(item);
   return kind >= 6 && kind <= 8 ? item.record().stat(0) : 0.0;
 }
@@ -95,7 +95,7 @@ void stat_contribution(const item_t& item, const stat_accumulators_t& acc) {
   std::int32_t kind = kind_of(item);
   if (!record || kind < 6 || kind > 9) return;
   if (kind == 6) kind = 7;
-  if (kind == 7 || kind == 8) *acc.slot += record.stat(0);
+  if (kind == 7 || kind == 8) *acc.slot += base_value(item);
   const auto descriptor = static_cast<std::uint32_t>(record.grow_id()) & 0xFFFFu;
   float sums[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   for (int n = 0; n < 4; ++n) {
@@ -145,7 +145,7 @@ stat_summary_t stat_summary(const item_t& item, const stats4_t& base) {
   double slot = 0.0;
   stat_contribution(item, {&slot, &stats, &summary.passive_amount, &summary.refinement, &base, nullptr});
   summary.slot_modifier = stats[static_cast<std::size_t>(s)];
-  summary.base_value = item_stat_base(item);
+  summary.base_value = base_value(item);
   return summary;
 }
 

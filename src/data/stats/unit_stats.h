@@ -29,7 +29,7 @@ stats4_t unit_base_stats(int level, bool raised, bool difficulty, bool lowered, 
 double level_scaled_value(int level, int halvings, double x);
 
 // The item's base value (btUnit offset 44) for kinds 6, 7 and 8, else 0.
-double item_stat_base(const item_t& item);
+double base_value(const item_t& item);
 // The stat an item's base value raises: 3 for weapons of class bit 4, 1 for other weapons and kind
 // 6, 2 for protectors, -1 for none.
 int slot_stat(const item_t& item);
