@@ -187,10 +187,7 @@ bool is_accel_hungry(std::int32_t floor) {
     const system_t* battle = running_battle();
     return battle != nullptr && battle->field_flag;
   }
-  const data::floor_record_t record = data::find_floor_record(floor);
-  if (!record) return false;
-  const data::field_record_t* field = field_of(record);
-  return field != nullptr && (field->flags & 0x02u) != 0;
+  return floor_field_flag(data::find_floor_record(floor));
 }
 
 }  // namespace sorvane::battle
