@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "adv/data_commands/data_command_operations.h"
 #include "app/shell/process.h"
@@ -22,6 +23,7 @@
 #include "battle/services/battle_services.h"
 #include "battle/services/camp.h"
 #include "battle/system/floor_entry.h"
+#include "battle/system/object_ids.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
@@ -42,6 +44,7 @@
 #include "refusing_camp.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
+#include "stratum/floor_tables.h"
 
 namespace {
 
@@ -104,6 +107,7 @@ TEST_F(BattleCommands, WithoutABattleTheCommandsAnswerTheirNeutralValues) {
       {"BTL_HasRestore()", "false"},
       {"BTL_RestoreData()", "false"},
       {"_BTL_LoadStratum(false)", "false"},
+      {"_BTL_LoadStratum()", "false"},  // the flag may be left out
       {"_BTL_SetPlayer(1, 1, 4)", "false"},
       {"BTL_IsBossAlive()", "false"},
       {"_BTL_IsAccelHungry(0)", "false"},
@@ -146,6 +150,27 @@ TEST_F(BattleCommands, FloorFactsComeFromTheFloorRecords) {
       {"_BTL_GetTerrain(0x24000099)", "0"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(Eval(call), expected) << call;
+}
+
+// A floor asks the field record its file name names, or the default field record when its field
+// has none of its own: the same test that gives the running battle its flag.
+TEST_F(BattleCommands, AFloorIsAccelHungryByItsFieldRecordOrTheDefaultOne) {
+  const auto with_text = [](data_test::record_t row, std::size_t offset, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) row.set<std::uint8_t>(offset + i, static_cast<std::uint8_t>(text[i]));
+    return row;
+  };
+  put_table("btFloor", 168,
+            {with_text(floor_row(0x24000001, plain_dungeon, 1, 0, 4), 20, "fld\\calm"),
+             with_text(floor_row(0x24000002, plain_dungeon, 2, 0, 5), 20, "fld\\nowhere")});
+  put_table("btField", 32,
+            {data_test::record_t(32).set<std::uint8_t>(28, 0x02),  // the default: no name
+             with_text(data_test::record_t(32), 0, "fld\\calm")});
+  sorvane::data::reset_record_tables();
+  sorvane::data::reset_floor_tables();
+  EXPECT_EQ(Eval("_BTL_IsAccelHungry(0x24000001)"), "false");
+  EXPECT_EQ(Eval("_BTL_IsAccelHungry(0x24000002)"), "true");
+  EXPECT_EQ(Eval("_BTL_IsAccelHungry(0x24000099)"), "false");  // no floor record
+  sorvane::data::reset_floor_tables();
 }
 
 TEST_F(BattleCommands, TheFloorChoiceSetsTheMazeKindAndTheDropTable) {
@@ -390,10 +415,10 @@ TEST_F(BattleCommands, InABattleTheNewPlayerStandsInForTheOldWhileTheSceneIsQuie
 }
 
 TEST_F(BattleCommands, TheKotodamaCodeRoundsTheIdAndPacksTheCount) {
-  EXPECT_EQ(sorvane::battle::kotodama_code(1234, 3), static_cast<std::int32_t>(0x8000000u | (3u << 20) | 1230u));
-  EXPECT_EQ(sorvane::battle::kotodama_code(0, 3), 0);
-  EXPECT_EQ(sorvane::battle::kotodama_code(0x1000005, 0), 0);  // both parts 0
-  EXPECT_EQ(sorvane::battle::kotodama_code(1234, 0x13), static_cast<std::int32_t>(0x8000000u | (3u << 20) | 1230u));
+  EXPECT_EQ(sorvane::battle::kotodama_id(1234, 3), static_cast<std::int32_t>(0x8000000u | (3u << 20) | 1230u));
+  EXPECT_EQ(sorvane::battle::kotodama_id(0, 3), 0);
+  EXPECT_EQ(sorvane::battle::kotodama_id(0x1000005, 0), 0);  // both parts 0
+  EXPECT_EQ(sorvane::battle::kotodama_id(1234, 0x13), static_cast<std::int32_t>(0x8000000u | (3u << 20) | 1230u));
 }
 
 TEST_F(BattleCommands, ScriptCellsLeaveOutTheMarginAndKeepUnset) {

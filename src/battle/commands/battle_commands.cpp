@@ -13,9 +13,9 @@
 #include "battle/commands/floor_commands.h"
 #include "battle/commands/setup_commands.h"
 #include "battle/commands/unit_commands.h"
-#include "battle/logic/unit_queries.h"
 #include "battle/scene/main.h"
 #include "battle/system/floor_entry.h"
+#include "battle/system/object_ids.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/reward_pile.h"
 #include "battle/system/reward_popups.h"
@@ -108,7 +108,7 @@ void fill_unit_operations() {
   FillScriptOperation("_BTL_PopupKotodama", [](I id, I count, bool flag) {
     system_t* battle = running_battle();
     if (count == 0 || battle == nullptr) return;
-    popup_kotodama(*battle, kotodama_code(id, count), flag);
+    popup_kotodama(*battle, kotodama_id(id, count), flag);
   });
   FillScriptOperation("_BTL_PopupYoukon", [](I amount, bool flag) {
     system_t* battle = running_battle();
@@ -150,7 +150,7 @@ bool is_boss_alive() {
   const data::latest_result_t& latest = data::latest_result();
   if (latest.result != -1) return latest.boss_alive;
   const system_t* battle = running_battle();
-  return battle != nullptr && logic::find_next_flagged_unit(battle->units) != battle->units.end();
+  return battle != nullptr && find_living_0x200(*battle) != nullptr;
 }
 
 void on_change_mp(std::int32_t amount) {

@@ -24,15 +24,6 @@ constexpr std::size_t flag_offset = 15;
 constexpr int floor_label_text = 142;       // a save's floor label around the floor's extended name
 constexpr int empty_floor_label_text = 33;  // the label when the floor has no name
 
-// The maze kind of a dungeon id as the floor-entry record keeps it (1 for the Kaerazu mazes, 3 for
-// Kodoku, else 0).
-int entry_maze_kind(std::int32_t dungeon_id) {
-  const auto id = static_cast<std::uint32_t>(dungeon_id);
-  if (id >= 0x25100004u && id <= 0x25100006u) return 1;
-  if (id == 0x25100007u) return 3;
-  return 0;
-}
-
 // Fills the template's conversions in order: %s takes the text, %d the number; %% stays one %.
 std::string fill_template(std::string_view pattern, const std::string& text, std::int32_t number) {
   std::string out;
@@ -76,10 +67,10 @@ std::int32_t init_floor(std::int32_t floor, std::int32_t maze, std::int32_t argu
   int kind = 0;
   if (maze != 0) {
     if (is_dungeon_id(floor)) {
-      kind = entry_maze_kind(floor);
+      kind = data::maze_kind_of(floor);
     } else {
       const data::floor_record_t own = data::find_floor_record(floor);
-      kind = own ? entry_maze_kind(own.maze_id()) : 0;
+      kind = own ? data::maze_kind_of(own.maze_id()) : 0;
     }
   }
   data::floor_info_t& info = data::floor_info();
@@ -187,10 +178,7 @@ bool is_accel_hungry(std::int32_t floor) {
     const system_t* battle = running_battle();
     return battle != nullptr && battle->field_flag;
   }
-  const data::floor_record_t record = data::find_floor_record(floor);
-  if (!record) return false;
-  const data::field_record_t* field = field_of(record);
-  return field != nullptr && (field->flags & 0x02u) != 0;
+  return floor_field_flag(data::find_floor_record(floor));
 }
 
 }  // namespace sorvane::battle

@@ -106,13 +106,6 @@ bool add_any_unit(std::int32_t id, std::int32_t x, std::int32_t z, std::int32_t 
   return put_lower(*battle, record, cell, value5, value6, watch_t{}, false) != nullptr;
 }
 
-std::int32_t kotodama_code(std::int32_t id, std::int32_t count) {
-  const std::uint32_t low = (static_cast<std::uint32_t>(id) & 0xFFFFFFu) / 10u * 10u;
-  const std::uint32_t amount = static_cast<std::uint32_t>(count) & 0xFu;
-  if (id == 0 || (low == 0 && amount == 0)) return 0;
-  return static_cast<std::int32_t>(low | (amount << 20) | 0x8000000u);
-}
-
 std::optional<std::string> input_key_text(std::int32_t action, std::int32_t device, bool flag, bool extra) {
   Interface::text_t text;
   if (action < 1000) {

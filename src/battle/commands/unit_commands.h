@@ -25,8 +25,6 @@ std::int32_t player_dir();
 // A unit (record kind 1) or floor object (kinds 3 and above) at or near the script cell.
 bool add_any_unit(std::int32_t id, std::int32_t x, std::int32_t z, std::int32_t dir, std::int32_t value5,
                   std::int32_t value6);
-// The kotodama pop-up's code of an id and count; 0 when there is nothing to show.
-std::int32_t kotodama_code(std::int32_t id, std::int32_t count);
 // The text of the key or button bound to an action; none outside the key table and the guide.
 std::optional<std::string> input_key_text(std::int32_t action, std::int32_t device, bool flag, bool extra);
 

@@ -13,6 +13,7 @@
 #include "battle/scene/scene_state.h"
 #include "battle/services/interface.h"
 #include "battle/system/active_valet.h"
+#include "battle/system/actor_entry.h"
 #include "battle/system/party_chain.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
@@ -31,7 +32,7 @@ constexpr double settle_wait = 0.6;
 // it leaves the unit map.
 Interface::node_ptr leave_field(system_t& b, unit::valet_unit_t& valet, Interface::node_ptr at) {
   Interface::interface_t& ui = b.ui();
-  at = driver::push(at, ui.erase_actor(valet.id()));
+  at = erase_unit_actor(b, at, valet);
   at = driver::push(at, ui.wait_time(leave_wait));
   at = driver::push(at, ui.hide_actor(valet.id(), {}, 0, 0.0, 0));
   // A valet held in a hug lets go of it: the holder's hold condition is taken off and shown.

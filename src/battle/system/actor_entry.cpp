@@ -134,7 +134,16 @@ Interface::node_ptr chain_new_figure(system_t& battle, const Interface::node_ptr
   Interface::interface_t& ui = battle.ui();
   const node_ptr rebuilt =
       chain(node, ui.modify_actor(unit.id(), appearance_of(unit.record()), figure_scale(unit), false, 0));
-  return chain(rebuilt, ui.footer_hp_set(unit.id(), unit.full_name(), footer_flag(unit), unit.hp(), unit.max_hp()));
+  return refresh_footer(battle, unit, rebuilt);
+}
+
+node_ptr refresh_footer(system_t& battle, unit::unit_t& unit, const node_ptr& node) {
+  return chain(node,
+               battle.ui().footer_hp_set(unit.id(), unit.full_name(), footer_flag(unit), unit.hp(), unit.max_hp()));
+}
+
+node_ptr erase_unit_actor(system_t& battle, const node_ptr& node, const unit::unit_t& unit) {
+  return chain(node, battle.ui().erase_actor(unit.id()));
 }
 
 Interface::unit_actor_description_t unit_actor_description(system_t& battle, unit::unit_t& unit) {
@@ -178,7 +187,7 @@ node_ptr link_unit_actor(system_t& battle, node_ptr node, unit::unit_t& unit, ac
       battle.lowers.any_match(unit.area(), [](const unit::lower_t& l) { return l.record_id() == 1014; })) {
     node = chain(node, ui.change_aura(unit.id(), {2, unit.passive119_rate()}, true));
   }
-  node = chain(node, ui.footer_hp_set(unit.id(), unit.full_name(), footer_flag(unit), unit.hp(), unit.max_hp()));
+  node = refresh_footer(battle, unit, node);
   if (mode == actor_mode_t::play && ((unit.type >> 8) & 0xFFu) != 0) node = visibility_pass(battle, node);
   return node;
 }

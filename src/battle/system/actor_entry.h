@@ -42,6 +42,11 @@ Interface::lower_actor_description_t lower_actor_description(system_t& battle, c
 Interface::node_ptr link_unit_actor(system_t& battle, Interface::node_ptr node, unit::unit_t& unit, actor_mode_t mode);
 Interface::node_ptr link_lower_actor(system_t& battle, Interface::node_ptr node, const unit::lower_t& lower,
                                      actor_mode_t mode);
+// The unit's footer values (its full name, the dying look, HP and maximum HP) pushed behind the
+// node; the footer's node is answered.
+Interface::node_ptr refresh_footer(system_t& battle, unit::unit_t& unit, const Interface::node_ptr& node);
+// The unit's actor erased behind the node; the erase's node is answered.
+Interface::node_ptr erase_unit_actor(system_t& battle, const Interface::node_ptr& node, const unit::unit_t& unit);
 // The player's hiding pass with its orders; nothing without a player.
 Interface::node_ptr visibility_pass(system_t& battle, Interface::node_ptr node);
 // The floor-entry refresh of the party's condition icons: the player's behind its node, each valet's

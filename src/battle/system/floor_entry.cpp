@@ -159,6 +159,10 @@ std::string floor_file_name(const data::floor_record_t& record) {
   return text;
 }
 
+bool floor_field_flag(const data::floor_record_t& record) {
+  return record && (data::find_field_record(floor_file_name(record)).flags & 0x02) != 0;
+}
+
 void refresh_floor_holder(system_t& battle) {
   floor_holder_t& holder = *battle.floor;
   holder.kind = data::get_variable(floor_kind_variable);
@@ -167,8 +171,7 @@ void refresh_floor_holder(system_t& battle) {
   const data::floor_record_t found = data::find_floor_record(holder.id);
   holder.record = found && found.id() == holder.id ? found : data::floor_record_t{};
   const data::floor_record_t& record = holder.record;
-  battle.field_flag =
-      record && holder.maze_kind == 0 && (data::find_field_record(floor_file_name(record)).flags & 0x02) != 0;
+  battle.field_flag = holder.maze_kind == 0 && floor_field_flag(record);
 }
 
 bool load_stratum(system_t& battle, bool pass_through) {

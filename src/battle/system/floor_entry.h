@@ -52,6 +52,9 @@ stratum_source_t read_stratum_source(const vdl::node_t& object);
 
 // The floor's file name (the text at byte 20 of its record).
 std::string floor_file_name(const data::floor_record_t& record);
+// Bit 1 of the flag byte of the floor's field record (the default field record when the floor's
+// own field has none): the floor is drawn as a field of its own.
+bool floor_field_flag(const data::floor_record_t& record);
 
 // Copies the current floor (game variables 6, 7 and 18 and its btFloor record) into the battle's
 // floor holder and sets field_flag.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/logic/unit_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
@@ -56,6 +57,11 @@ std::int32_t count_enemies(const system_t& battle) {
   for (const auto& [id, unit] : battle.units)
     if (unit && (unit->type & 0xFF00u) != 0) ++count;
   return count;
+}
+
+unit_ptr find_living_0x200(const system_t& battle) {
+  const auto found = logic::find_next_flagged_unit(battle.units);
+  return found != battle.units.end() ? found->second : nullptr;
 }
 
 unit_ptr find_first_enemy_side(const system_t& battle) {

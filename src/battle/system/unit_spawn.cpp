@@ -198,7 +198,7 @@ spawned_t<unit::player_unit_t> spawn_player(system_t& battle, std::int32_t unit_
   if (previous_hug) node = chain(node, ui.end_hug(previous_hug->second_id));
   // An older player leaves the floor with its actor (empty entries go on the way).
   for_each_other_player(battle, *pc, [&](unit::unit_t& older) {
-    node = chain(node, ui.erase_actor(older.id()));
+    node = erase_unit_actor(battle, node, older);
     battle.units.erase(older.id());
   });
   data::set_int_var(0, unit_id);

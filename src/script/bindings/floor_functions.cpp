@@ -25,7 +25,7 @@ constexpr BindingRow kRows[] = {
     {350, "BTL_Initialized", "", R::None},
     {351, "BTL_HasRestore", "", R::Boolean},
     {352, "BTL_RestoreData", "", R::Boolean},
-    {353, "_BTL_LoadStratum", "bool flag", R::Boolean},
+    {353, "_BTL_LoadStratum", "optional bool flag", R::Boolean},
     {354, "_BTL_LoadRawStratum", "int floor, string file, bool flag", R::Boolean},
     {355, "BTL_GetRoomSizeX", "", R::Number},
     {356, "BTL_GetRoomSizeZ", "", R::Number},
