@@ -150,7 +150,7 @@ bool is_boss_alive() {
   const data::latest_result_t& latest = data::latest_result();
   if (latest.result != -1) return latest.boss_alive;
   const system_t* battle = running_battle();
-  return battle != nullptr && logic::find_next_flagged_unit(battle->units) != battle->units.end();
+  return battle != nullptr && find_living_0x200(*battle) != nullptr;
 }
 
 void on_change_mp(std::int32_t amount) {
