@@ -131,6 +131,17 @@ TEST_F(PartyQueries, StayEnemyByTurnAndLivingEnemies) {
   EXPECT_TRUE(is_stay_enemy(*battle));
 }
 
+TEST_F(PartyQueries, LivingBossIsTheFirstStandingUnitWithBit0x200) {
+  add_enemy();
+  EXPECT_EQ(find_living_0x200(*battle), nullptr);
+  auto fallen = add_enemy(0x200);
+  fallen->set_hp(0.0, false);
+  EXPECT_EQ(find_living_0x200(*battle), nullptr);
+  auto standing = add_enemy(0x300);
+  add_enemy(0x200);
+  EXPECT_EQ(find_living_0x200(*battle), standing);
+}
+
 TEST_F(PartyQueries, ExitTrapPrecedence) {
   struct case_t {
     std::vector<std::uint32_t> numbers;

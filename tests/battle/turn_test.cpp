@@ -614,7 +614,7 @@ TEST_F(UseTwice, EachEntryAddsOneToTheActionSerial) {
   };
   const case_t cases[] = {
       {"use", [&](context_t& c) { run_turn_use(out, *hero, false, c); }, &once, 1},
-      {"use twice", [&](context_t& c) { run_turn_use_noted(out, *hero, false, c); }, &twice, 1},
+      {"use twice", [&](context_t& c) { run_turn_use_twice(out, *hero, false, c); }, &twice, 1},
       {"action, once", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &once, 1},
       {"action, twice", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &twice, 1},
   };

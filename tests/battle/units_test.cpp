@@ -8,6 +8,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/unit_factories.h"
 #include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
 #include "data/state/player_records.h"
@@ -304,6 +305,29 @@ TEST_F(BattleUnits, TrapNamesShowTheirUsesLeft) {
   EXPECT_EQ(trap.full_name(), trap.short_name() + "(3)");
   trap.rem = ltrap_t::unlimited;
   EXPECT_EQ(trap.full_name(), trap.short_name());
+}
+
+// The makers copy a trap's own fields from what they are given, whatever its record says; a fresh
+// trap's fields come from its record.
+TEST_F(BattleUnits, FactoriesMakeObjectsFromTheirMakeRecords) {
+  add_unit(data_test::unit(0x01000302, 5).set<std::int32_t>(20, 5).set<std::int32_t>(40, 9).set<std::uint8_t>(71, 1));
+  const sorvane::data::unit_record_t record = sorvane::data::find_unit_record(0x01000302);
+  const ltrap_t::fields_t fresh = ltrap_t::fresh_fields(record, 7);
+  EXPECT_TRUE(fresh.ext);
+  EXPECT_EQ(fresh.rem, 9);
+  EXPECT_EQ(fresh.no, 7);
+
+  lower_make_t make{battle.get(), battle->next_object_id(), record, 2, 3, {false, 3, 5}};
+  const std::shared_ptr<ltrap_t> trap = make_trap(make);
+  EXPECT_EQ(trap->rem, 3);
+  EXPECT_EQ(trap->no, 5);
+  EXPECT_FALSE(trap->ext);
+  EXPECT_EQ(trap->x, 2);
+  EXPECT_EQ(trap->z, 3);
+  EXPECT_EQ(make_lower(make)->id(), make.id);
+
+  const auto e = make_enemy_unit(make_of(spawned_race, 0x100));
+  EXPECT_EQ(e->shared_unit(), e);  // the weak self-reference is set
 }
 
 TEST_F(BattleUnits, LowersComeBackFromTheirRecords) {

@@ -23,8 +23,8 @@ moved_map_t to_moved_map(const moved_units_t& moved) {
 
 }  // namespace
 
-// Turned is the user flag of the presentation, extra its user mode, the option bits the flags of the
-// use.
+// Turned is the user mode of the presentation, the option bits the flags of the use; extra has no
+// input of its own there.
 int battle_action_use_steps_t::perform_action(unit::unit_t& unit, bool turned, context_t& context,
                                               const void* confusion, std::uint32_t options, std::int32_t /*extra*/,
                                               act::order_list& orders, std::shared_ptr<act::action_t>& made) {

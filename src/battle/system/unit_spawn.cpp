@@ -16,6 +16,7 @@
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/unit_factories.h"
 #include "battle/unit/valet_unit.h"
 #include "data/bt_config.h"
 #include "data/record_table.h"
@@ -100,7 +101,7 @@ spawned_t<unit::unit_t> spawn_unit_once(system_t& battle, const data::unit_recor
   make.start_level = level == floor_base_level ? no_level : level;
   make.id = battle.next_object_id();
   make.seeds = unit::unit_seed(cell_rotated_seeds(battle.seeds, cell), make.id);
-  auto made = std::make_shared<unit::enemy_unit_t>(make);
+  auto made = unit::make_enemy_unit(make);
 
   battle.insert_unit(made);
   made->watch_proximity();
@@ -180,7 +181,7 @@ spawned_t<unit::player_unit_t> spawn_player(system_t& battle, std::int32_t unit_
   make.type = 1;
   make.seeds = unit::unit_seed(battle.seeds, make.id);
   make.replaces = previous;
-  auto pc = std::make_shared<unit::player_unit_t>(make);
+  auto pc = unit::make_player_unit(make);
   if (!previous) pc->hug = std::make_shared<unit::hug_t>();
   pc->set_hp(std::max(1.0, std::min(pc->hp_clamped(), previous_hp)), true);
   battle.player_cache = pc;
@@ -259,7 +260,7 @@ spawned_t<unit::valet_unit_t> spawn_valet(system_t& battle, std::int32_t valet_i
   make.type = 2;
   make.seeds = unit::unit_seed(battle.seeds, make.id);
   make.valet_place = battle.party.empty() ? 0 : battle.party.rbegin()->first + 1;
-  auto valet = std::make_shared<unit::valet_unit_t>(make);
+  auto valet = unit::make_valet_unit(make);
   register_valet(battle, valet);
   renumber_party(battle);
   battle.insert_unit(valet);
@@ -289,15 +290,22 @@ std::shared_ptr<unit::lower_t> put_lower(system_t& battle, const data::unit_reco
   if (!record) return nullptr;
   const std::int32_t kind = record.kind();
   if (kind >= 6 && kind <= 11) return nullptr;
+  unit::lower_make_t make;
+  make.owner = &battle;
+  make.id = battle.next_object_id();
+  make.record = record;
+  make.x = cell.x;
+  make.z = cell.y;
   std::shared_ptr<unit::lower_t> lower;
   if (kind >= 3 && kind <= 5) {
     if (trap_no == 0) trap_no = record.at<std::int32_t>(32);
-    auto trap = std::make_shared<unit::ltrap_t>(&battle, battle.next_object_id(), record, cell.x, cell.y, trap_no);
-    if (reveal_mode < 0) trap->ext = (record.at<std::uint8_t>(71) & 0x01) != 0;
-    if (reveal_mode > 0) trap->ext = false;
-    lower = trap;
+    // The hidden flag starts from the record's bit (which a negative reveal mode keeps); a positive
+    // mode shows the trap.
+    make.trap = unit::ltrap_t::fresh_fields(record, trap_no);
+    if (reveal_mode > 0) make.trap.ext = false;
+    lower = unit::make_trap(make);
   } else {
-    lower = std::make_shared<unit::lower_t>(&battle, battle.next_object_id(), record, cell.x, cell.y);
+    lower = unit::make_lower(make);
   }
   battle.lowers.add(lower);
   if (record.id() == 1015) battle.lower1015_cells_cache.reset();
@@ -313,7 +321,14 @@ spawned_t<unit::litem_t> put_item(system_t& battle, const data::unit_record_t& r
       data::dungeon_knowledge().get().count(copy.id()) != 0) {
     copy.set_flags((copy.flags() & ~std::uint32_t{0x8}) | 0x10);
   }
-  auto lower = std::make_shared<unit::litem_t>(&battle, battle.next_object_id(), record, copy, cell.x, cell.y);
+  unit::item_make_t make;
+  make.owner = &battle;
+  make.id = battle.next_object_id();
+  make.record = record;
+  make.item = copy;
+  make.x = cell.x;
+  make.z = cell.y;
+  auto lower = unit::make_item(make);
   battle.lowers.add(lower);
   const node_ptr first = enter_item_actor(battle, *lower);
   hide_until_watched(battle, first, lower->id(), watch);

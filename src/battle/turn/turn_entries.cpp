@@ -117,7 +117,7 @@ void run_turn_use(act::order_list& out, unit::unit_t& unit, bool hold, context_t
   run_turn(out, unit, use_once_action(unit, context), hold, false);
 }
 
-void run_turn_use_noted(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
+void run_turn_use_twice(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
   ++action_serial();
   run_turn(out, unit, use_twice_action(unit, context), hold, false);
 }
@@ -130,7 +130,7 @@ void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, contex
     ++action_serial();
     run_turn(out, unit, false_action, hold, false);
   } else if (uses_twice(unit, *record)) {
-    run_turn_use_noted(out, unit, hold, context);
+    run_turn_use_twice(out, unit, hold, context);
   } else {
     run_turn_use(out, unit, hold, context);
   }

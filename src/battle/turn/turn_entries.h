@@ -40,7 +40,7 @@ void run_turn_move(act::order_list& out, unit::unit_t& unit, bool hold, std::int
 void run_turn_still(act::order_list& out, unit::unit_t& unit, bool hold, std::int32_t direction);
 void run_turn_use(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context);
 // The action used twice in one turn (the basic attack's two hits relabelled for their presentation).
-void run_turn_use_noted(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context);
+void run_turn_use_twice(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context);
 // The turn with the plain or the double use by the action's record; a context without a record does
 // nothing. One step of the action serial, as every entry.
 void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context);
@@ -53,7 +53,7 @@ inline constexpr std::int32_t double_first_evaded = 0x23020000;
 inline constexpr std::int32_t double_first = 0x23020001;
 inline constexpr std::int32_t double_second = 0x23020002;
 
-// The callable of the double use (shared by run_turn_use_noted and its tests).
+// The callable of the double use (shared by run_turn_use_twice and its tests).
 player_action_t use_twice_action(unit::unit_t& unit, context_t& context);
 
 }  // namespace sorvane::battle::logic

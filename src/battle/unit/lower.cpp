@@ -1,6 +1,7 @@
 #include "battle/unit/lower.h"
 
 #include "battle/system/system.h"
+#include "battle/unit/unit_factories.h"
 #include "data/items/item_names.h"
 #include "data/record_tables.h"
 
@@ -25,11 +26,21 @@ std::string litem_t::short_name() const { return std::string(data::item_name(ite
 std::string litem_t::full_name() const { return std::string(data::name_parts(item, true).view()); }
 std::string litem_t::label() const { return std::string(data::long_name(item).view()); }
 
+ltrap_t::fields_t ltrap_t::fresh_fields(const data::unit_record_t& record, std::int32_t no) {
+  fields_t fields;
+  fields.no = no;
+  if (!record) return fields;
+  fields.ext = (record.at<std::uint8_t>(71) & 0x01) != 0;
+  fields.rem = record.at<std::int32_t>(20) == 5 ? record.at<std::int32_t>(40) : unlimited;
+  return fields;
+}
+
 ltrap_t::ltrap_t(system_t* owner, std::int32_t id, data::unit_record_t record, int x, int z, std::int32_t no)
-    : lower_t(owner, id, record, x, z), no(no) {
-  if (!record) return;
-  ext = (record.at<std::uint8_t>(71) & 0x01) != 0;
-  rem = record.at<std::int32_t>(20) == 5 ? record.at<std::int32_t>(40) : unlimited;
+    : lower_t(owner, id, record, x, z) {
+  const fields_t fields = fresh_fields(record, no);
+  ext = fields.ext;
+  rem = fields.rem;
+  this->no = fields.no;
 }
 
 void ltrap_t::save(vdl::writer_t& record) const {
@@ -63,17 +74,18 @@ loaded_lower_t load_lower(system_t& battle, const vdl::node_t& record) {
   const std::int32_t id = battle.next_object_id();
   const std::int32_t kind = unit.kind();
   if (kind >= 6 && kind <= 11) {
-    data::item_t item;
-    if (const vdl::node_t& values = record["item"]; values.is_array()) item.decode(values);
-    return {std::make_shared<litem_t>(&battle, id, unit, item, x, z), saved_id};
+    item_make_t make{&battle, id, unit, {}, x, z};
+    if (const vdl::node_t& values = record["item"]; values.is_array()) make.item.decode(values);
+    return {make_item(make), saved_id};
   }
+  lower_make_t make{&battle, id, unit, x, z, {}};
   if (kind >= 3 && kind <= 5) {
-    auto trap = std::make_shared<ltrap_t>(&battle, id, unit, x, z, record["no"].value().get_int(0));
-    trap->ext = record["ext"].value().get_bool(false);
-    trap->rem = record["rem"].value().get_int(ltrap_t::unlimited);
-    return {trap, saved_id};
+    make.trap.no = record["no"].value().get_int(0);
+    make.trap.ext = record["ext"].value().get_bool(false);
+    make.trap.rem = record["rem"].value().get_int(ltrap_t::unlimited);
+    return {make_trap(make), saved_id};
   }
-  return {std::make_shared<lower_t>(&battle, id, unit, x, z), saved_id};
+  return {make_lower(make), saved_id};
 }
 
 }  // namespace sorvane::battle::unit

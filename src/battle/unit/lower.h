@@ -43,6 +43,17 @@ class ltrap_t : public lower_t {
  public:
   static constexpr std::int32_t unlimited = 0x7FFFFFFF;
 
+  // What a trap carries besides its lower part: the hidden flag ("ext"), the remaining uses ("rem")
+  // and its number ("no").
+  struct fields_t {
+    bool ext = false;
+    std::int32_t rem = unlimited;
+    std::int32_t no = 0;
+  };
+  // A new trap's fields: ext from bit 0 of the record's byte 71, the remaining uses from offset 40
+  // when the int at offset 20 is 5 (else unlimited), and the creator's number.
+  static fields_t fresh_fields(const data::unit_record_t& record, std::int32_t no);
+
   // ext and the remaining uses from the trap's record; no from the creator.
   ltrap_t(system_t* owner, std::int32_t id, data::unit_record_t record, int x, int z, std::int32_t no);
 

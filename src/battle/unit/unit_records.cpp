@@ -4,6 +4,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/unit_factories.h"
 #include "battle/unit/valet_unit.h"
 #include "data/record_tables.h"
 
@@ -31,9 +32,9 @@ loaded_unit_t load_unit(system_t& battle, const vdl::node_t& record) {
   std::shared_ptr<unit_t> unit;
   const std::uint32_t party = make.type & 0xFF;
   if ((party & 1) != 0) {
-    unit = std::make_shared<player_unit_t>(make);
+    unit = make_player_unit(make);
   } else if (party != 0) {
-    unit = std::make_shared<valet_unit_t>(make);
+    unit = make_valet_unit(make);
   } else {
     if (const auto bytes = vdl::as_binary(record["npc"].value())) {
       make.npc_bytes = std::vector<std::uint8_t>(bytes->begin, bytes->end);
@@ -41,7 +42,7 @@ loaded_unit_t load_unit(system_t& battle, const vdl::node_t& record) {
       make.npc_bytes = std::vector<std::uint8_t>();
     }
     // Keys beyond the unit's and "npc" (the "letter" of earlier saves) are not read.
-    unit = std::make_shared<enemy_unit_t>(make);
+    unit = make_enemy_unit(make);
   }
   logic::load_logic_records(record, *unit);
   if (const vdl::node_t& general = record["general"]; general.is_array() && general.size() > 0) {
