@@ -68,11 +68,6 @@ unit_ptr find_first_enemy_side(const system_t& battle) {
   return first_unit(battle, [](const unit::unit_t& u) { return (u.type & 0xFF00u) != 0; });
 }
 
-unit_ptr find_living_0x200(const system_t& battle) {
-  const auto found = logic::find_next_flagged_unit(battle.units);
-  return found != battle.units.end() ? found->second : nullptr;
-}
-
 std::int32_t count_living_party(system_t& battle) {
   std::int32_t count = 0;
   for (const auto& [place, weak] : battle.party)

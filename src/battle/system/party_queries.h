@@ -33,8 +33,6 @@ std::int32_t count_enemies(const system_t& battle);
 // The first unit whose type has bit 0x200 (a boss) and that stands.
 unit_ptr find_living_0x200(const system_t& battle);
 unit_ptr find_first_enemy_side(const system_t& battle);
-// The first unit with type bit 0x200 (a boss) whose HP is at least 1.
-unit_ptr find_living_0x200(const system_t& battle);
 
 // Over the party.
 std::int32_t count_living_party(system_t& battle);
