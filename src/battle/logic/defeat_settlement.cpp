@@ -238,8 +238,7 @@ void kin_conditions(unit::unit_t& defeated, const settlement_listeners_t& listen
     for (const auto& [id, unit] : battle.units) {
       if (!unit || unit->base_record_id() != kin) continue;
       const std::vector<std::int32_t> before = unit->condition_ids();
-      // The condition with a length drawn from its row for the unit's side.
-      apply_condition(*unit, condition_view_t{condition}, 0, drawn_length, 0, nullptr);
+      apply_param_change(*unit, condition_view_t{condition});
       if (unit->condition_ids() == before) continue;
       auto [it, made] = changed.try_emplace(id);
       if (made) it->second.before = before;

@@ -4,6 +4,8 @@
 
 namespace sorvane::battle::logic {
 
+std::unique_ptr<spawn_spec_t> new_scale_record() { return std::make_unique<spawn_spec_t>(); }
+
 void make_targets(const std::vector<std::shared_ptr<unit::unit_t>>& units,
                   std::vector<std::unique_ptr<target_t>>& out) {
   for (const auto& unit : units) out.push_back(target_t::make_for(unit));

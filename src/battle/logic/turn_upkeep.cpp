@@ -9,7 +9,6 @@
 #include "battle/logic/area_distances.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/condition_step.h"
-#include "battle/logic/defeat_settlement.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/hp_change.h"
 #include "battle/logic/party_upkeep.h"
@@ -36,9 +35,7 @@ bool battle_decided() { return data::latest_result().result != -1; }
 
 // The change record applied; a death departs and is settled with the record's kind.
 void apply_change(unit::unit_t& unit, act::order_list& orders, hp_change_t& record, unit::unit_t* cause) {
-  if (!apply_hp_change(orders, unit, record, cause)) return;
-  depart_play(orders, unit);
-  settle_defeat_play(orders, cause, unit, record.kind, false);
+  after_hp_result_follow(unit, record, orders, cause);
 }
 
 void valet_gauge(unit::player_unit_t& player, act::order_list& orders) {
