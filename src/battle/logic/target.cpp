@@ -37,6 +37,7 @@ bool target_t::stands_on_trap5() {
 }
 
 void move_to_placement(unit::unit_t& unit, const unit_placement_t& placement) {
+  if (unit.hp() < 1.0) return;  // a fallen unit stays where it fell
   unit.x = placement.x;
   unit.z = placement.y;
   unit.dir = placement.facing;
