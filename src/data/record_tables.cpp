@@ -151,11 +151,7 @@ std::int32_t level_exp(int level) {
   return level_record_t(table.record(static_cast<std::size_t>(level))).exp();
 }
 
-void load_capture_table() {
-  record_table_t& table = record_table(table_id::capture);
-  table.discard();
-  table.load();
-}
+void load_capture_table() { record_table(table_id::capture).load(); }
 
 void reset_record_tables() {
   for (table_id id : record_reset_order) record_table(id).discard();

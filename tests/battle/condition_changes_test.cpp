@@ -138,11 +138,11 @@ TEST_F(ConditionChanges, AReleasedHugWritesNoEndLineOfItsOwn) {
     std::string said;
     if (log) {
       act::action_t action;
-      release_hug_log(action, *e);
+      apply_param7_stat_changes(action, *e);
       for (const auto& so : action.suborders()) said += so->describe() + "\n";
     } else {
       act::order_list list;
-      release_hug_play(list, *e);
+      apply_param7_entries(list, *e);
       said = act::describe_orders(list);
     }
     EXPECT_FALSE(e->has_condition(condition_hug));

@@ -176,6 +176,25 @@ TEST_F(DefeatSettlement, ABossRecordsWhereItFellButNoKill) {
   }
 }
 
+// A fallen object (flag 0x2 of byte 70) tries a random drop: the try changes the dungeon record
+// even when its chance is certain or nil and takes no draw, so the next save writes it again.
+TEST_F(DefeatSettlement, AnObjectsDropTryChangesTheDungeonRecordWhateverItsChance) {
+  constexpr std::int32_t crate = 0x01000401;
+  add_unit(data_test::unit(crate, 2).set<std::uint8_t>(70, 0x2));
+  for (const double p : {0.0, 1.0}) {
+    put_config([p](vdl::writer_t& w) {
+      for (int i = 0; i < 138; ++i) put_default(w, i);
+      w.put_double(p);  // 138: the chance of the drop
+    });
+    sorvane::data::dungeon_t& record = sorvane::data::dungeon();
+    record.blob_for_save();
+    ASSERT_TRUE(record.blob_current()) << p;
+    auto object = std::make_shared<unit::enemy_unit_t>(place(battle_test::make_of(*battle, crate, 0x100), 3, 3));
+    settle_defeat(hero.get(), *object, nullptr, 0, recorder());
+    EXPECT_FALSE(record.blob_current()) << p;
+  }
+}
+
 TEST_F(DefeatSettlement, MoneyIsAddedInSixtyFourBitsAndCapped) {
   struct case_t {
     std::int32_t cap;

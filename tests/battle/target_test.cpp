@@ -114,6 +114,13 @@ TEST_F(TargetRecords, AWarpMovesTheUnitForItsLifeAndBack) {
     warped.reset();
     EXPECT_TRUE(gone.expired());
   }  // the warped unit died: nothing to move back, no fault
+  {
+    auto fallen = unit(0x100, 5, 6);
+    warping_t w(user, fallen, {5, 6, 2}, {9, 1, 7});
+    fallen->set_hp(0.0, false);
+    w.restore_now();
+    EXPECT_EQ(fallen->area(), (sorvane::stratum::cell_rect_t{9, 1, 10, 2}));  // it fell there and stays
+  }
 }
 
 TEST_F(TargetRecords, PassiveAuraOrderNamesTheUnitTwice) {

@@ -1,6 +1,6 @@
 // The turn upkeep: the party's food and its speech, regeneration and starvation into the
 // fractional-HP accumulator, DP within its cap, the merge of announced skills, the passive-28 skip
-// of the player's upkeep and the valet gauge.
+// of the player's upkeep, the valet gauge and a valet that falls in its upkeep.
 #include "battle/logic/turn_upkeep.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
+#include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "floor_fixture.h"
 
@@ -214,6 +216,26 @@ TEST_F(TurnUpkeep, TenPlayerTurnsWithTheDefaults) {
   act::order_list orders = begin_player_turn(*battle);
   EXPECT_EQ(player_raw_tp(), 0);
   EXPECT_TRUE(has_order(orders, "speak"));
+}
+
+// A valet that falls of its own upkeep (here the whole HP it owes in its accumulator) departs and
+// is hidden; it is no defeat of the enemy side: no reward, no kill record of its kind.
+TEST_F(TurnUpkeep, AValetThatFallsInItsUpkeepIsHiddenWithoutASettlement) {
+  add_player();
+  const auto valet = battle_test::add_unit_of<unit::valet_unit_t>(*battle, data_test::valet_a, 0x2);
+  valet->set_hp(5.0, false);
+  ai_of(*valet).had_turn = true;
+  set_player_tp(0);              // no regeneration to clear the debt
+  valet->general = -10000 * 50;  // 50 HP owed
+  sorvane::data::defeated_kinds().get_mutable().clear();
+  battle->reward_flag = false;
+  act::order_list orders;
+  valet_upkeep(*valet, orders, nullptr, false);
+  EXPECT_LT(valet->hp(), 1.0);
+  EXPECT_EQ(battle->find_unit(valet->id()), nullptr);
+  EXPECT_FALSE(battle->reward_flag);
+  EXPECT_EQ(sorvane::data::defeated_kinds().get().count(valet->record_id()), 0u);
+  EXPECT_TRUE(has_order(orders, "dead_to_hide"));
 }
 
 // An enemy with passive 84 (chance 0.5 at offset 36) in room 1 draws its disguise chance only while

@@ -43,6 +43,18 @@ TEST(WeightedDraws, ADrawEqualToTheFirstWeightTakesTheFirstEntry) {
   EXPECT_EQ(*weighted_pick_32(state, below, total), 2);
 }
 
+// The summing form draws over the list's own total: the same pick as weighted_pick_32 given it.
+TEST(WeightedDraws, TheSummingFormDrawsOverTheListsTotal) {
+  const std::uint32_t seed = 0x2545F491u;
+  const double c = draw_of(seed, 6.0);
+  const weighted_list_t<int> list{{c, 1}, {1.0, 2}, {5.0 - c, 3}};
+  std::uint32_t state = seed;
+  EXPECT_EQ(*weighted_pick_sum(state, list), 1);
+  std::uint32_t stepped = seed;
+  xorshift_t<32>::draw(stepped);
+  EXPECT_EQ(state, stepped);
+}
+
 TEST(WeightedDraws, AnEmptyListDrawsNothingAndLeavesTheStream) {
   const weighted_list_t<int> empty;
   std::uint32_t state = 12345u;

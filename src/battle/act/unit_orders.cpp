@@ -6,8 +6,12 @@
 namespace sorvane::battle::act {
 
 std::shared_ptr<log_t> make_log_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::string text) {
-  auto [bound, flags] = paired(unit, companion);
-  return std::make_shared<log_t>(std::move(bound), flags, std::move(text), std::weak_ptr<void>(), 0.0);
+  return new_log_t_for_at(unit, companion, text, 0.0);
+}
+
+std::shared_ptr<log_t> make_log_order_marked(gameid::UNIT_ID unit, gameid::UNIT_ID companion, const std::string& text,
+                                             std::int32_t highlight) {
+  return new_log_t_for(unit, companion, text, highlight);
 }
 
 std::shared_ptr<change_dp_t> make_change_dp_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::int32_t dp) {

@@ -21,6 +21,9 @@
 namespace sorvane::battle::act {
 
 std::shared_ptr<log_t> make_log_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::string text);
+// The highlighted line: shown the highlight value's seconds after the orders before it.
+std::shared_ptr<log_t> make_log_order_marked(gameid::UNIT_ID unit, gameid::UNIT_ID companion, const std::string& text,
+                                             std::int32_t highlight);
 std::shared_ptr<change_dp_t> make_change_dp_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::int32_t dp);
 std::shared_ptr<change_valet_turn_t> make_change_valet_turn_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion,
                                                                   std::int32_t valet, std::int32_t gauge,

@@ -149,9 +149,10 @@ bool condition_t::is_hit(target_t& target) {
   if (!cond.record) return false;
   if ((cond.kind_flags() & 0x08) != 0 && reflected(target)) return can_take_hold(target, cond);
   if (!can_take_hold(target, cond)) return false;
+  // 0: it takes hold; 1: the second test says it does not.
   return hit_memo(
              target.unit(), [] { return std::optional<std::int32_t>(); },
-             [&] { return takes_hold(target, cond, false) ? 1 : 0; }) != 0;
+             [&] { return takes_hold(target, cond, false) ? 0 : 1; }) == 0;
 }
 
 bool condition_t::compute(act::subject_t& subject, target_t& target) {

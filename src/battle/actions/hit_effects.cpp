@@ -79,7 +79,7 @@ double hp_ratio(const target_t& target) {
 }
 
 std::shared_ptr<spawn_spec_t>& made(std::shared_ptr<spawn_spec_t>& spec) {
-  if (!spec) spec = std::make_shared<spawn_spec_t>();
+  if (!spec) spec = new_scale_record();
   return spec;
 }
 

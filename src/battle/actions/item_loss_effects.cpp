@@ -205,16 +205,16 @@ bool unequip_t::is_hit(target_t& target) {
   return hit_memo(
              unit,
              [&]() -> std::optional<std::int32_t> {
-               if (!is_the_player(unit)) return 0;
+               if (!is_the_player(unit)) return 1;
                const data::item_list_t& belongings = data::belongings().peek();
                for (int slot = 0; slot < 3; ++slot) {
                  if ((record.param(0) & (1 << slot)) == 0) continue;
                  const std::size_t at = data::find_worn(belongings, unit.base_record_id(), slot);
                  if (at != data::npos && !data::is_worn_cursed(belongings.items[at])) return std::nullopt;
                }
-               return 0;
+               return 1;
              },
-             [&]() -> std::int32_t { return roll_effect_rate(*this, target) == 0 ? 1 : 0; }) != 0;
+             [&] { return roll_effect_rate(*this, target); }) == 0;
 }
 
 bool unequip_t::compute(act::subject_t& subject, target_t& target) {

@@ -272,7 +272,7 @@ bool recall_t::compute(act::subject_t& subject, target_t& target) {
 void recall_t::place_at(act::subject_t& subject, target_t& target, horizontal_t<int> cell) {
   unit::unit_t& unit = target.unit();
   if (const std::shared_ptr<unit::unit_t> holder = hug_first_unit(unit); holder && holder.get() != &unit)
-    release_hug_log(*order, *holder);
+    apply_param7_stat_changes(*order, *holder);
   unit.x = cell.x;
   unit.z = cell.y;
   subject.cells_after = unit.area();

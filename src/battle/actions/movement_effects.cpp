@@ -150,7 +150,7 @@ int knockback_push(unit::unit_t& user, unit::unit_t& target, const effect_record
     bool moved_in_pass = false;
     for (std::size_t i = 0; i < queue.size();) {
       unit::unit_t& u = *queue[i];
-      const stratum::cell_rect_t next = shifted(u.area(), step);
+      const stratum::cell_rect_t next = translated(u.area(), step);
       if (area_is_floor(floor, next) && !other_unit_on(battle, &u, next)) {
         results.moved.emplace(&u, u.area());
         move_unit(u, {next.x0, next.y0});
@@ -501,7 +501,7 @@ bool swap_t::compute(act::subject_t& subject, target_t& target) {
   }
   if (!(cells.target == corner(other))) {
     if (const std::shared_ptr<unit::unit_t> holder = hug_first_unit(other); holder && holder.get() != &other)
-      release_hug_log(*order, *holder);
+      apply_param7_stat_changes(*order, *holder);
     move_unit(other, cells.target);
     other.dir = turned_round(facing);
     subject.direction = other.dir;

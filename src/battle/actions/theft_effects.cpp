@@ -193,6 +193,7 @@ const std::map<std::int32_t, double>& steal_group_weights() {
 const std::uint8_t* find_capture_record(const data::unit_record_t& record) {
   if (!record) return nullptr;
   data::record_table_t& table = data::record_table(data::table_id::capture);
+  if (table.pending()) data::load_capture_table();
   return table.find(record.id());
 }
 
@@ -469,7 +470,7 @@ bool capture_t::compute(act::subject_t& subject, target_t& target) {
   // The target leaves any hug: the other member lets go, without a line.
   std::shared_ptr<unit::unit_t> partner = hug_first_unit(unit);
   if (!partner || partner.get() == &unit) partner = hug_second_unit(unit);
-  if (partner && partner.get() != &unit) release_hug_log(*order, *partner, 5);
+  if (partner && partner.get() != &unit) apply_param7_stat_changes(*order, *partner, 5);
 
   const bool floor_flag = data::floor_info().flag != 0;
   bool joined = false;

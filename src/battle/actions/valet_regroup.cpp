@@ -39,7 +39,6 @@ constexpr std::size_t range_at = 12;
 constexpr int search_steps = 99;
 
 cell vector_of(int dir) { return direction_vectors[static_cast<std::size_t>(wrap_into(dir, 0, 8))]; }
-cell plus(cell a, cell b) { return {a.x + b.x, a.y + b.y}; }
 int chebyshev(cell a, cell b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 int manhattan(cell a, cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
@@ -80,9 +79,9 @@ class regroup_t {
   // The first usable cell of the placement search order for the facing around the centre.
   bool search_around(valet_entry_t& entry, cell centre, int search_dir, int dir) {
     for (int i = 1; i <= search_steps; ++i) {
-      const cell offset = placement_offset(i, search_dir);
-      if (offset.x == unset_int) return false;
-      const cell c = plus(centre, offset);
+      const cell step = placement_offset(i, search_dir);
+      if (step.x == unset_int) return false;
+      const cell c = offset(centre, step);
       if (!usable(c)) continue;
       place(entry, c, dir);
       return true;
@@ -166,7 +165,7 @@ class regroup_t {
       double best = 0.0;
       cell winner{};
       for (std::size_t i = 0; i < line_rotation.size(); ++i) {
-        const cell c = plus(prev, vector_of(f_ + line_rotation[i]));
+        const cell c = offset(prev, vector_of(f_ + line_rotation[i]));
         if (!usable(c)) continue;
         const double off_line = std::abs(static_cast<double>(vx_ * (c.y - g_.y) - (c.x - g_.x) * vy_)) / norm;
         const double score = penalty[i] + off_line;
@@ -198,7 +197,7 @@ class regroup_t {
       int nearest = 0;
       cell taken{};
       for (const int r : fill_rotation) {
-        const cell c = plus(cells[k], vector_of(f_ + s * r));
+        const cell c = offset(cells[k], vector_of(f_ + s * r));
         if (!usable(c)) continue;
         const int d = chebyshev(c, g_);
         if (!found || d < nearest) {

@@ -92,10 +92,10 @@ stratum::cell_rect_t grown(const stratum::cell_rect_t& area, int by) {
 
 // The hug of the unit ends: the hold leaves whoever has it, with its stat changes presented.
 void break_hug(act::action_t& order, unit::unit_t& unit) {
-  if (const std::shared_ptr<unit::unit_t> first = hug_first_unit(unit)) release_hug_log(order, *first);
-  release_hug_log(order, unit);
+  if (const std::shared_ptr<unit::unit_t> first = hug_first_unit(unit)) apply_param7_stat_changes(order, *first);
+  apply_param7_stat_changes(order, unit);
   if (const auto link = unit.hugged.lock()) {
-    if (const auto held = link->first.lock()) release_hug_log(order, *held);
+    if (const auto held = link->first.lock()) apply_param7_stat_changes(order, *held);
   }
 }
 
@@ -105,12 +105,12 @@ void break_hug(act::action_t& order, unit::unit_t& unit) {
 
 bool oust_t::is_hit(target_t& target) {
   unit::unit_t& unit = target.unit();
-  if (unit.record_flag_2()) return false;
-  const bool strict = (ally_flags(user->unit()) & 0x2u) != 0;
-  if (!data::any_skill_flagged(unit.conditions(), strict)) return false;
-  hit_memo(
-      unit, [] { return std::optional<std::int32_t>(); }, [] { return 1; });
-  return true;
+  const auto precheck = [&]() -> std::optional<std::int32_t> {
+    const bool strict = (ally_flags(user->unit()) & 0x2u) != 0;
+    if (unit.record_flag_2() || !data::any_skill_flagged(unit.conditions(), strict)) return 1;
+    return std::nullopt;
+  };
+  return hit_memo(unit, precheck, [] { return 0; }) == 0;
 }
 
 bool oust_t::compute(act::subject_t& subject, target_t& target) {

@@ -204,7 +204,7 @@ unit::unit_t* choose_target(const std::vector<unit::unit_t*>& units, const unit_
   key_t best{};
   for (unit::unit_t* unit : units) {
     if (unit == nullptr) continue;
-    const horizontal_t<float> centre = stratum::center_of(unit->area());
+    const horizontal_t<float> centre = area_centre(unit->area());
     const key_t key{preferred && preferred(*unit) ? 0 : 1,
                     stratum::dir_from_vector({centre.x - point.x, centre.y - point.y}) == direction ? 0 : 1,
                     area_distance(area, unit->area())};

@@ -123,7 +123,7 @@ int direct_chase(act::order_list& orders, unit::unit_t& unit, int mode, bool mus
   const bool attack_test = !in_room && must_move && no_path && override_skill;
   bool attack_found = false;
   for (const int d : in_room ? std::span<const int>(all_directions) : std::span<const int>(orthogonal_directions)) {
-    const stratum::cell_rect_t moved = shifted(unit.area(), stratum::dir_offset(d));
+    const stratum::cell_rect_t moved = translated(unit.area(), stratum::dir_offset(d));
     if (can_stand(unit, stand_rule(unit), moved)) {
       candidates.push_back(candidate(moved, d));
     } else if (attack_test && area_is_floor(floor_of(*unit.owner()), moved) &&

@@ -36,7 +36,7 @@ std::vector<std::shared_ptr<unit::unit_t>> push_chain(unit::unit_t& unit, int di
   const horizontal_t<int> offset = stratum::dir_offset(direction);
   if (offset.x == 0 && offset.y == 0) return chain;
   system_t& battle = *unit.owner();
-  stratum::cell_rect_t ahead = shifted(unit.area(), offset);
+  stratum::cell_rect_t ahead = translated(unit.area(), offset);
   while (true) {
     std::shared_ptr<unit::unit_t> blocker;
     battle.any_unit([&](unit::unit_t& other) {
@@ -49,7 +49,7 @@ std::vector<std::shared_ptr<unit::unit_t>> push_chain(unit::unit_t& unit, int di
     });
     if (!blocker) return chain;
     chain.push_back(blocker);
-    ahead = shifted(blocker->area(), offset);
+    ahead = translated(blocker->area(), offset);
   }
 }
 

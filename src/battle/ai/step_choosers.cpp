@@ -39,8 +39,7 @@ float centre_distance(const stratum::cell_rect_t& a, const stratum::cell_rect_t&
 }  // namespace
 
 step_entry_t make_step(horizontal_t<int> cell, int direction) {
-  const horizontal_t<int> offset = stratum::dir_offset(direction);
-  const horizontal_t<int> to{cell.x + offset.x, cell.y + offset.y};
+  const horizontal_t<int> to = offset(cell, stratum::dir_offset(direction));
   return {direction, to.x, to.y, stratum::to_grid_no(to)};
 }
 
@@ -84,7 +83,7 @@ int step_toward_area(act::order_list& orders, unit::unit_t& unit, int mode, bool
   const std::size_t first_step = candidates.size();
   const bool test_marks = in_room && avoid_marked && !lower1015_cells(battle).empty();
   for (const int d : in_room ? std::span<const int>(all_directions) : std::span<const int>(orthogonal_directions)) {
-    const stratum::cell_rect_t moved = shifted(unit.area(), stratum::dir_offset(d));
+    const stratum::cell_rect_t moved = translated(unit.area(), stratum::dir_offset(d));
     candidates.push_back(measure(moved, test_marks && area_has_lower1015(battle, moved) ? 1 : 0, d));
   }
   ai_shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end(), stream0(unit));

@@ -46,7 +46,7 @@ int veered_direction(unit::unit_t& unit, int direction, int kind) {
   const std::shared_ptr<unit::player_unit_t> hero = (unit.type & 0x2u) != 0 ? player(*unit.owner()) : nullptr;
   for (const int d : {stratum::rotate_dir(direction, side), stratum::rotate_dir(direction, -side)}) {
     if (!step_ok(unit, d, 0)) continue;
-    if (hero && !is_adjacent(shifted(unit.area(), stratum::dir_offset(d)), hero->area())) continue;
+    if (hero && !is_adjacent(translated(unit.area(), stratum::dir_offset(d)), hero->area())) continue;
     return d;
   }
   return direction;

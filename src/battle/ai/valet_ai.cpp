@@ -44,8 +44,7 @@ int direction_to(horizontal_t<int> from, horizontal_t<int> to) {
 }
 
 horizontal_t<int> neighbour(horizontal_t<int> cell, int direction) {
-  const horizontal_t<int> step = stratum::dir_offset(direction);
-  return {cell.x + step.x, cell.y + step.y};
+  return offset(cell, stratum::dir_offset(direction));
 }
 
 unit_ptr ahead_of(unit::unit_t& unit) {
@@ -341,7 +340,7 @@ int valet_turn_t::stay_beside_leader() {
   const int slack9 = request_.mode == 2 || pending_order_ ? 3 : 0;
   std::vector<safe_candidate_t> candidates;
   for (int d = 0; d < 8; ++d) {
-    const stratum::cell_rect_t moved = shifted(here, stratum::dir_offset(d));
+    const stratum::cell_rect_t moved = translated(here, stratum::dir_offset(d));
     if (!is_adjacent(moved, there) || !step_ok(valet_, d, slack9)) continue;
     const horizontal_t<float> centre = area_centre(moved);
     candidates.push_back({d, FLT_MAX, centre.x, centre.y});

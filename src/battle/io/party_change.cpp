@@ -38,7 +38,7 @@ Interface::node_ptr leave_field(system_t& b, unit::valet_unit_t& valet, Interfac
   // A valet held in a hug lets go of it: the holder's hold condition is taken off and shown.
   if (const std::shared_ptr<unit::unit_t> holder = logic::hug_first_unit(valet)) {
     act::order_list orders;
-    logic::release_hug_play(orders, *holder);
+    logic::apply_param7_entries(orders, *holder);
     if (!orders.empty()) act::run_orders(ui, orders);
   }
   const double full = valet.max_hp();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/unit_queries.h"
@@ -100,7 +101,7 @@ std::vector<unit_ptr>::const_iterator find_unit_off_direction(const std::vector<
                                                               horizontal_t<float> point, int direction) {
   return std::find_if(units.begin(), units.end(), [&](const unit_ptr& u) {
     if (!u) return true;
-    const horizontal_t<float> c = stratum::center_of(u->area());
+    const horizontal_t<float> c = area_centre(u->area());
     return stratum::dir_from_vector({c.x - point.x, c.y - point.y}) != direction;
   });
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/logic/rule_services.h"
+
 namespace sorvane::battle::logic {
 
 double percent_rate(int own, int critical, int miss, int sure_kill) {
@@ -19,7 +21,7 @@ double integer_part(double r) { return std::trunc(r); }
 double sure_kill_value(double target_hp, double stored_max_hp, double r) {
   const double largest = std::max(std::max(target_hp, stored_max_hp), r);
   const double digits = std::floor(std::log10(largest)) + 1.0;
-  return std::nextafter(std::pow(10.0, digits), 0.0);
+  return std::nextafter(pow10(digits), 0.0);
 }
 
 double infinite_value(double stored_max_hp) {

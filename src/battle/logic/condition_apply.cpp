@@ -180,6 +180,10 @@ applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t
   return applied;
 }
 
+applied_condition_t apply_param_change(unit::unit_t& unit, const condition_view_t& condition) {
+  return apply_condition(unit, condition, 0, drawn_length, 0, nullptr);
+}
+
 std::string condition_text(const unit::unit_t& unit, std::int32_t condition_id, const std::vector<std::int32_t>& list_a,
                            const std::vector<std::int32_t>& list_b) {
   const std::optional<int> text =

@@ -47,6 +47,10 @@ bool remove_condition_entries_if(unit::unit_t& unit, const std::function<bool(co
 applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t& condition, int variant,
                                     std::int32_t length, std::int32_t bonus, unit::unit_t* user);
 
+// A condition given by a rule rather than by an effect (kin of a fallen unit, a side trip): applied
+// with no user, its length drawn from the condition's row for the unit's side.
+applied_condition_t apply_param_change(unit::unit_t& unit, const condition_view_t& condition);
+
 // The battle text of a condition change of the unit: A and B say whether the condition is in the
 // two lists (sorted); empty without A or for a condition without text.
 std::string condition_text(const unit::unit_t& unit, std::int32_t condition_id, const std::vector<std::int32_t>& list_a,

@@ -170,7 +170,7 @@ class play_changes_t final : public condition_listeners_t {
   void log_line(const std::string& text, CL_TIMING, bool flag) const override {
     if (flag && (unit_.type & 0xFF00u) != 0 && companion_ != nullptr && (companion_->type & 0xFFu) != 0) {
       // The flagged line of an enemy beside a party member shows a second after the orders before it.
-      list_.push_back(act::new_log_t_for(unit_.id(), second_, text, 1));
+      list_.push_back(act::make_log_order_marked(unit_.id(), second_, text, 1));
     } else {
       list_.push_back(act::make_log_order(unit_.id(), second_, text));
     }

@@ -63,6 +63,8 @@ std::int32_t round_cell(float value) {
 // The random drop of a fallen object-like unit: one of the floor's drop objects by weight.
 void object_drop(unit::unit_t& defeated, const settlement_listeners_t& listeners) {
   system_t& battle = battle_of(defeated);
+  // The try itself changes the dungeon record, whether or not it takes a draw.
+  data::dungeon().mark_changed();
   if (!stream_chance(dungeon_stream::object_drop, bt_config_double(138, 0.1))) return;
   data::weighted_list_t floor_list;
   data::weighted_objects(floor_list, battle.floor ? battle.floor->base_level : 0);
@@ -238,8 +240,7 @@ void kin_conditions(unit::unit_t& defeated, const settlement_listeners_t& listen
     for (const auto& [id, unit] : battle.units) {
       if (!unit || unit->base_record_id() != kin) continue;
       const std::vector<std::int32_t> before = unit->condition_ids();
-      // The condition with a length drawn from its row for the unit's side.
-      apply_condition(*unit, condition_view_t{condition}, 0, drawn_length, 0, nullptr);
+      apply_param_change(*unit, condition_view_t{condition});
       if (unit->condition_ids() == before) continue;
       auto [it, made] = changed.try_emplace(id);
       if (made) it->second.before = before;

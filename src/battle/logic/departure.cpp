@@ -1,6 +1,8 @@
 #include "battle/logic/departure.h"
 
+#include "battle/act/unit_orders.h"
 #include "battle/logic/condition_changes.h"
+#include "battle/logic/defeat_settlement.h"
 #include "battle/logic/proximity_hiding.h"
 #include "battle/logic/rule_services.h"
 #include "battle/unit/npc_unit.h"
@@ -21,14 +23,14 @@ bool take_hug_condition(unit::unit_t& unit, std::vector<std::int32_t>& before, s
 
 }  // namespace
 
-void release_hug_play(act::order_list& list, unit::unit_t& unit) {
+void apply_param7_entries(act::order_list& list, unit::unit_t& unit) {
   std::vector<std::int32_t> before;
   std::vector<std::int32_t> after;
   if (take_hug_condition(unit, before, after))
     apply_stat_changes_play(list, unit, before, after, {condition_hug}, nullptr);
 }
 
-void release_hug_log(act::action_t& action, unit::unit_t& unit, std::int32_t timing) {
+void apply_param7_stat_changes(act::action_t& action, unit::unit_t& unit, std::int32_t timing) {
   std::vector<std::int32_t> before;
   std::vector<std::int32_t> after;
   if (take_hug_condition(unit, before, after))
@@ -36,8 +38,8 @@ void release_hug_log(act::action_t& action, unit::unit_t& unit, std::int32_t tim
 }
 
 void depart_play(act::order_list& list, unit::unit_t& unit) {
-  if (const std::shared_ptr<unit::unit_t> first = hug_first_unit(unit)) release_hug_play(list, *first);
-  release_hug_play(list, unit);
+  if (const std::shared_ptr<unit::unit_t> first = hug_first_unit(unit)) apply_param7_entries(list, *first);
+  apply_param7_entries(list, unit);
   if (auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit)) {
     npc->has_passive_91 = false;
     show_after_leave(*npc, list, true, false);
@@ -45,12 +47,37 @@ void depart_play(act::order_list& list, unit::unit_t& unit) {
 }
 
 void depart_log(act::action_t& action, unit::unit_t& unit) {
-  if (const std::shared_ptr<unit::unit_t> first = hug_first_unit(unit)) release_hug_log(action, *first);
-  release_hug_log(action, unit);
+  if (const std::shared_ptr<unit::unit_t> first = hug_first_unit(unit)) apply_param7_stat_changes(action, *first);
+  apply_param7_stat_changes(action, unit);
   if (auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit)) {
     npc->has_passive_91 = false;
     show_after_leave_log(*npc, action, true);
   }
+}
+
+namespace {
+
+// The record applied; whether the unit fell of it (and has departed).
+bool apply_and_depart(unit::unit_t& unit, hp_change_t& record, act::order_list& list, unit::unit_t* cause) {
+  if (record.total == 0 && record.deltas.empty()) return false;
+  if (!apply_hp_change(list, unit, record, cause)) return false;
+  depart_play(list, unit);
+  return true;
+}
+
+}  // namespace
+
+bool after_hp_result_hide(unit::unit_t& unit, hp_change_t& record, act::order_list& list, unit::unit_t* cause) {
+  if (!apply_and_depart(unit, record, list, cause)) return false;
+  unit.sync_actor();
+  list.push_back(act::make_dead_to_hide_order(unit));
+  return true;
+}
+
+bool after_hp_result_follow(unit::unit_t& unit, hp_change_t& record, act::order_list& list, unit::unit_t* cause) {
+  if (!apply_and_depart(unit, record, list, cause)) return false;
+  settle_defeat_play(list, cause, unit, record.kind, false);
+  return true;
 }
 
 }  // namespace sorvane::battle::logic

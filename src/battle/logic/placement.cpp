@@ -71,7 +71,7 @@ int turn_toward(const unit::unit_t& unit, int dir, float heading, int n) {
   if (diff > pi) diff -= 2.0f * pi;
   if (std::fabs(diff) <= 0.017453292f) return -1;
   const int t = stratum::rotate_dir(dir, diff < 0.0f ? -n : n);
-  const stratum::cell_rect_t moved = shifted(unit.area(), stratum::dir_offset(t));
+  const stratum::cell_rect_t moved = translated(unit.area(), stratum::dir_offset(t));
   if (!area_is_floor(floor_of(*unit.owner()), moved)) return -1;
   if (unit_overlaps(*unit.owner(), &unit, moved, blocks_unless_aside)) return -1;
   return t;
@@ -122,8 +122,12 @@ bool areas_overlap(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b)
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-stratum::cell_rect_t shifted(const stratum::cell_rect_t& area, horizontal_t<int> step) {
+stratum::cell_rect_t translated(const stratum::cell_rect_t& area, horizontal_t<int> step) {
   return {area.x0 + step.x, area.y0 + step.y, area.x1 + step.x, area.y1 + step.y};
+}
+
+horizontal_t<int> offset(horizontal_t<int> cell, horizontal_t<int> delta) {
+  return {cell.x + delta.x, cell.y + delta.y};
 }
 
 bool in_hug(const unit::unit_t& unit) { return unit.hug != nullptr || !unit.hugged.expired(); }
@@ -155,7 +159,7 @@ bool can_stand_at(const unit::unit_t& unit, int rule, horizontal_t<int> cell) {
 
 bool step_ok(const unit::unit_t& unit, int dir, int mode) {
   system_t& system = *unit.owner();
-  const stratum::cell_rect_t moved = shifted(unit.area(), stratum::dir_offset(dir));
+  const stratum::cell_rect_t moved = translated(unit.area(), stratum::dir_offset(dir));
   if (mode == 3) {
     if (!area_is_floor(floor_of(system), moved) || unit_overlaps(system, &unit, moved, any_unit)) return false;
   } else if (!can_stand(unit, (unit.type & 0x01u) != 0 ? 1 : 0, moved)) {
@@ -163,7 +167,7 @@ bool step_ok(const unit::unit_t& unit, int dir, int mode) {
   }
   if (dir >= 0 && dir < 8 && (dir & 1) != 0) {
     for (const int side : {stratum::rotate_dir(dir, -1), stratum::rotate_dir(dir, 1)})
-      if (!area_is_floor(floor_of(system), shifted(unit.area(), stratum::dir_offset(side)))) return false;
+      if (!area_is_floor(floor_of(system), translated(unit.area(), stratum::dir_offset(side)))) return false;
   }
   return true;
 }
@@ -172,13 +176,13 @@ int resolve_move_dir(const unit::unit_t& unit, int dir, float heading) {
   if (dir < 0 || dir > 7) return -1;
   if (step_ok(unit, dir, 1)) return dir;
   const system_t& system = *unit.owner();
-  const stratum::cell_rect_t ahead = shifted(unit.area(), stratum::dir_offset(dir));
+  const stratum::cell_rect_t ahead = translated(unit.area(), stratum::dir_offset(dir));
   if (unit_overlaps(system, &unit, ahead, [](const unit::unit_t& o) { return (o.type & 0x02u) == 0; })) return -1;
   if ((dir & 1) == 0) return turn_toward(unit, dir, heading, 2);
   const int h = stratum::rotate_dir(dir, 1);
   const int l = stratum::rotate_dir(dir, -1);
-  const bool h_stands = can_stand(unit, 1, shifted(unit.area(), stratum::dir_offset(h)));
-  const bool l_stands = can_stand(unit, 1, shifted(unit.area(), stratum::dir_offset(l)));
+  const bool h_stands = can_stand(unit, 1, translated(unit.area(), stratum::dir_offset(h)));
+  const bool l_stands = can_stand(unit, 1, translated(unit.area(), stratum::dir_offset(l)));
   if (!h_stands) return l_stands && step_ok(unit, l, 0) ? l : -1;
   if (!l_stands) return step_ok(unit, h, 0) ? h : -1;
   const int turned_dir = turn_toward(unit, dir, heading, 1);
@@ -186,10 +190,7 @@ int resolve_move_dir(const unit::unit_t& unit, int dir, float heading) {
   if (unit.size != 1) return -1;
   const stratum::stratum_t& floor = floor_of(system);
   const horizontal_t<int> own{unit.x, unit.z};
-  const auto open_at = [&](int d) {
-    const horizontal_t<int> s = stratum::dir_offset(d);
-    return cell_is_open(floor, {own.x + s.x, own.y + s.y});
-  };
+  const auto open_at = [&](int d) { return cell_is_open(floor, offset(own, stratum::dir_offset(d))); };
   const bool open_h = open_at(h);
   const bool open_l = open_at(l);
   const bool open_own = cell_is_open(floor, own);
@@ -268,8 +269,7 @@ bool can_place_at(const placement_t& placement, system_t& system, horizontal_t<i
   if (room == -1) {
     const int rooms = room_count_of(floor);
     for (int d = 0; d < 8; ++d) {
-      const horizontal_t<int> s = stratum::dir_offset(d);
-      const int stored = cell_at(floor, {cell.x + s.x, cell.y + s.y}).room;
+      const int stored = cell_at(floor, offset(cell, stratum::dir_offset(d))).room;
       if (stored > 0 && stored < rooms + 1) return false;
     }
     return true;
@@ -285,10 +285,7 @@ free_cell_t free_cell_near(horizontal_t<int> centre, int dir, const placement_t&
                            const horizontal_t<int>* target) {
   system_t& system = *placement.system;
   int i = skip_centre ? 1 : 0;
-  const auto candidate = [&](int n) {
-    const horizontal_t<int> o = placement_offset(n, dir);
-    return horizontal_t<int>{centre.x + o.x, centre.y + o.y};
-  };
+  const auto candidate = [&](int n) { return offset(centre, placement_offset(n, dir)); };
   if (target != nullptr) {
     bool found = false;
     horizontal_t<int> best{};

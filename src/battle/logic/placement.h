@@ -48,7 +48,10 @@ bool cell_is_open(const stratum::stratum_t& floor, horizontal_t<int> cell);
 bool is_adjacent(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b);
 bool cell_in_area(const stratum::cell_rect_t& area, horizontal_t<int> cell);
 bool areas_overlap(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b);
-stratum::cell_rect_t shifted(const stratum::cell_rect_t& area, horizontal_t<int> step);
+// The area moved by the step (x to both column edges, y to both row edges); the cell moved by the
+// delta.
+stratum::cell_rect_t translated(const stratum::cell_rect_t& area, horizontal_t<int> step);
+horizontal_t<int> offset(horizontal_t<int> cell, horizontal_t<int> delta);
 // The unit holds a hug or its weak hug link is alive.
 bool in_hug(const unit::unit_t& unit);
 

@@ -87,7 +87,7 @@ cell_list_t resolve_range_cells(const offset_list_t& offsets, const rangeinf_t* 
                                 const stratum::cell_rect_t& area) {
   cell_list_t cells;
   cells.reserve(offsets.size());
-  for (const cell_t& o : offsets) cells.push_back({o.x + area.x0, o.y + area.y0});
+  for (const cell_t& o : offsets) cells.push_back(offset({area.x0, area.y0}, o));
   if (entry == nullptr || (entry->option & (range_terrain | range_distance_cut)) == 0) return cells;
   const std::uint32_t option = entry->option;
   const stratum::stratum_t& floor = floor_of(system);
@@ -109,11 +109,11 @@ cell_list_t resolve_range_cells(const offset_list_t& offsets, const rangeinf_t* 
       bool joined = false;
       for (int d = 0; d < 8 && !joined; ++d) {
         const cell_t s = stratum::dir_offset(d);
-        const cell_t n{r.x + s.x, r.y + s.y};
+        const cell_t n = offset(r, s);
         if (!cell_walkable(floor, n)) continue;
         if (cell_in_area(area, n)) {
           joined = true;
-        } else if (cell_walkable(floor, {n.x + s.x, n.y + s.y})) {
+        } else if (cell_walkable(floor, offset(n, s))) {
           joined = !connected || std::find(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(kept), n) !=
                                      cells.begin() + static_cast<std::ptrdiff_t>(kept);
         }

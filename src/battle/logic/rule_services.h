@@ -3,6 +3,7 @@
 // through their weak links, and the latest battle result as the developer console sets it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,8 @@ namespace sorvane::battle::logic {
 
 // The area {a, b, c, d}.
 inline stratum::cell_rect_t make_rect(int a, int b, int c, int d) { return {a, b, c, d}; }
+// 10 to the power x.
+inline double pow10(double x) { return std::pow(10.0, x); }
 // The value wrapped into [low, high); high = low (an empty range) gives low.
 std::int32_t wrap_into(std::int32_t value, std::int32_t low, std::int32_t high);
 // Drops the trailing spaces (single-byte and the CP932 double-byte space) of a text; a text of

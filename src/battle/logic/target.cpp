@@ -4,6 +4,8 @@
 
 namespace sorvane::battle::logic {
 
+std::unique_ptr<spawn_spec_t> new_scale_record() { return std::make_unique<spawn_spec_t>(); }
+
 void make_targets(const std::vector<std::shared_ptr<unit::unit_t>>& units,
                   std::vector<std::unique_ptr<target_t>>& out) {
   for (const auto& unit : units) out.push_back(target_t::make_for(unit));
@@ -35,6 +37,7 @@ bool target_t::stands_on_trap5() {
 }
 
 void move_to_placement(unit::unit_t& unit, const unit_placement_t& placement) {
+  if (unit.hp() < 1.0) return;  // a fallen unit stays where it fell
   unit.x = placement.x;
   unit.z = placement.y;
   unit.dir = placement.facing;

@@ -31,6 +31,9 @@ struct spawn_spec_t {
   data::passive_record_t source;
 };
 
+// A fresh spawn record: no records, a count of 0 and the scale 1.
+std::unique_ptr<spawn_spec_t> new_scale_record();
+
 struct walk_plan_t;
 
 class target_t {

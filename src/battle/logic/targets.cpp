@@ -330,7 +330,7 @@ namespace {
 
 // Offsets placed at a cell.
 void place(cell_list_t& out, const offset_list_t& offsets, const cell_t& at) {
-  for (const cell_t& o : offsets) out.push_back({at.x + o.x, at.y + o.y});
+  for (const cell_t& o : offsets) out.push_back(offset(at, o));
 }
 
 void collect_from(targets_t& out, const data::skill_record_t& skill, const range_key_t& explicit_key, bool line_check,

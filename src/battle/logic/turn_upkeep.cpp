@@ -9,7 +9,6 @@
 #include "battle/logic/area_distances.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/condition_step.h"
-#include "battle/logic/defeat_settlement.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/hp_change.h"
 #include "battle/logic/party_upkeep.h"
@@ -20,6 +19,7 @@
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/valet_unit.h"
 #include "data/floor_kinds.h"
 #include "data/items/passive_index.h"
 #include "data/state/dungeon.h"
@@ -34,11 +34,13 @@ constexpr int disguise_passive = 84;
 
 bool battle_decided() { return data::latest_result().result != -1; }
 
-// The change record applied; a death departs and is settled with the record's kind.
+// The change record applied by the unit's kind: a valet that falls departs and is hidden, any
+// other unit departs and has its defeat settled with the record's kind.
 void apply_change(unit::unit_t& unit, act::order_list& orders, hp_change_t& record, unit::unit_t* cause) {
-  if (!apply_hp_change(orders, unit, record, cause)) return;
-  depart_play(orders, unit);
-  settle_defeat_play(orders, cause, unit, record.kind, false);
+  if (dynamic_cast<unit::valet_unit_t*>(&unit) != nullptr)
+    after_hp_result_hide(unit, record, orders, cause);
+  else
+    after_hp_result_follow(unit, record, orders, cause);
 }
 
 void valet_gauge(unit::player_unit_t& player, act::order_list& orders) {

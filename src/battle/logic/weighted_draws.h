@@ -40,6 +40,12 @@ const T* weighted_pick_32(std::uint32_t& state, const weighted_list_t<T>& list, 
   return weighted_entry(list, c);
 }
 
+// The total summed first, then as weighted_pick_32.
+template <class T>
+const T* weighted_pick_sum(std::uint32_t& state, const weighted_list_t<T>& list) {
+  return weighted_pick_32(state, list, weighted_total(list));
+}
+
 // c = the 64-bit stream's uniform draw in [0, 1) x the list's total.
 template <class T>
 const T* weighted_pick_64(Xorshift::xorshift_t<64>& stream, const weighted_list_t<T>& list) {

@@ -37,7 +37,7 @@ bool side_trip_conditions(unit::unit_t& player) {
     if (row.kind() != condition_effect) continue;
     const data::condition_record_t condition = data::find_condition_record(row.param(0));
     if (!condition || condition.id() != row.param(0)) continue;
-    logic::apply_condition(player, logic::condition_view_t{condition}, 0, logic::drawn_length, 0, nullptr);
+    logic::apply_param_change(player, logic::condition_view_t{condition});
     applied = true;
   }
   return applied;
