@@ -217,7 +217,8 @@ TEST_F(ConditionEffects, TheLengthSpreadStaysInsideTheIntRange) {
   const case_t cases[] = {
       {"a spread of 3 adds 0 to 3", 5, 3.0f, true},
       {"a huge spread saturates at the largest int", 0x7FFF0000, 1e20f, true},
-      {"an unlimited length stays unlimited", 0x7FFF, 50.0f, false},
+      {"a length of 0x7FFF is spread like any other", 0x7FFF, 50.0f, true},
+      {"the largest length draws and stays the largest", std::numeric_limits<std::int32_t>::max(), 3.0f, true},
       {"a spread below 1 adds nothing", 5, 0.9f, false},
       {"NaN adds nothing", 5, cfx_nan, false},
   };

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "battle/act/action.h"
 #include "battle/logic/target.h"
@@ -99,6 +100,42 @@ TEST_F(GaugeEffects, TheTpChangeFollowsOnlyAUseThatDealtDamage) {
   EXPECT_EQ(player_tp(), 1);
   ASSERT_EQ(targets.size(), 2u);  // the player's record joins the list
   EXPECT_EQ(&targets[1]->unit(), hero.get());
+}
+
+// A TP loss is spoken by a unit that speaks its reactions whatever the order's mode: the gauge ran out,
+// or it fell to one of the thresholds 10 and 20.
+TEST_F(GaugeEffects, ALossOfTpIsSpokenByASpeakingUnitInAnyMode) {
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 3; ++i) w.put_int(0);
+    w.put_int(100);  // 3: the TP limit
+  });
+  const data_test::record_t speaking = data_test::unit(gfx_sturdy, 2).set<std::uint8_t>(70, 0x20);
+  struct case_t {
+    const char* name;
+    std::int32_t before;
+    float loss;
+    std::vector<std::int32_t> cues;
+  };
+  const case_t cases[] = {
+      {"11 to 10", 11, 1.0f, {33}},
+      {"21 to 20", 21, 1.0f, {33}},
+      {"1 to 0 runs out", 1, 1.0f, {34}},
+      {"10 to 9 says nothing", 10, 1.0f, {}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    act::action_t quiet;  // the attack cue bit of the mode clear
+    set_player_tp(c.before);
+    auto user = target_t::make_for(hero);
+    auto target = target_t::make_for(hero);
+    const effect_row_t row = gfx_row(26, 25, 0, c.loss, 0.0f, 0.0f);
+    down_mtg_t effect(quiet, *user, nullptr, effect_record_t(row.data()), effect_record_t());
+    act::subject_t& subject = effect.subject_of(*hero);
+    subject.hit = 2;
+    subject.record = sorvane::data::unit_record_t(speaking.bytes().data());
+    ASSERT_TRUE(effect.compute(subject, *target));
+    EXPECT_EQ(subject.speak_lines, c.cues);
+  }
 }
 
 TEST_F(GaugeEffects, TheAiNeverHealsAboveTheRatioOfBtConfig32) {

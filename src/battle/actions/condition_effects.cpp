@@ -36,8 +36,6 @@ constexpr int turned_back_named = 246;
 constexpr int turned_back_plain = 247;
 constexpr int further_condition_one = 266;
 constexpr int further_condition_more = 267;
-// The longest length a condition row or parameter names, kept as it stands.
-constexpr std::int32_t unlimited_param = 0x7FFF;
 
 bool same_side(const unit::unit_t& a, const unit::unit_t& b) { return (ally_flags(a) == 0) == (ally_flags(b) == 0); }
 bool alive(const unit::unit_t& unit) { return unit.hp() >= 1.0; }
@@ -80,11 +78,10 @@ bool is_near(const stratum::cell_rect_t& target, const stratum::cell_rect_t& use
   return column && row;
 }
 
-// The extra length spread: L grows by a uniform 0 to f from the length stream, f the integer part of
-// the spread capped at the largest int; the sum saturates and an unlimited length stays unlimited.
+// The extra length spread: a given length L grows by a uniform 0 to f from the length stream, f the
+// integer part of the spread capped at the largest int; the sum saturates at the largest int.
 std::int32_t spread_length(std::int32_t length, float spread) {
-  if (length == unset_param || length == unlimited_param || length == unlimited_length || std::isnan(spread))
-    return length;
+  if (length == unset_param || std::isnan(spread)) return length;
   const double capped =
       std::min(static_cast<double>(spread), static_cast<double>(std::numeric_limits<std::int32_t>::max()));
   const auto f = static_cast<std::int32_t>(capped);
@@ -199,13 +196,7 @@ bool condition_t::apply(act::subject_t& subject, target_t& affected, target_t& s
   use.length = spread_length(record.param(1 + kind), record.fparam(2));
   // 4. The source's passive-111 bonus for this record.
   unit::unit_t& source_unit = source.unit();
-  if (source_unit.has_passive(111)) {
-    const std::int32_t id = record.id();
-    source_unit.any_passive(111, [&use, id](const data::passive_record_t& row) {
-      if (passive_key(row, 0) == id) use.bonus += passive_key(row, 1);
-      return false;
-    });
-  }
+  if (source_unit.has_passive(111)) source_unit.any_passive(111, length_bonus(record.id(), use.bonus));
   // 5. The line of a held object.
   const auto line_id = static_cast<std::int32_t>(std::isnan(record.fparam(3)) ? 0.0f : record.fparam(3));
   if (context != nullptr && line_id != 0) {
@@ -415,19 +406,19 @@ void bad_condition_t::global_after_compute(target_list& targets, std::int32_t /*
                            .fill_str(bt_text(1, target->counted_condition).view())
                            .to_string()
                            .str();
+    // The line goes with the first condition that takes hold.
     bool added = false;
-    for (const data::passive_record_t& row : unit.find_passives(114)) {
-      const condition_view_t cond = condition_row(passive_key(row, 0));
-      if (!cond.record) continue;
-      condition_use_t use;
-      use.variant = passive_key(row, 1);
-      use.before = line;
-      use.list_mode = true;
-      if (add_condition(subject, *target, cond, use)) {
-        added = true;
-        line.clear();
-      }
-    }
+    unit.any_passive(114, try_condition(
+                              [&](const data::condition_record_t& row, std::int32_t strength) {
+                                condition_use_t use;
+                                use.variant = strength;
+                                use.before = line;
+                                use.list_mode = true;
+                                if (!add_condition(subject, *target, {row}, use)) return false;
+                                line.clear();
+                                return true;
+                              },
+                              added, nullptr));
     if (added) push_condition_marker(*order, *target);
   }
 }
@@ -436,18 +427,16 @@ void hug_condition_t::global_after_compute(target_list& /*targets*/, std::int32_
   unit::unit_t& acting = user->unit();
   if (!user->holding || !acting.has_passive(120)) return;
   act::subject_t& subject = subject_of(acting);
+  // A condition that takes hold marks a user the use had not hit as hit.
   bool added = false;
-  for (const data::passive_record_t& row : acting.find_passives(120)) {
-    const condition_view_t cond = condition_row(passive_key(row, 0));
-    if (!cond.record) continue;
-    condition_use_t use;
-    use.variant = passive_key(row, 1);
-    use.list_mode = true;
-    if (add_condition(subject, *user, cond, use)) {
-      added = true;
-      if (subject.hit == 0) subject.hit = 2;
-    }
-  }
+  acting.any_passive(120, try_condition(
+                              [&](const data::condition_record_t& row, std::int32_t strength) {
+                                condition_use_t use;
+                                use.variant = strength;
+                                use.list_mode = true;
+                                return add_condition(subject, *user, {row}, use);
+                              },
+                              added, &subject.hit));
   if (added) push_condition_marker(*order, *user);
 }
 

@@ -46,8 +46,13 @@ bool out_of_reach(const unit::unit_t& unit) {
 bool affectable(const act::subject_t& subject, const unit::unit_t& unit) {
   return subject.hit > 1 && unit.hp() >= 1.0 && !out_of_reach(unit);
 }
+// A unit that speaks its reactions: its presentation record has bit 5 of byte 70.
+bool speaks(const act::subject_t& subject) {
+  return subject.record && (subject.record.at<std::uint8_t>(70) & 0x20) != 0;
+}
+// A repair's cues also need the attack cue bit of the order's mode.
 bool cues_enabled(const act::subject_t& subject, const act::action_t& order) {
-  return subject.record && (subject.record.at<std::uint8_t>(70) & 0x20) != 0 && (order.flags & 0x1) != 0;
+  return speaks(subject) && (order.flags & 0x1) != 0;
 }
 std::int32_t size_of_change(std::int32_t change) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(std::llabs(static_cast<std::int64_t>(change)), 2147483647));
@@ -179,7 +184,7 @@ bool down_mtg_t::compute(act::subject_t& subject, target_t& target) {
   if (gauge >= value_kind::hp && gauge <= value_kind::dp)
     present_value_change(false, -amount, u, gauge - value_kind::hp, subject, target);
   push_value_lines(*order, subject, unit, gauge, false);
-  if (gauge == value_kind::tp && cues_enabled(subject, *order)) {
+  if (gauge == value_kind::tp && speaks(subject)) {
     const std::int64_t before = whole(u);
     const std::int64_t after = whole(n);
     if (after <= 0 && before >= 1) {

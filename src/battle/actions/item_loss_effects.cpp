@@ -1,6 +1,7 @@
 #include "battle/actions/item_loss_effects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -13,6 +14,7 @@
 #include "battle/actions/floor_marks.h"
 #include "battle/actions/level_effects.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
 #include "battle/logic/unit_sides.h"
@@ -81,22 +83,18 @@ placement_t item_placement(const data::item_t& item, system_t* battle) {
 std::vector<horizontal_t<int>> ranked_cells(const stratum::cell_rect_t& player_area,
                                             Xorshift::xorshift_t<64>& generator) {
   const stratum::floor_size_t size = stratum::floor_size();
-  struct ranked_t {
-    horizontal_t<int> cell;
-    int rank;
-  };
-  std::vector<ranked_t> cells;
+  std::vector<std::array<std::int32_t, 3>> cells;  // {x, y, rank}
   for (int y = 1; y < size.height; ++y) {
     for (int x = 1; x < size.width; ++x) {
       const int d = std::max(std::abs(x - player_area.x0), std::abs(y - player_area.y0));
-      cells.push_back({{x, y}, d == 0 ? 4 : d <= 3 ? d : 5});
+      cells.push_back({x, y, d == 0 ? 4 : d <= 3 ? d : 5});
     }
   }
   generator.shuffle(cells.begin(), cells.end());
-  std::sort(cells.begin(), cells.end(), [](const ranked_t& a, const ranked_t& b) { return a.rank < b.rank; });
+  sort_by_third(cells);
   std::vector<horizontal_t<int>> out;
   out.reserve(cells.size());
-  for (const ranked_t& ranked : cells) out.push_back(ranked.cell);
+  for (const std::array<std::int32_t, 3>& ranked : cells) out.push_back({ranked[0], ranked[1]});
   return out;
 }
 

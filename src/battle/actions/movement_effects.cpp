@@ -12,6 +12,7 @@
 #include "battle/actions/effect_values.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/hold_link.h"
+#include "battle/logic/orderings.h"
 #include "battle/logic/party_visitors.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
@@ -392,13 +393,7 @@ bool knockback_t::push_target(act::subject_t& subject, target_t& target,
   const auto struck_found = results.struck.find(&unit);
   if (struck_found != results.struck.end()) {
     std::vector<unit::unit_t*> struck = struck_found->second;
-    const horizontal_t<float> centre = stratum::center_of(unit.area());
-    const auto distance = [&centre](const unit::unit_t* v) {
-      const horizontal_t<float> c = stratum::center_of(v->area());
-      return (c.x - centre.x) * (c.x - centre.x) + (c.y - centre.y) * (c.y - centre.y);
-    };
-    std::stable_sort(struck.begin(), struck.end(),
-                     [&](const unit::unit_t* a, const unit::unit_t* b) { return distance(a) < distance(b); });
+    sort_units_by_distance(struck, area_centre(unit.area()));
     for (unit::unit_t* v : struck) {
       v->dir = facing;
       const auto first = results.moved.find(v);

@@ -8,6 +8,7 @@
 
 #include "battle/act/action.h"
 #include "battle/logic/departure.h"
+#include "battle/logic/floor_predicates.h"
 #include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
@@ -104,22 +105,18 @@ std::int32_t rule_amount(const effect_record_t& record, std::int32_t level) {
   return data::count_rule_t::count(rule, level);
 }
 
-bool may_take(const data::item_t& item, bool restricted) {
-  return item.record() && (!restricted || group_of(item) == restricted_steal_group);
-}
-
 bool steal_target_has_item(const unit::unit_t& thief, unit::unit_t& target) {
-  const bool restricted = is_restricted_thief(thief);
+  const data::unit_record_t thief_record = thief.record();
   if (ally_flags(target) != 0) {
     const std::vector<data::item_t>& items = data::belongings().peek().items;
     return std::any_of(items.begin(), items.end(), [&](const data::item_t& item) {
-      return !data::is_worn_cursed(item) && may_take(item, restricted);
+      return !data::is_worn_cursed(item) && thief_may_take(item, thief_record);
     });
   }
   auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&target);
   if (enemy == nullptr) return false;
-  if (restricted) return !ai_of(target).robbed;
-  return enemy->any_carried_item([](const data::item_t& item) { return may_take(item, false); });
+  if (is_restricted_thief(thief)) return !ai_of(target).robbed;
+  return enemy->any_carried_item([&](const data::item_t& item) { return thief_may_take(item, thief_record); });
 }
 
 bool take_thief_ok(const unit::unit_t& thief, const unit::unit_t& target) {
@@ -280,7 +277,8 @@ bool steal_t::steal_from_enemy(target_t& target) {
   auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&target.unit());
   if (enemy == nullptr) return false;
   const bool restricted = is_restricted_thief(user->unit());
-  const auto takeable = [restricted](const data::item_t& item) { return may_take(item, restricted); };
+  const data::unit_record_t thief_record = user->unit().record();
+  const auto takeable = [&thief_record](const data::item_t& item) { return thief_may_take(item, thief_record); };
   data::item_t loot;
   bool carried = false;
   for (const data::item_t& item : enemy->level_record().items) {

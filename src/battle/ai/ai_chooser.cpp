@@ -8,6 +8,7 @@
 #include "battle/act/action.h"
 #include "battle/ai/ai_options.h"
 #include "battle/ai/ai_passives.h"
+#include "battle/ai/unit_facts.h"
 #include "battle/ai/warpable.h"
 #include "battle/logic/area_distances.h"
 #include "battle/logic/condition_hold.h"
@@ -634,9 +635,8 @@ struct chooser_t {
     if (!watched) placement.watched = unit.weak_unit();
     if (placement.has_locate() && !placement.locate()) return 0;
     confused = unit.has_passive(confusion_passive);
-    const unit::move_rate_t rate = unit.move_rate();
-    sight = {rate.rate, rate.immobile};
-    room = unit.owner()->stratum ? cell_record_at(*unit.owner()->stratum, {unit.x, unit.z}) : -1;
+    sight = sight_of(unit);
+    room = room_of_unit(unit);
 
     // 2. Candidates.
     const unit::skill_list_t& skills = npc->skill_list();

@@ -104,7 +104,7 @@ bool move_away_from_points(act::order_list& orders, unit::unit_t& unit, int mode
   if (points.empty()) return false;
   const bool in_room = in_a_room(unit);
   const horizontal_t<float> centre = stratum::center_of(unit.area());
-  std::vector<std::pair<int, float>> away;
+  std::vector<direction_rank_t> away;
   for (const int d : all_directions) {
     const horizontal_t<int> offset = stratum::dir_offset(d);
     const float x = centre.x + static_cast<float>(offset.x);
@@ -115,13 +115,13 @@ bool move_away_from_points(act::order_list& orders, unit::unit_t& unit, int mode
       const float dy = std::fabs(y - p.y);
       farthest = std::max(farthest, in_room ? std::max(dx, dy) : dx + dy);
     }
-    away.emplace_back(d, farthest);
+    away.push_back({d, farthest});
   }
   ai_shuffle(away, stream0(unit));
-  std::stable_sort(away.begin(), away.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  sort_direction_ranks(away);
   ai_of(unit).goal_cell = -1;
   step_list_t steps;
-  for (const auto& [d, distance] : away) steps.push_back(make_step({unit.x, unit.z}, d));
+  for (const direction_rank_t& rank : away) steps.push_back(make_step({unit.x, unit.z}, rank.dir));
   return try_steps(orders, unit, mode, steps, mode_slack(mode)) != 0;
 }
 

@@ -1,5 +1,5 @@
 // Small facts about units that the enemy's and the valet's turns both ask: a byte of the current
-// record, the room a unit stands in, and the sight record of the unit's move-rate slot.
+// record and the room a unit stands in (the sight record is reach.h's sight_of).
 #pragma once
 
 #include <cstddef>
@@ -19,11 +19,5 @@ inline std::uint8_t record_byte_of(const unit::unit_t& unit, std::size_t at) {
 
 // The room of the unit's top-left cell, -1 in a corridor or outside the floor.
 inline int room_of_unit(const unit::unit_t& unit) { return room_index_of(floor_of(*unit.owner()), {unit.x, unit.z}); }
-
-// The move-rate slot read as the sight: the distance, and whether the unit's sight is erratic.
-inline sight_t sight_of(unit::unit_t& unit) {
-  const unit::move_rate_t rate = unit.move_rate();
-  return {rate.rate, rate.immobile};
-}
 
 }  // namespace sorvane::battle::logic

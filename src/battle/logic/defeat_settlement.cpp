@@ -13,6 +13,7 @@
 #include "battle/logic/party_visitors.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
+#include "battle/logic/rule_predicates.h"
 #include "battle/logic/rule_services.h"
 #include "battle/logic/weighted_draws.h"
 #include "battle/system/item_show.h"
@@ -289,7 +290,7 @@ void settle_defeat(unit::unit_t* killer, unit::unit_t& defeated, const data::ski
       if (e > 0) {
         double factor = 1.0;
         if (const auto hero = player(battle)) {
-          for (const data::passive_record_t& entry : hero->find_passives(15)) factor += entry.factor();
+          hero->any_passive(15, double_total(factor));
         }
         e *= factor;
       }

@@ -8,6 +8,7 @@
 #include "battle/logic/floor_predicates.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/proximity_walks.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/records.h"
 #include "battle/logic/view_state.h"
 #include "battle/logic/visibility_flush.h"
@@ -24,11 +25,6 @@ namespace {
 constexpr std::int32_t aura_standing = 2;
 constexpr std::size_t history_limit = 8;
 constexpr std::size_t exit_limit = 5;
-
-sight_t sight_record(unit::unit_t& unit) {
-  const unit::move_rate_t rate = unit.move_rate();
-  return {rate.rate, rate.immobile};
-}
 
 int room_of(const stratum::stratum_t& floor, std::int32_t cell) {
   return room_index_of(floor, stratum::from_grid_no(cell));
@@ -155,7 +151,7 @@ void note_player_move(unit::unit_t& player, std::int32_t to, std::int32_t from, 
 
 void player_moved_play(act::order_list& list, unit::unit_t& player, std::int32_t to, std::int32_t from, bool entering,
                        bool force) {
-  const sight_t sight = sight_record(player);
+  const sight_t sight = sight_of(player);
   note_player_move(player, to, from, sight,
                    [&list, &player, entering](bool on) { standing_aura_order(list, player, on, entering); });
   refresh_proximity_hiding(list);
@@ -164,7 +160,7 @@ void player_moved_play(act::order_list& list, unit::unit_t& player, std::int32_t
 
 void player_moved_log(act::action_t& action, unit::unit_t& player, std::int32_t to, std::int32_t from) {
   if (to != from && player.owner() != nullptr) mark_enemies_provoked(*player.owner());
-  const sight_t sight = sight_record(player);
+  const sight_t sight = sight_of(player);
   note_player_move(player, to, from, sight, log_aura(action, player));
   refresh_proximity_release(action);
   refresh_view_log(action, player, to, sight, false, true);
@@ -193,7 +189,7 @@ void note_npc_move(unit::unit_t& unit, std::int32_t to, std::int32_t from, bool 
       const int rp = cell_record_at(floor, {player->x, player->z});
       if (rp != -1 && (to == from || ((rt == rp) != (rf == rp)))) {
         scoped_t record(pc.marker);
-        view_by_room_object(record, *player, sight_record(*player).distance, nullptr, unit, rp, true, floor);
+        view_by_room_object(record, *player, sight_of(*player).distance, nullptr, unit, rp, true, floor);
         record.mark_kind = 1;
         consumer(std::move(record));
       }

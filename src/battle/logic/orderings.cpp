@@ -69,6 +69,14 @@ void sort_units_by_distance(std::vector<unit_ptr>& units, horizontal_t<float> po
                    [&](const unit_ptr& a, const unit_ptr& b) { return key_less(key(a), key(b)); });
 }
 
+void sort_units_by_distance(std::vector<unit::unit_t*>& units, horizontal_t<float> point) {
+  const auto key = [point](const unit::unit_t* u) {
+    return u != nullptr ? squared_distance(area_centre(u->area()), point) : std::numeric_limits<float>::quiet_NaN();
+  };
+  std::stable_sort(units.begin(), units.end(),
+                   [&](const unit::unit_t* a, const unit::unit_t* b) { return key_less(key(a), key(b)); });
+}
+
 void sort_nearest_units(std::vector<unit_ptr>& units, horizontal_t<float> point, std::size_t k) {
   k = std::min(k, units.size());
   if (k == 0) return;
@@ -147,7 +155,7 @@ void sort_summon_cells(std::vector<summon_cell_t>& cells, std::size_t start) {
 }
 
 void sort_by_third(std::vector<std::array<std::int32_t, 3>>& records) {
-  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a[2] < b[2]; });
+  std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a[2] < b[2]; });
 }
 
 void sort_skill_variants(std::vector<data::skill_record_t>& rows) {

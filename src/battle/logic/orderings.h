@@ -41,6 +41,7 @@ void sort_cells_by_distance(std::vector<cell_t>& cells, horizontal_t<float> poin
 // Units by squared distance of their area centre from the point, nearest first; units without an
 // area (NaN) come after every other and keep their order among themselves.
 void sort_units_by_distance(std::vector<unit_ptr>& units, horizontal_t<float> point);
+void sort_units_by_distance(std::vector<unit::unit_t*>& units, horizontal_t<float> point);
 // The k nearest units first, in order; a later unit displaces one only when strictly nearer than
 // the farthest kept, so among equal keys the earlier units stay. The rest are left in no order.
 void sort_nearest_units(std::vector<unit_ptr>& units, horizontal_t<float> point, std::size_t k);
@@ -81,7 +82,7 @@ struct summon_cell_t {
   std::int32_t value = 0;
 };
 void sort_summon_cells(std::vector<summon_cell_t>& cells, std::size_t start);
-// Equipment records of three ints by the third.
+// Equipment records of three ints by the third (equal keys in no particular order).
 void sort_by_third(std::vector<std::array<std::int32_t, 3>>& records);
 // Effect rows of an action by the row index of their record (file order).
 void sort_skill_variants(std::vector<data::skill_record_t>& rows);
@@ -90,7 +91,7 @@ void sort_skill_variants(std::vector<data::skill_record_t>& rows);
 // distance first, ties in the shuffled order.
 struct direction_rank_t {
   int dir = 0;
-  std::int32_t distance = 0;
+  float distance = 0.0f;
 };
 void sort_direction_ranks(std::vector<direction_rank_t>& ranks);
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "battle/act/bound_orders.h"
 #include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
 #include "battle/logic/dungeon_marks.h"
 #include "battle/logic/restrictions.h"
+#include "battle/logic/rule_predicates.h"
 #include "battle/system/initial_setup.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
@@ -228,16 +230,15 @@ void regrow_traps(unit::unit_t& unit, act::order_list& orders, const unit::unit_
   for (const lower_index_t::entry_t& entry : battle->lowers.entries()) {
     if (entry.lower->record() && entry.lower->record().kind() == trap_object_kind) ++count;
   }
+  // Each entry adds its share up to its cap of traps on the floor; the shortest interval stands.
   std::int32_t add = 0;
-  std::int32_t interval = 0;
+  std::int32_t interval = std::numeric_limits<std::int32_t>::max();
   bool any = false;
-  for (const data::passive_record_t& entry : unit.find_passives(14)) {
-    const std::int32_t share = std::max(std::min(entry.at<std::int32_t>(24) - count, entry.at<std::int32_t>(20)), 0);
-    add += share;
-    count += share;
-    interval = any ? std::min(interval, entry.at<std::int32_t>(16)) : entry.at<std::int32_t>(16);
+  const data::passive_predicate_t share = limited_total(count, add, interval);
+  unit.any_passive(14, [&any, &share](const data::passive_record_t& row) {
     any = true;
-  }
+    return share(row);
+  });
   if (!any) interval = 1;
   if (add > 0 && next != 0) {
     // The new traps' actors stay hidden until the order releases the holder.

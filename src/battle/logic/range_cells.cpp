@@ -5,6 +5,7 @@
 #include <set>
 
 #include "battle/logic/area_distances.h"
+#include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
@@ -14,17 +15,6 @@ namespace sorvane::battle::logic {
 namespace {
 
 using cell_t = horizontal_t<int>;
-
-float squared_distance(const cell_t& p, horizontal_t<float> c) {
-  const float dx = static_cast<float>(p.x) - c.x;
-  const float dy = static_cast<float>(p.y) - c.y;
-  return dx * dx + dy * dy;
-}
-
-void sort_by_distance(cell_list_t& cells, horizontal_t<float> c) {
-  std::stable_sort(cells.begin(), cells.end(),
-                   [c](const cell_t& a, const cell_t& b) { return squared_distance(a, c) < squared_distance(b, c); });
-}
 
 bool one_cell(const stratum::cell_rect_t& a) { return a.x1 == a.x0 + 1 && a.y1 == a.y0 + 1; }
 
@@ -101,7 +91,7 @@ cell_list_t resolve_range_cells(const offset_list_t& offsets, const rangeinf_t* 
   if ((option & range_distance_cut) == 0) {
     std::erase_if(cells, [&](const cell_t& p) { return !cell_walkable(floor, p); });
   } else {
-    sort_by_distance(cells, c);
+    sort_cells_by_distance(cells, c);
     const bool connected = (option & range_connected) != 0;
     std::size_t kept = 0;
     for (; kept < cells.size(); ++kept) {
@@ -125,7 +115,7 @@ cell_list_t resolve_range_cells(const offset_list_t& offsets, const rangeinf_t* 
   if (!walls.empty()) {
     cells.insert(cells.end(), walls.begin(), walls.end());
     sort_rows_unique_cells(cells);
-    sort_by_distance(cells, c);
+    sort_cells_by_distance(cells, c);
   }
   if ((option & range_room_bound) != 0) {
     const int room = user_room(floor, area);

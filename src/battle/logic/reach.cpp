@@ -234,6 +234,11 @@ bool near_hug_area(std::int32_t radius, const unit::unit_t& unit, const unit::un
   return near_area(radius, unit, first ? *first : other);
 }
 
+sight_t sight_of(unit::unit_t& unit) {
+  const unit::move_rate_t rate = unit.move_rate();
+  return {rate.rate, rate.immobile};
+}
+
 bool can_see(const unit::unit_t& unit, const unit::unit_t& other, int room, const sight_t& sight) {
   if (!sight.erratic && room != -1 && room_index_of(floor_of(*unit.owner()), {other.x, other.z}) == room) return true;
   return near_area(sight.distance, unit, other);

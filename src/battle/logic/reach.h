@@ -106,6 +106,8 @@ struct sight_t {
   std::int32_t distance = 0;
   bool erratic = false;
 };
+// The unit's move-rate slot read as its sight: the distance, and whether its sight is erratic.
+sight_t sight_of(unit::unit_t& unit);
 bool can_see(const unit::unit_t& unit, const unit::unit_t& other, int room, const sight_t& sight);
 bool can_see_from_here(const unit::unit_t& unit, const unit::unit_t& other, const sight_t& sight);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/logic/placement.h"
+#include "battle/logic/rule_predicates.h"
 #include "battle/system/system.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/unit.h"
@@ -11,20 +12,14 @@
 namespace sorvane::battle::logic {
 namespace {
 
-std::uint8_t low_of(const data::passive_record_t& entry) { return entry.at<std::uint8_t>(16); }
-std::uint8_t high_of(const data::passive_record_t& entry) { return entry.at<std::uint8_t>(17); }
-std::uint16_t word_of(const data::passive_record_t& entry) {
-  return static_cast<std::uint16_t>(low_of(entry) | (high_of(entry) << 8));
-}
 std::uint8_t skill_byte(const data::skill_record_t& skill, int offset) { return skill.at<std::uint8_t>(offset); }
 
-// The mask left once every restricting passive cleared its bits.
-std::uint16_t remaining_mask(unit::unit_t& unit, std::uint16_t mask, std::uint8_t low_bits) {
-  for (const data::passive_record_t& entry : unit.find_passives(25)) {
-    mask &= static_cast<std::uint16_t>(~(low_of(entry) & low_bits));
-    mask &= static_cast<std::uint16_t>(~((high_of(entry) & 0x0Fu) << 8));
-  }
-  return mask;
+// Whether some bit of the two-byte mask {bits 3 to 5 (with_bit1: also bit 1), bits 0 to 3} stays
+// once every restricting passive cleared its bits.
+bool mask_remains(unit::unit_t& unit, bool with_bit1) {
+  std::uint8_t mask[2] = {static_cast<std::uint8_t>(with_bit1 ? 0x3A : 0x38), 0x0F};
+  unit.any_passive(25, clear_target_mask(mask, with_bit1));
+  return mask[0] != 0 || mask[1] != 0;
 }
 
 // Item uses a restriction word bars by its bits 0x200, 0x400 and 0x800, each for one item family.
@@ -52,34 +47,32 @@ int restriction_code(unit::unit_t& unit) {
 bool can_use_skills(unit::unit_t& unit) {
   if (unit.record_flag_2()) return false;
   if (restriction_code(unit) != 0) return false;
-  if (unit.has_passive(25) &&
-      unit.any_passive(25, [](const data::passive_record_t& e) { return (low_of(e) & 0x02u) != 0; }))
-    return false;
+  if (unit.has_passive(25) && unit.any_passive(25, ai_flag_set())) return false;
   return !in_hug(unit);
 }
 
 bool acts_freely(unit::unit_t& unit) {
   if (restriction_code(unit) != 0) return false;
   if (!unit.has_passive(25)) return true;
-  return remaining_mask(unit, 0x0F38u, 0x38u) != 0;
+  return mask_remains(unit, false);
 }
 
 int passive25_target(unit::unit_t& unit) {
   const int code = restriction_code(unit);
   if (code != 0) return code;
   if (!unit.has_passive(25)) return 0;
-  return remaining_mask(unit, 0x0F3Au, 0x3Au) != 0 ? 0 : 6;
+  return mask_remains(unit, true) ? 0 : 6;
 }
 
 bool unit_passive25_ok(unit::unit_t& unit) {
   if (!unit.has_passive(25)) return true;
-  return !unit.any_passive(25, [](const data::passive_record_t& e) { return (high_of(e) & 0x01u) != 0; });
+  return !unit.any_passive(25, byte17_bit0_set());
 }
 
 std::uint16_t restriction_word(unit::unit_t& unit) {
-  std::uint16_t w = 0;
-  for (const data::passive_record_t& entry : unit.find_passives(25)) w |= word_of(entry);
-  return w;
+  std::int32_t flags = 0;
+  unit.any_passive(25, or_flags(flags));
+  return static_cast<std::uint16_t>(flags);
 }
 
 bool skill_allowed(unit::unit_t& unit, const data::skill_record_t& skill) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "battle/logic/area_distances.h"
+#include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/range_cells.h"
 #include "battle/logic/reach.h"
@@ -172,9 +173,7 @@ struct collection_t {
       aim_single(cells, entry->option);
     } else if ((entry->option & range_to_far_end) != 0) {
       result.to_far_end = true;
-      std::stable_sort(cells.begin(), cells.end(), [this](const cell_t& p, const cell_t& q) {
-        return cell_distance(p, centre) < cell_distance(q, centre);
-      });
+      sort_cells_by_distance(cells, centre);
       cells.erase(find_rock_cell(cells, floor), cells.end());
       if (!cells.empty()) {
         aimed = cell_rect(cells.back());
@@ -245,13 +244,8 @@ range_key_t range_key_of(const range_key_t& explicit_key, const data::skill_reco
   range_key_t key;
   key.id = range;
   for (const data::passive_record_t& entry : user.find_passives(86)) ++key.modifiers[entry.data()];
-  if (skill) {
-    if (const std::uint8_t* entry = range_replacement(user, skill.id())) {
-      const data::passive_record_t record(entry);
-      key.id = record.param(1);
-      key.fixed = record.param(2) != 0;
-    }
-  }
+  // A passive-106 entry naming the skill replaces its range and may fix its shape.
+  if (skill && user.has_passive(106)) user.any_passive(106, id_replacement(skill.id(), key.id, key.fixed));
   return key;
 }
 
@@ -300,20 +294,6 @@ cell_list_t area_cells(const stratum::cell_rect_t& area) {
   return cells;
 }
 
-const std::uint8_t* range_replacement(unit::unit_t& user, std::int32_t skill_id) {
-  if (!user.has_passive(106)) return nullptr;
-  for (const data::passive_record_t& entry : user.find_passives(106))
-    if (entry.param(0) == skill_id) return entry.data();
-  return nullptr;
-}
-
-const std::uint8_t* area_replacement(unit::unit_t& user, std::int32_t skill_id) {
-  if (!user.has_passive(104)) return nullptr;
-  for (const data::passive_record_t& entry : user.find_passives(104))
-    if (entry.param(0) == skill_id) return entry.data();
-  return nullptr;
-}
-
 offset_list_t extra_area_offsets(unit::unit_t& user, const data::skill_record_t& skill, int dir) {
   offset_list_t extra;
   if ((user.type & 0x01u) == 0 || (skill_byte(skill, 80) & 0x80u) == 0 || !user.has_passive(59)) return extra;
@@ -348,13 +328,7 @@ void collect_from(targets_t& out, const data::skill_record_t& skill, const range
   // The area of each hit: a passive-104 entry may replace it and choose the full or line shape.
   area_action_t hit = area;
   bool area_lines = false;
-  if (skill) {
-    if (const std::uint8_t* entry = area_replacement(user, skill.id())) {
-      const data::passive_record_t record(entry);
-      hit.id = record.param(1);
-      area_lines = record.param(2) == 0;
-    }
-  }
+  if (skill && user.has_passive(104)) user.any_passive(104, range_replacement(skill.id(), hit.id, area_lines));
   targets_t& result = c.result;
   const auto add = [&](const rect_t& aimed, cell_list_t hit_cells, std::vector<unit_ptr> units) {
     result.entries.push_back({aimed, std::move(hit_cells), std::move(units)});

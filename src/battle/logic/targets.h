@@ -111,11 +111,8 @@ void collect_targets_seeded_from(targets_t& out, const data::skill_record_t& ski
 void collect_targets_with(targets_t& out, const data::skill_record_t& skill, const area_action_t& area,
                           unit::unit_t& user, int dir, bool use_flag, bool commit_flag);
 
-// The passive tests the collection asks: the first passive-106 entry replacing a skill's range,
-// the first passive-104 entry replacing its area; the offsets of the first passive-59 entry whose
-// range adds cells, for the player using a skill with byte 80 bit 0x80 (empty otherwise).
-const std::uint8_t* range_replacement(unit::unit_t& user, std::int32_t skill_id);
-const std::uint8_t* area_replacement(unit::unit_t& user, std::int32_t skill_id);
+// The offsets of the first passive-59 entry whose range adds cells, for the player using a skill
+// with byte 80 bit 0x80 (empty otherwise).
 offset_list_t extra_area_offsets(unit::unit_t& user, const data::skill_record_t& skill, int dir);
 
 }  // namespace sorvane::battle::logic

@@ -1,6 +1,7 @@
 #include "battle/system/actor_entry.h"
 
 #include "battle/logic/condition_apply.h"
+#include "battle/logic/floor_predicates.h"
 #include "battle/logic/records.h"
 #include "battle/logic/skill_variants.h"
 #include "battle/logic/view_state.h"
@@ -94,8 +95,6 @@ int lower_actor_kind(const data::unit_record_t& record) {
   }
 }
 
-bool is_trap(const unit::lower_t& lower) { return dynamic_cast<const unit::ltrap_t*>(&lower) != nullptr; }
-
 // The footer's flag: the dying look (its gauge's second picture, its number coloured), the flag
 // every later HP change hands the footer too.
 int footer_flag(const unit::unit_t& unit) { return unit.is_dying() ? 1 : 0; }
@@ -184,7 +183,7 @@ node_ptr link_unit_actor(system_t& battle, node_ptr node, unit::unit_t& unit, ac
   }
   if (!unit.sorted_ids().empty() || !unit.passive95_values().empty()) node = condition_order(battle, node, unit);
   if (mode == actor_mode_t::restore && unit.has_passive(79) &&
-      battle.lowers.any_match(unit.area(), [](const unit::lower_t& l) { return l.record_id() == 1014; })) {
+      battle.lowers.any_match(unit.area(), logic::is_object_1014)) {
     node = chain(node, ui.change_aura(unit.id(), {2, unit.passive119_rate()}, true));
   }
   node = refresh_footer(battle, unit, node);
@@ -195,7 +194,7 @@ node_ptr link_unit_actor(system_t& battle, node_ptr node, unit::unit_t& unit, ac
 node_ptr link_lower_actor(system_t& battle, node_ptr node, const unit::lower_t& lower, actor_mode_t mode) {
   Interface::interface_t& ui = battle.ui();
   const bool keep_traps = battle.difficulty && (battle.difficulty.at<std::uint8_t>(116) & 0x01) != 0;
-  if (!keep_traps && is_trap(lower) && (record_byte(lower.record(), 71) & 0x01) != 0) {
+  if (!keep_traps && logic::is_trap(lower) && (record_byte(lower.record(), 71) & 0x01) != 0) {
     const auto& trap = static_cast<const unit::ltrap_t&>(lower);
     node = chain(node, ui.ignite_actor(lower.id(), !trap.ext, 1));
   }

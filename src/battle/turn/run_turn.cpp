@@ -10,6 +10,7 @@
 #include "battle/logic/action_use.h"
 #include "battle/logic/condition_hold.h"
 #include "battle/logic/context.h"
+#include "battle/logic/floor_predicates.h"
 #include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/records.h"
@@ -48,11 +49,6 @@ bool is_enemy(const unit::unit_t& unit) { return dynamic_cast<const unit::enemy_
 std::uint8_t current_byte(const unit::unit_t& unit, std::size_t offset) {
   const data::unit_record_t record = unit.record();
   return record ? record.at<std::uint8_t>(offset) : 0;
-}
-
-sight_t sight_of(unit::unit_t& unit) {
-  const unit::move_rate_t rate = unit.move_rate();
-  return {rate.rate, rate.immobile};
 }
 
 // The facing from which the unit's basic attack reaches the target: its own, else, unless its sight
@@ -369,10 +365,7 @@ turn_run_t::ai_result_t turn_run_t::ai_action(unit::unit_t& unit, int mode, int 
   if (player_moved) {
     if (const std::shared_ptr<unit::player_unit_t> pc = player(battle_)) {
       const std::int32_t cell = unit_cell(*pc);
-      if (cell != battle_.player_cell && battle_.lowers.any_match(pc->area(), [](const unit::lower_t& lower) {
-            return dynamic_cast<const unit::ltrap_t*>(&lower) != nullptr;
-          }))
-        abort_ = true;
+      if (cell != battle_.player_cell && battle_.lowers.any_match(pc->area(), is_trap)) abort_ = true;
     }
   }
   return {result, orders_.size() > phase_orders_};
