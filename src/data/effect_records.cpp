@@ -56,12 +56,14 @@ void reset_effect_tables() {
 }
 
 std::optional<effect_record_t> find_effect_record(std::int32_t key) {
+  if (record_table(table_id::effect).pending()) load_effect_table();
   const std::uint8_t* found = record_table(table_id::effect).find(key);
   if (found == nullptr) return std::nullopt;
   return read_effect_record(found);
 }
 
 std::optional<singly_record_t> find_singly_record(std::int32_t key) {
+  if (record_table(table_id::singly).pending()) load_singly_table();
   const std::uint8_t* found = record_table(table_id::singly).find(key);
   if (found == nullptr) return std::nullopt;
   return read_singly_record(found);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/deviltry.h"
+#include "data/effect_records.h"
 #include "data/floor_kinds.h"
 #include "data/param_table.h"
 
@@ -74,9 +75,9 @@ constexpr table_id record_reset_order[] = {
     table_id::dropped_kodoku,
 };
 
+// btSingly and btEffect follow these, through reset_effect_tables.
 constexpr table_id full_reset_order[] = {
-    table_id::actor, table_id::image, table_id::chcode, table_id::voice,
-    table_id::field, table_id::room,  table_id::singly, table_id::effect,
+    table_id::actor, table_id::image, table_id::chcode, table_id::voice, table_id::field, table_id::room,
 };
 
 }  // namespace
@@ -170,6 +171,7 @@ void full_reset_record_tables() {
     const auto& hook = catalogue().full_reset_hooks[static_cast<std::size_t>(id)];
     if (hook) hook();
   }
+  reset_effect_tables();
 }
 
 }  // namespace sorvane::data

@@ -8,6 +8,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
 #include "stratum/grid.h"
+#include "stratum/rect_differs.h"
 
 namespace sorvane::battle::logic {
 namespace {
@@ -50,7 +51,7 @@ moved_units_t battle_action_use_steps_t::moved_units(system_t& battle, const cel
   moved_units_t moved;
   for (const auto& [id, before] : snapshot) {
     const std::shared_ptr<unit::unit_t> unit = battle.find_unit(id);
-    if (unit && unit->hp() >= 1.0 && !(unit->area() == before)) moved.emplace(unit, before);
+    if (unit && unit->hp() >= 1.0 && quad_int_differs(unit->area(), before)) moved.emplace(unit, before);
   }
   return moved;
 }

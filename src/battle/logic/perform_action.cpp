@@ -34,6 +34,7 @@
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/valets/valets.h"
+#include "stratum/rect_differs.h"
 
 namespace sorvane::battle::logic {
 namespace {
@@ -421,7 +422,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
       target_t& target = *targets[i];
       unit::unit_t& unit = target.unit();
       const stratum::cell_rect_t area_before = unit.area();
-      const bool is_protected = user_on_trap ? !(unit.area() == user.area()) : target.stands_on_trap5();
+      const bool is_protected = user_on_trap ? quad_int_differs(unit.area(), user.area()) : target.stands_on_trap5();
       act::subject_t& subject = subject_in(*action, unit);
       if (is_protected || (condition != 0 && !unit.has_condition(condition))) {
         subject.hit = 1;
@@ -457,8 +458,8 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
         if (auto* hero = dynamic_cast<unit::player_unit_t*>(&user)) hero->step_ids.insert(unit.id());
       }
       const bool other_sides = (ally_flags(user) == 0) != (ally_flags(unit) == 0);
-      if (other_sides && !context.shared_b && context.record_b == nullptr && unit.area() == area_before &&
-          unit.has_passive(90))
+      if (other_sides && !context.shared_b && context.record_b == nullptr &&
+          !quad_int_differs(unit.area(), area_before) && unit.has_passive(90))
         counter_check(battle, user, unit);
       if (!noticed.empty() && dynamic_cast<unit::npc_unit_t*>(&unit) != nullptr) notice_cells(ai_of(unit), noticed);
       if (target.condition_changed && target.stat_changes_pending() && !unit.has_condition(0x24000015)) {

@@ -7,6 +7,7 @@
 #include "battle/logic/records.h"
 #include "battle/unit/unit.h"
 #include "data/record_tables.h"
+#include "stratum/rect_differs.h"
 
 namespace sorvane::battle::logic {
 
@@ -48,7 +49,7 @@ void collect_units_in_action_area(const std::vector<unit_ptr>& units, std::vecto
                                   const std::function<bool(const unit::unit_t&)>& in_action_range) {
   for (const unit_ptr& unit : units) {
     if (!in_area(unit, action_area)) continue;
-    if (exclude_self ? !(unit->area() == acting.area()) : in_action_range(*unit)) out.push_back(unit);
+    if (exclude_self ? quad_int_differs(unit->area(), acting.area()) : in_action_range(*unit)) out.push_back(unit);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "data/items/item_names.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
+#include "stratum/rect_differs.h"
 
 namespace sorvane::battle::logic {
 namespace {
@@ -279,7 +280,7 @@ int use_aftermath(act::order_list& orders, const std::shared_ptr<act::action_t>&
 
   // 12. Proximity: a party unit that moved runs the watch pass; otherwise an NPC user runs its own
   // proximity step.
-  if ((use.user->type & 0xFFu) != 0 && !(use.user->area() == use.user_area)) {
+  if ((use.user->type & 0xFFu) != 0 && quad_int_differs(use.user->area(), use.user_area)) {
     refresh_proximity_hiding(orders);
   } else if (auto* npc = dynamic_cast<unit::npc_unit_t*>(use.user)) {
     npc->proximity_step(orders, false);
