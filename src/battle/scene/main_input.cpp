@@ -149,7 +149,8 @@ void main_t::input(inputter::state_t& state) {
 }
 
 void main_t::read_and_run(inputter::state_t& state) {
-  read_held_keys();
+  read_targeting(tab_held, tab_repeat);
+  read_grid_key(shift_held);
   update_hover();
   command_t command = read_command(state);
   bool handled = false;
