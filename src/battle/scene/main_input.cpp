@@ -129,6 +129,9 @@ void main_t::input(inputter::state_t& state) {
     if (!run_youkon_events() || is_idle(state))
       if (!run_kotodama_events() || is_idle(state))
         if (update_valet_gauge()) is_idle(state);
+    // Enemies lost from view are remembered only until the battle is quiet again: one that comes
+    // back into view in a later turn is sighted anew.
+    system->seen.lost.clear();
   }
   pop_sighted_enemies(state);
 
