@@ -295,7 +295,7 @@ TEST_F(Console, TheFloorLineNamesTheDifficulty) {
   for (const auto& [key, name] : {std::pair{2, "hard"}, std::pair{3, "0x00000003"}}) {
     battle->difficulty = sorvane::data::find_difficulty_by_key(key);
     log_capture_t log;
-    log_floor(*battle, "@X");
+    battle->log_floor("@X");
     const std::string line = log.all();
     EXPECT_EQ(line.substr(line.size() - std::string(" difficulty:").size() - std::string(name).size() - 2),
               std::string(" difficulty:") + name + "\r\n")

@@ -26,6 +26,7 @@ constexpr std::int32_t avoidable_trap = 0x01000404;  // kind 4, mode 1 (an effec
 constexpr std::int32_t plain_exit = 0x01000405;      // kind 3, mode 2
 constexpr std::int32_t named_exit = 0x01000406;      // kind 3, mode 3
 constexpr std::int32_t flagged_trap = 0x01000410;    // + flags 0 to 7 of byte 71: kind 3, mode 1, no skill
+constexpr std::int32_t shown_trap = 0x01000420;      // kind 3, mode 1, presentation 5, no skill
 constexpr std::int32_t talker = 0x01000310;          // an enemy whose record lets it speak (byte 70 bit 5)
 constexpr std::uint32_t exit_type = 0x80000003u;
 constexpr std::uint32_t next_type = 0x80000001u;
@@ -46,6 +47,7 @@ class TrapsAndEvents : public battle_test::scene_test_t {
     add_unit(data_test::unit(named_exit, 3).set<std::int32_t>(20, 3));
     for (std::uint8_t flags = 0; flags < 8; ++flags)
       add_unit(data_test::unit(flagged_trap + flags, 3).set<std::int32_t>(20, 1).set<std::uint8_t>(71, flags));
+    add_unit(data_test::unit(shown_trap, 3).set<std::int32_t>(20, 1).set<std::int32_t>(28, 5));
     add_unit(data_test::unit(talker, 2).set<float>(44, 30.0f).set<std::uint8_t>(70, 0x20));
     put_player({2, 2});
     make_node();
@@ -156,6 +158,17 @@ TEST_F(TrapsAndEvents, ASpeakingTrapLetsTheUnitsThatRemarkOnItSpeak) {
         << "only the living unit that may speak, once";
     EXPECT_FALSE(called_with_prefix("speak_subject " + std::to_string(talker) + ":13 "));
   }
+}
+
+// A sprung trap with a presentation lets the unit's hold go on the primary driver first; the 0.8 s
+// wait and the presentation follow behind that, not beside it.
+TEST_F(TrapsAndEvents, ATrapsPresentationFollowsTheReleaseOfTheUnitsHold) {
+  const auto trap = put_trap(shown_trap);
+  log_batch_t batch(nullptr, battle->interface.get());
+  maker.calls->clear();
+  node->trigger_trap(*trap, true, batch);
+  EXPECT_EQ(count_calls("primary discard"), 1u) << "the hold is let go at once on the primary driver";
+  EXPECT_EQ(count_calls("primary wait_time"), 0u) << "the wait comes behind the release";
 }
 
 TEST_F(TrapsAndEvents, APlainExitAsksAndLeavesWithResult4AndItsTypeOnlyOnYes) {

@@ -1,11 +1,12 @@
 // The battle scene's turn handlers: each records its kind of command, resets the streak, marks the
 // battle state dirty (orders or none), starts the step machine over, consumes the frame's input
 // except for a pass (which makes the next advance count no time), and boosts the core; the timed
-// latches with their 0.3 s window; the proximity pass over the watch list.
+// latches with their 0.3 s window; the player's repeat flag; the proximity pass over the watch list.
 #include <gtest/gtest.h>
 
 #include "ai_fixture.h"
 #include "battle/logic/context.h"
+#include "battle/logic/records.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/scene/timed_latch.h"
@@ -88,6 +89,29 @@ TEST_F(SceneHandlers, ALatchGivesItsValueWithin03SecondsAndOnlyOnce) {
     EXPECT_EQ(latch.take(), c.expected) << c.set_at << " " << c.take_at;
     EXPECT_EQ(byte_latch.take(), c.expected != 0 ? 1 : 0) << c.set_at << " " << c.take_at;
     EXPECT_EQ(latch.take(), 0) << "a second take";
+  }
+}
+
+// The repeat of the player's turn that the end of a turn hands to its pass lasts only while the player
+// holds passive 27: once the passive is gone the repeat is over in that very turn.
+TEST_F(SceneHandlers, TheRepeatFlagLastsOnlyWhileThePlayerHoldsPassive27) {
+  struct case_t {
+    const char* what;
+    bool flag;
+    bool passive_27;
+    bool expected;
+  };
+  const case_t cases[] = {
+      {"set, with the passive", true, true, true},
+      {"set, the passive lost", true, false, false},
+      {"clear, with the passive", false, true, false},
+  };
+  for (const case_t& c : cases) {
+    hero->passive_table().clear();
+    if (c.passive_27) hero->passive_table().emplace(27, sorvane::data::condition_entry_t{});
+    logic::pc_of(*hero).turn_log_flag = c.flag;
+    EXPECT_EQ(scene.player_repeat_flag(), c.expected) << c.what;
+    EXPECT_EQ(logic::pc_of(*hero).turn_log_flag, c.expected) << c.what << ": the flag as it is left";
   }
 }
 

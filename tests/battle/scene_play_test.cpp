@@ -1,8 +1,9 @@
 // The battle scene node driven by scripted input on the recording interface: the skip factor while
 // the player is awaited and during presentation, the win event and the fallen question once each,
 // decide presses latched just before the battle becomes ready, presses during a modal dropped, the
-// grid key's diagonal-only moves, the after-turn step machine over items and traps, and the idle
-// test that lets the proximity of watched units count in the first turns.
+// enemies lost from view forgotten at a quiet moment, the grid key's diagonal-only moves, the
+// after-turn step machine over items and traps, and the idle test that lets the proximity of watched
+// units count in the first turns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,6 +338,23 @@ TEST_F(ScenePlay, PressesMadeDuringAModalAreDroppedNotReplayed) {
   ASSERT_TRUE(node->ready);
   frame();
   EXPECT_EQ(node->last_action, command_none);
+}
+
+// An enemy lost from view is remembered while the battle plays on (so one that comes straight back
+// pops no "!"), and forgotten once the battle is quiet again, so it is sighted anew later.
+TEST_F(ScenePlay, AnEnemyLostFromViewIsForgottenAtTheNextQuietMoment) {
+  put_player({2, 2});
+  const auto enemy = put_enemy({4, 3});
+  settle();
+  make_node();
+  battle->seen.lost.insert(enemy->id());
+  auto modal = std::make_shared<int>(1);
+  node->modal_nodes.push_back(modal);
+  frame();
+  EXPECT_EQ(battle->seen.lost.count(enemy->id()), 1u) << "kept while a screen holds the battle";
+  modal.reset();
+  frame();
+  EXPECT_TRUE(battle->seen.lost.empty());
 }
 
 TEST_F(ScenePlay, WithTheGridKeyHeldTheKeysMoveOnlyDiagonally) {

@@ -129,7 +129,8 @@ TEST_F(SceneTurnLoop, NewlySightedEnemiesPopTheExclamationOverAPlayerInACorridor
     const std::string pop = "pop_exclamation " + std::to_string(c.player.x) + "," + std::to_string(c.player.y);
     EXPECT_EQ(count_calls(pop), c.pops ? 1u : 0u);
     EXPECT_EQ(battle->seen.found.empty(), c.emptied || !c.found);
-    EXPECT_EQ(battle->seen.lost.empty(), c.emptied);
+    // Enemies lost from view are forgotten at every quiet moment, with or without a pop.
+    EXPECT_TRUE(battle->seen.lost.empty());
     if (c.pops) {
       EXPECT_DOUBLE_EQ(node->input_deadline, 10.8);
       EXPECT_FALSE(node->ready) << "deaf while the mark rises";

@@ -145,7 +145,7 @@ class console_run_t {
       const bool on = !GetSystemFlag(saving_allowed_flag);
       SetSystemFlag(saving_allowed_flag, on);
       se(on ? "se001" : "se002");
-      log_floor(battle_, (label_of(w::save_switch) + (on ? " on " : " off")).c_str());
+      battle_.log_floor((label_of(w::save_switch) + (on ? " on " : " off")).c_str());
     } else if (marker_words()) {
     } else if (CheckTypedWord(w::cure)) {
       log_label(w::cure);
@@ -198,7 +198,7 @@ class console_run_t {
     return outcome_t::go_on;
   }
 
-  void log_label(std::string_view word) { log_floor(battle_, label_of(word).c_str()); }
+  void log_label(std::string_view word) { battle_.log_floor(label_of(word).c_str()); }
 
   void se(const char* name) {
     if (node_.interface != nullptr)
@@ -246,7 +246,7 @@ class console_run_t {
     label << '@' << number.value
           << static_cast<char>(std::toupper(static_cast<unsigned char>(console_words::floor_jump_letter[0])));
     logstream() << label.str() << endl_crlf;
-    log_floor(battle_, "before");
+    battle_.log_floor("before");
     log_floor_record(target);
     logstream() << endl_crlf;
     data::latest_result_t& result = data::latest_result_item().get_mutable();
@@ -280,7 +280,7 @@ class console_run_t {
       se("se003");
       return outcome_t::go_on;
     }
-    log_floor(battle_, (label_of(console_words::win) + " massacre").c_str());
+    battle_.log_floor((label_of(console_words::win) + " massacre").c_str());
     if (ui() != nullptr) act::run_orders(*ui(), orders);
     se("se001");
     return outcome_t::go_on;
@@ -302,7 +302,7 @@ class console_run_t {
       }
       std::string label = label_of(words[i]) + (on ? " on " : " off");
       if (label.size() > marker_label_limit) label.resize(marker_label_limit);
-      log_floor(battle_, label.c_str());
+      battle_.log_floor(label.c_str());
       state_.fresh = 0;
       se(on ? "se001" : "se002");
       battle_.general.recombine();

@@ -300,7 +300,9 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   bool manual_pressed();
   void refresh_key_bindings();
   void refresh_target_bindings();
-  void read_held_keys();
+  // The targeting key (or a pointer hold on the field) held, and its repeat fired; the grid key held.
+  void read_targeting(bool& held, bool& repeat);
+  void read_grid_key(bool& held);
   // The left button held over the field: a step toward the pointer or a stay (no player: none).
   command_t read_left_button(unit::player_unit_t* pc);
   bool pointer_hold_active() const;

@@ -129,6 +129,9 @@ void main_t::input(inputter::state_t& state) {
     if (!run_youkon_events() || is_idle(state))
       if (!run_kotodama_events() || is_idle(state))
         if (update_valet_gauge()) is_idle(state);
+    // Enemies lost from view are remembered only until the battle is quiet again: one that comes
+    // back into view in a later turn is sighted anew.
+    system->seen.lost.clear();
   }
   pop_sighted_enemies(state);
 
@@ -149,7 +152,8 @@ void main_t::input(inputter::state_t& state) {
 }
 
 void main_t::read_and_run(inputter::state_t& state) {
-  read_held_keys();
+  read_targeting(tab_held, tab_repeat);
+  read_grid_key(shift_held);
   update_hover();
   command_t command = read_command(state);
   bool handled = false;

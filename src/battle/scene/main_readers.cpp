@@ -120,20 +120,21 @@ bool main_t::pointer_hold_active() const {
   return hold.flag && hold.index >= 0;
 }
 
-void main_t::read_held_keys() {
-  shift_held = keys().grid().held(latch(), false);
+void main_t::read_targeting(bool& held, bool& repeat) {
   // A hold of the pointer on the field targets as the target key does, without its repeat.
   if (pointer_hold_active()) {
-    tab_held = true;
-    tab_repeat = false;
+    held = true;
+    repeat = false;
     return;
   }
   // Targeting: the target action or the fourth mouse button held; its repeat fires on the key.
-  tab_held = keys().target().held(latch(), false) || device().MouseButtonDown(mouse_fourth);
+  held = keys().target().held(latch(), false) || device().MouseButtonDown(mouse_fourth);
   key_latch_t repeat_latch = latch();
-  if (!tab_held) repeat_latch = key_latch_t{};
-  tab_repeat = keys().target_repeat().triggered(repeat_latch, tab_held && device().MouseButtonTrigger(mouse_fourth));
+  if (!held) repeat_latch = key_latch_t{};
+  repeat = keys().target_repeat().triggered(repeat_latch, held && device().MouseButtonTrigger(mouse_fourth));
 }
+
+void main_t::read_grid_key(bool& held) { held = keys().grid().held(latch(), false); }
 
 bool main_t::read_menu(inputter::state_t& state, bool latch_mode) {
   if (!latch_mode) return ready && no_result && state.fresh != 0 && menu_latch.take() != 0;

@@ -10,6 +10,7 @@
 #include "battle/logic/records.h"
 #include "battle/logic/restrictions.h"
 #include "battle/logic/turn_upkeep.h"
+#include "battle/logic/unit_operations.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/interface.h"
@@ -100,6 +101,8 @@ void main_t::turn_player(const facing_t& facing) {
   const std::shared_ptr<unit::player_unit_t> pc = player(*system);
   if (pc && pc->dir != facing.direction && facing.direction >= 0 && facing.direction <= 7) {
     pc->dir = facing.direction;
+    // The targeting overlay shows the new facing at once.
+    update_targeting_overlay();
     if (interface != nullptr)
       driver::push(interface->join_actor_primary(pc->id()),
                    interface->turn_actor(pc->id(), facing.direction, false, false));
@@ -251,12 +254,9 @@ void main_t::finish_turn() {
 }
 
 bool main_t::player_repeat_flag() {
+  // The repeat lasts only while the player still holds passive 27: a lost passive ends it now.
   const std::shared_ptr<unit::player_unit_t> pc = player(*system);
-  if (!pc) return false;
-  bool& repeat = logic::pc_of(*pc).turn_log_flag;
-  const bool was = repeat;
-  if (repeat && !data::has_passive(27, pc->passives())) repeat = false;
-  return was;
+  return pc && logic::turn_log_flag(*pc);
 }
 
 lower_result_t main_t::pick_up_item(unit::litem_t& item, bool /*stopped*/, log_batch_t& batch) {

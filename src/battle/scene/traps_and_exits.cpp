@@ -208,11 +208,12 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, log_b
   if (interface != nullptr) {
     chain = interface->primary_driver();
     if (const std::int32_t presentation = record.at<std::int32_t>(presentation_offset); presentation != 0) {
+      // The unit's hold is let go on the primary driver; the trap's presentation plays 0.8 s later.
       auto hold = std::make_shared<int>(0);
       driver::push(chain, interface->unit_wait(unit.id(), hold));
+      chain = driver::push(chain, interface->discard(hold));
       chain = driver::push(chain, interface->wait_time(presentation_delay));
       chain = driver::push(chain, interface->range_effect(presentation, cells, {unit.id()}, {cells}));
-      chain = driver::push(chain, interface->discard(hold));
     }
   }
   if ((mode == mode_effect || mode == mode_effect_exit) && run_trap_skill(trap, unit, batch, triggered) < 0) {

@@ -47,17 +47,18 @@ void log_floor_record(const data::floor_record_t& record) {
   logstream() << line.str() << endl_crlf;
 }
 
-void log_floor(system_t& battle, const char* prefix) {
+void system_t::log_floor(const char* prefix) {
   std::ostringstream line;
   line.imbue(std::locale::classic());
-  const floor_holder_t* floor = battle.floor.get();
-  const data::floor_record_t record = floor != nullptr ? floor->record : data::floor_record_t{};
+  const floor_holder_t* holder = floor.get();
+  const data::floor_record_t record = holder != nullptr ? holder->record : data::floor_record_t{};
   if (record) {
     write_floor_line(line, prefix, record.id(), record.level(), record.number(), record.type());
   } else {
-    write_floor_line(line, prefix, floor != nullptr ? floor->id : 0, floor != nullptr ? floor->base_level : 0, 0, 0);
+    write_floor_line(line, prefix, holder != nullptr ? holder->id : 0, holder != nullptr ? holder->base_level : 0, 0,
+                     0);
   }
-  line << " style:" << data::maze_kind_name(floor != nullptr ? floor->maze_kind : 0);
+  line << " style:" << data::maze_kind_name(holder != nullptr ? holder->maze_kind : 0);
   const data::floor_info_t& info = data::floor_info();
   if (info.kind > 0) {
     line << " maze_like:" << info.kind;
@@ -65,7 +66,7 @@ void log_floor(system_t& battle, const char* prefix) {
   }
   // The difficulty's name is the object name of its key (its hex form when the texts have none).
   line << " difficulty:";
-  if (battle.difficulty) line << data::object_name_text(static_cast<std::uint32_t>(battle.difficulty.id()));
+  if (difficulty) line << data::object_name_text(static_cast<std::uint32_t>(difficulty.id()));
   logstream() << line.str() << endl_crlf;
 }
 

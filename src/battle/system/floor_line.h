@@ -1,7 +1,8 @@
 // The floor line of the program log: which floor the battle stands on (its serial, number, level,
 // type with its flags, the maze style, the appearance ranks and the difficulty), written by the
 // developer console before and after each command that changes the battle, so that a log shows
-// which command was used on which floor.
+// which command was used on which floor. The battle's own line is system_t::log_floor, written in
+// floor_line.cpp with the common part declared here.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include "data/records.h"
 
 namespace sorvane::battle {
-
-class system_t;
 
 // Floor types (the low byte of a floor's type word) and the flags above them.
 inline constexpr std::uint16_t floor_type_mask = 0x00FF;
@@ -26,10 +25,6 @@ inline constexpr std::uint16_t floor_flag_pre_rest = 0x1000;
 // 0 to 5) and its flag suffixes.
 void write_floor_line(std::ostream& out, const char* prefix, std::int32_t serial, std::int32_t level,
                       std::uint16_t number, std::uint16_t type_word);
-
-// The line of the battle's current floor (after the prefix and a tab, when given) to the program
-// log, with the maze style, the appearance kind and rank and the difficulty.
-void log_floor(system_t& battle, const char* prefix);
 
 // "after " and the common part of a floor table record, to the program log with CR LF.
 void log_floor_record(const data::floor_record_t& record);

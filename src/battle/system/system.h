@@ -122,6 +122,9 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // The scene node exists, has acknowledged the current step pair, is not busy and its input
   // deadline has passed.
   bool main_idle() const;
+  // The line of the current floor (after the prefix and a tab, when given) to the program log, with
+  // the maze style, the appearance kind and rank and the difficulty (floor_line.cpp).
+  void log_floor(const char* prefix);
 
   // The next object id (the serial is post-incremented; the first object gets 0x20000001).
   std::int32_t next_object_id();
