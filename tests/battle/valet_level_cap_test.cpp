@@ -63,4 +63,28 @@ TEST_F(ValetLevelCap, TheRankThatGrantsTheCapRaisingSkillRaisesTheCap) {
   }
 }
 
+// The cap follows the valet's own skill list: a skill that supersedes the cap-raising one (a btRemover
+// record) takes it out of the list, and with it the raised cap.
+TEST_F(ValetLevelCap, ACapRaisingSkillSupersededInTheListRaisesNothing) {
+  constexpr std::int32_t successor = 0x1008e005;
+  struct case_t {
+    std::int32_t superseded_by;  // the btRemover record's second id
+    int cap;
+  };
+  const case_t cases[] = {
+      {successor, base_cap},     // the successor is in the list: the cap-raising skill goes
+      {0x1008e006, raised_cap},  // a successor the list lacks: it stays
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.superseded_by);
+    data_test::record_t master(128, capped_race);
+    master.set(8, sorvane::data::cap_raising_skill).set<std::int16_t>(12, 0).set<std::int16_t>(14, 99);
+    master.set(20, successor).set<std::int16_t>(24, 0).set<std::int16_t>(26, 99);
+    put_table("btMaster", 128, {master});
+    put_table("btRemover", 8, {data_test::record_t(8, sorvane::data::cap_raising_skill).set(4, c.superseded_by)});
+    sorvane::data::reset_record_tables();
+    EXPECT_EQ(cap_at_rank(0), c.cap);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "battle/unit/valet_unit.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "battle/system/party_queries.h"
@@ -105,9 +106,14 @@ int valet_unit_t::best_level() const {
 
 int valet_unit_t::max_level() const {
   if (record_id() != 0 && record_) {
-    // The valet's skill list as skill_list builds it: at its display level and youriki rank.
-    const std::int32_t* rank = valet_entry();
-    return data::race_level_cap(record_, data::youriki_skills(record_id(), display_level(), rank ? *rank : 0));
+    // The valet's own skill list, the one its actions come from: a cap-raising skill that a skill
+    // superseding it dropped from the list raises nothing. The list is built through caches, which a
+    // const question may fill.
+    const skill_list_t& list = const_cast<valet_unit_t*>(this)->skill_list();
+    const bool holds = std::any_of(list.items.begin(), list.items.end(), [](const skill_item_t& item) {
+      return item.flag && item.entry.skill == data::cap_raising_skill;
+    });
+    return data::race_level_cap(record_, holds);
   }
   return battle::bt_config_int(6, battle::bt_config_int(7, 99));
 }

@@ -179,13 +179,10 @@ bool swap_valet(std::int32_t a, std::int32_t b) {
   return party_swap_at(pa, pb);
 }
 
-int race_level_cap(const unit_record_t& unit, const std::vector<skill_ref_t>& skills) {
+int race_level_cap(const unit_record_t& unit, bool holds_cap_raising_skill) {
   if (!unit) return default_cap();
   if (base_cap(unit) >= raised_cap(unit)) return base_cap(unit);
-  const bool raised = std::any_of(skills.begin(), skills.end(), [](const skill_ref_t& ref) {
-    return ref.flag && ref.entry != nullptr && read_skill_entry(ref.entry).skill == cap_raising_skill;
-  });
-  return raised ? raised_cap(unit) : base_cap(unit);
+  return holds_cap_raising_skill ? raised_cap(unit) : base_cap(unit);
 }
 
 int race_level_cap_by_id(std::int32_t id, int level, int rank) {

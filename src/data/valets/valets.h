@@ -46,7 +46,9 @@ bool party_swap_at(std::size_t a, std::size_t b);
 bool swap_valet(std::int32_t a, std::int32_t b);
 
 // Levels.
-int race_level_cap(const unit_record_t& unit, const std::vector<skill_ref_t>& skills);
+// The race's raised cap when the unit's skill list holds the cap-raising skill (an entry whose flag
+// is set), else its base cap; without a record the configuration's default cap.
+int race_level_cap(const unit_record_t& unit, bool holds_cap_raising_skill);
 int race_level_cap_by_id(std::int32_t id, int level, int rank);
 int valet_max_level(const unit_record_t& unit);
 int valet_level_limit(const valet_entry_t& valet);

@@ -33,8 +33,8 @@ constexpr BindingRow kRows[] = {
     {378, "_BTL_PopupYoukon", "int amount, bool flag", R::None},
     {379, "_BTL_LookPlayer", "float time", R::Boolean},
     {380, "_BTL_LookBoss",
-     "int id, float cam2, float cam3, float cam4, optional float cam5, optional float cam6, "
-     "optional float cam7, optional float cam8, optional float cam9, optional float cam10",
+     "int mode, float x, float y, float z, optional float yaw, optional float pitch, "
+     "optional float third, optional float view, optional float light, optional float time",
      R::Boolean},
     {383, "BTL_GetCurseRate", "", R::Number, AlwaysZero},
     {384, "BTL_SetCurseRate", "number rate", R::None, NoEffect},
