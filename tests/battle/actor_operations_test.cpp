@@ -117,17 +117,17 @@ TEST_F(actor_operations_test_t, TurnLeansByTheScreenQuarterAndTurnsOnlyToADirect
 TEST_F(actor_operations_test_t, EmptyHandlesAttachNothing) {
   auto actor = actor_on({3, 3});
   const std::size_t motions = actor->start_motions.size();
-  ui.collect_actor(5, nullptr);
+  ui.attach_to_actor(5, nullptr);
   reach(ui.hold_with_actor(5, nullptr));
   EXPECT_EQ(actor->start_motions.size(), motions);
   EXPECT_TRUE(actor->held.empty());
 
   auto token = std::make_shared<int>(0);
-  ui.collect_actor(5, token);
+  ui.attach_to_actor(5, token);
   reach(ui.hold_with_actor(5, token));
   EXPECT_EQ(actor->start_motions.size(), motions + 1);
   EXPECT_EQ(actor->held.size(), 1u);
-  ui.collect_actor(6, token);
+  ui.attach_to_actor(6, token);
   EXPECT_EQ(token.use_count(), 3);
 }
 

@@ -121,8 +121,8 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr keep_actor(std::int32_t) override { return note("keep_actor"); }
   node_ptr erase_actor(std::int32_t) override { return note("erase_actor"); }
   node_ptr update_marker() override { return note("update_marker"); }
-  void collect_actor(std::int32_t id, std::shared_ptr<void>) override {
-    calls->push_back("collect_actor " + std::to_string(id));
+  void attach_to_actor(std::int32_t id, std::shared_ptr<void>) override {
+    calls->push_back("attach_to_actor " + std::to_string(id));
   }
   bool is_fading(std::int32_t) override { return false; }
   void gather_figures(std::vector<std::shared_ptr<void>>& out) override {

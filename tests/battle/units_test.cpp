@@ -407,7 +407,7 @@ namespace {
 TEST_F(BattleUnits, AttachmentsReachTheInterface) {
   auto e = enemy();
   e->sync_actor();
-  const auto collected = "collect_actor " + std::to_string(e->id());
+  const auto collected = "attach_to_actor " + std::to_string(e->id());
   EXPECT_EQ(std::count(maker.calls->begin(), maker.calls->end(), collected), 0);
   e->attachment = std::make_shared<int>(1);
   e->sync_actor();

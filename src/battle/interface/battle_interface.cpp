@@ -295,7 +295,7 @@ node_ptr battle_interface_t::keep_actor(std::int32_t unit_id) {
 node_ptr battle_interface_t::erase_actor(std::int32_t unit_id) {
   return callback([impl = impl, unit_id] { impl->erase_actor(unit_id); });
 }
-void battle_interface_t::collect_actor(std::int32_t unit_id, std::shared_ptr<void> attachment) {
+void battle_interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> attachment) {
   if (!attachment) return;
   if (const std::shared_ptr<actor_t> actor = impl->find_actor(unit_id))
     actor->start_motions.push_back(std::move(attachment));

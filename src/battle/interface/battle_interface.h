@@ -62,7 +62,7 @@ class battle_interface_t : public interface_t {
   void refresh_field(const std::set<std::int32_t>& unit_ids) override;
   std::vector<std::uint8_t> marker_image() override;
   std::set<std::int32_t> load_markers(const vdl::node_t& document) override;
-  void collect_actor(std::int32_t object_id, std::shared_ptr<void> attachment) override;
+  void attach_to_actor(std::int32_t object_id, std::shared_ptr<void> attachment) override;
   bool is_fading(std::int32_t object_id) override;
   void gather_figures(std::vector<std::shared_ptr<void>>& out) override;
 

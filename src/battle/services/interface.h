@@ -160,7 +160,7 @@ class interface_t {
   virtual node_ptr update_marker() = 0;
   // Appends the attachment to the list kept with the object's actor when that actor exists;
   // nothing for an empty attachment.
-  virtual void collect_actor(std::int32_t object_id, std::shared_ptr<void> attachment) = 0;
+  virtual void attach_to_actor(std::int32_t object_id, std::shared_ptr<void> attachment) = 0;
   // True while the object's actor is fading.
   virtual bool is_fading(std::int32_t object_id) = 0;
   // The actor resources a battle leaves behind, appended to out at the battle's teardown.

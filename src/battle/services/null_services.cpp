@@ -38,7 +38,7 @@ class null_interface_t final : public Interface::interface_t {
   Interface::node_ptr keep_actor(std::int32_t) override { return actors_node(); }
   Interface::node_ptr erase_actor(std::int32_t) override { return actors_node(); }
   Interface::node_ptr update_marker() override { return actors_node(); }
-  void collect_actor(std::int32_t, std::shared_ptr<void>) override { actors_.Note(); }
+  void attach_to_actor(std::int32_t, std::shared_ptr<void>) override { actors_.Note(); }
   bool is_fading(std::int32_t) override { return actors_.Answer(false); }
   void gather_figures(std::vector<std::shared_ptr<void>>&) override { actors_.Note(); }
 

@@ -20,7 +20,7 @@ bool object_t::relink(const id_map_t&) { return false; }
 
 void object_t::sync_actor() {
   if (!attachment || owner_ == nullptr) return;
-  owner_->ui().collect_actor(id_, attachment);
+  owner_->ui().attach_to_actor(id_, attachment);
 }
 
 std::string object_t::short_name() const { return data::battle_text(1, record_id(), 0).value_or(std::string()); }

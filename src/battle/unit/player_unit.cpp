@@ -169,7 +169,7 @@ void player_unit_t::invalidate() {
 }
 
 void player_unit_t::sync_actor() {
-  if (owner_ != nullptr) owner_->ui().collect_actor(id(), logic::pc_of(*this).actor);
+  if (owner_ != nullptr) owner_->ui().attach_to_actor(id(), logic::pc_of(*this).actor);
   unit_t::sync_actor();
 }
 
