@@ -32,9 +32,7 @@ std::vector<std::shared_ptr<unit::unit_t>> swept_units(const system_t& battle) {
 }
 
 // A living boss is left while a unit with the boss bit and HP of at least 1 is on the floor.
-bool living_boss_remains(const system_t& battle) {
-  return find_next_flagged_unit(battle.units) != battle.units.end();
-}
+bool living_boss_remains(const system_t& battle) { return find_next_flagged_unit(battle.units) != battle.units.end(); }
 
 // The items an enemy carried, oldest first, dropped from a copy of its queue; empty holders are
 // skipped.
