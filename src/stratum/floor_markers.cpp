@@ -268,52 +268,52 @@ void implement_t::grid_enclosed_t::hi_t::draw(draw::context_t& /*context*/) {
 // ---- the floor's requests
 
 std::shared_ptr<implement_t::grid_line_t> implement_t::grid_lines_drawer() {
-  if (auto live = grid_cache.lock()) return live;
+  if (auto live = grid_lines.lock()) return live;
   if (!grid_geometry) grid_geometry = std::make_shared<std::vector<D3DXVECTOR3>>(make_grid_geometry(*this));
   auto made = pre_shared::make_shared<grid_line_t>(*this, grid_geometry);
-  grid_cache = made;
+  grid_lines = made;
   return made;
 }
 
 std::shared_ptr<implement_t::raw_grid_pts_t> implement_t::cells_drawer(std::vector<horizontal_t<int>>& cells,
                                                                        D3DCOLOR colour) {
   return find_or_make(
-      cells_cache, [&](const raw_grid_pts_t& m) { return m.colour_key == colour && m.cells == cells; },
+      cell_drawers, [&](const raw_grid_pts_t& m) { return m.colour_key == colour && m.cells == cells; },
       [&] { return pre_shared::make_shared<raw_grid_pts_t>(*this, cells, colour); });
 }
 
 std::shared_ptr<implement_t::raw_grid_box_t> implement_t::boxes_drawer(std::vector<horizontal_t<int>>& cells) {
   return find_or_make(
-      boxes_cache, [&](const raw_grid_box_t& m) { return m.cells == cells; },
+      box_drawers, [&](const raw_grid_box_t& m) { return m.cells == cells; },
       [&] { return pre_shared::make_shared<raw_grid_box_t>(*this, cells); });
 }
 
 std::shared_ptr<implement_t::raw_grid_dir_t> implement_t::ray(horizontal_t<int> start, dir_no dir, D3DCOLOR colour) {
   return find_or_make(
-      rays_cache, [&](const raw_grid_dir_t& m) { return m.colour == colour && m.dir == dir && m.start == start; },
+      ray_drawers, [&](const raw_grid_dir_t& m) { return m.colour == colour && m.dir == dir && m.start == start; },
       [&] { return pre_shared::make_shared<raw_grid_dir_t>(*this, start, dir, colour); });
 }
 
 std::shared_ptr<implement_t::grid_dir_t> implement_t::direction_drawer(const cell_rect_t& area, int dir) {
   return find_or_make(
-      directions_cache, [&](const grid_dir_t& m) { return m.dir == dir && m.area == area; },
+      direction_drawers, [&](const grid_dir_t& m) { return m.dir == dir && m.area == area; },
       [&] { return std::make_shared<grid_dir_t>(*this, area, dir); });
 }
 
 std::shared_ptr<implement_t::grid_oblique_t> implement_t::oblique_drawer(const cell_rect_t& area) {
   return find_or_make(
-      diagonals_cache, [&](const grid_oblique_t& m) { return m.area == area; },
+      oblique_drawers, [&](const grid_oblique_t& m) { return m.area == area; },
       [&] { return std::make_shared<grid_oblique_t>(*this, area); });
 }
 
 std::shared_ptr<implement_t::grid_enclosed_t> implement_t::enclosed_drawer(const cell_rect_t& area) {
-  std::weak_ptr<grid_enclosed_t>& entry = frames_cache[area_key(area)];
+  std::weak_ptr<grid_enclosed_t>& entry = enclosed_drawers[area_key(area)];
   std::shared_ptr<grid_enclosed_t> frame = entry.lock();
   if (!frame) {
     frame = std::make_shared<grid_enclosed_t>(*this, area);
     entry = frame;
   }
-  std::erase_if(frames_cache, [](const auto& e) { return e.second.expired(); });
+  std::erase_if(enclosed_drawers, [](const auto& e) { return e.second.expired(); });
   return frame;
 }
 

@@ -143,13 +143,13 @@ class implement_t {
 
   // Weak references to the markers made, for reuse (searched from the front, expired entries
   // dropped on the way); the frames by their area.
-  std::weak_ptr<grid_line_t> grid_cache;
-  std::vector<std::weak_ptr<raw_grid_pts_t>> cells_cache;
-  std::vector<std::weak_ptr<raw_grid_box_t>> boxes_cache;
-  std::vector<std::weak_ptr<raw_grid_dir_t>> rays_cache;
-  std::vector<std::weak_ptr<grid_dir_t>> directions_cache;
-  std::vector<std::weak_ptr<grid_oblique_t>> diagonals_cache;
-  std::map<std::tuple<int, int, int, int>, std::weak_ptr<grid_enclosed_t>> frames_cache;
+  std::weak_ptr<grid_line_t> grid_lines;
+  std::vector<std::weak_ptr<raw_grid_pts_t>> cell_drawers;
+  std::vector<std::weak_ptr<raw_grid_box_t>> box_drawers;
+  std::vector<std::weak_ptr<raw_grid_dir_t>> ray_drawers;
+  std::vector<std::weak_ptr<grid_dir_t>> direction_drawers;
+  std::vector<std::weak_ptr<grid_oblique_t>> oblique_drawers;
+  std::map<std::tuple<int, int, int, int>, std::weak_ptr<grid_enclosed_t>> enclosed_drawers;
 
  private:
   void trace_exits();

@@ -206,7 +206,7 @@ TEST_F(BattleIo, AThrownItemWhoseEffectSpreadsWhereItLandsShowsThatSpread) {
   // The cells the preview's live drawers of a colour tint.
   const auto tinted = [this](D3DCOLOR colour) {
     std::vector<cell> out;
-    for (const auto& weak : battle->grid().implementation()->cells_cache)
+    for (const auto& weak : battle->grid().implementation()->cell_drawers)
       if (const auto drawer = weak.lock(); drawer && drawer->colour_key == colour)
         out.insert(out.end(), drawer->cells.begin(), drawer->cells.end());
     std::sort(out.begin(), out.end(), [](cell a, cell b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });

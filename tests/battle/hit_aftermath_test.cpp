@@ -145,6 +145,29 @@ TEST_F(HitAftermath, ATransformationKeepsTheHpAndReplacesTheTarget) {
   displaced_units().clear();
 }
 
+// The new shape takes the target's HP against its own maximum first; the target's conditions (here
+// one that adds 100 to the maximum HP) join it only afterwards.
+TEST_F(HitAftermath, ATransformedUnitTakesTheHpBeforeTheTargetsConditions) {
+  constexpr std::int32_t stout = 0x24000070;
+  const data_test::record_t boost =
+      data_test::passive(stout, 1, 1).set<std::int32_t>(16, 0).set<float>(32, 100.0f).set<float>(36, 0.0f);
+  const auto t = enemy(race, 4, 4);
+  sorvane::data::condition_entry_t entry;
+  entry.passive_id = stout;
+  entry.passive = sorvane::data::passive_record_t(boost.bytes().data());
+  t->passive_table().emplace(1, entry);
+  t->invalidate();
+  ASSERT_EQ(t->max_hp(), 150.0);
+  t->set_hp(120.0, false);
+  target_t target(t);
+  target.transform_record = sorvane::data::find_unit_record(aftermath_big);
+  const auto made = apply_transform(target, *order, subject_in(*order, *t));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->hp(), 50.0) << "120 HP asked of a shape whose own maximum is 50";
+  EXPECT_TRUE(made->has_condition(stout));
+  EXPECT_EQ(made->max_hp(), 150.0) << "the condition joined afterwards";
+}
+
 // A target whose record asks for all three changes goes through all three, in the order
 // transformation, call, split; the transformation's unit replaces it.
 TEST_F(HitAftermath, EveryReactionTheTargetAsksForRuns) {

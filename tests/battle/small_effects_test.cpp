@@ -299,6 +299,15 @@ TEST_F(SmallEffectsMessage, MessageZeroWritesNothing) {
   EXPECT_TRUE(order->suborders().empty());
 }
 
+// Any other id writes its line, even one the text table leaves empty.
+TEST_F(SmallEffectsMessage, AMessageWithoutTextStillWritesItsLine) {
+  message_t message(*order, user, nullptr, row(69, small_message_text + 1, 0, 0.0f, 0.0f), {});
+  target_list targets;
+  EXPECT_TRUE(message.global_before_compute(targets));
+  ASSERT_EQ(order->suborders().size(), 1u);
+  EXPECT_EQ(order->suborders().front()->describe().rfind("show_log<5>", 0), 0u);
+}
+
 TEST_F(SmallEffects, RevLogMakesAnNpcLoseItsBearings) {
   battle_test::put_floor(*battle, {{"#####", "#111#", "#111#", "#111#", "#####"}, {}});
   const auto user_unit = add_player();

@@ -229,7 +229,7 @@ TEST_F(FloorAidsTest, CellMarkersAreReusedForEqualRequestsOnly) {
   box.reset();
   cells_t boxes_other{{4, 4}};
   const auto kept = floor.boxes_drawer(boxes_other);
-  EXPECT_EQ(impl().boxes_cache.size(), 1u);
+  EXPECT_EQ(impl().box_drawers.size(), 1u);
 
   cells_t none;
   const auto empty = floor.cells_drawer(none, 0xFFFFFFFFu);
@@ -300,7 +300,7 @@ TEST_F(FloorAidsTest, FrameQuadsDrawTwiceEarlyAndOnceLateRestoringEveryState) {
   const auto other = floor.enclosed_drawer(cell_rect_t{2, 2, 3, 3});
   frame_marker.reset();
   const auto third = floor.enclosed_drawer(cell_rect_t{4, 2, 5, 3});
-  EXPECT_EQ(impl().frames_cache.size(), 2u);
+  EXPECT_EQ(impl().enclosed_drawers.size(), 2u);
 }
 
 }  // namespace

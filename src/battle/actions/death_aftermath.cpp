@@ -1,7 +1,5 @@
 #include "battle/actions/death_aftermath.h"
 
-#include <deque>
-
 #include "battle/act/action.h"
 #include "battle/act/aftermath_suborders.h"
 #include "battle/act/rule_orders.h"
@@ -11,6 +9,7 @@
 #include "battle/logic/defeat_settlement.h"
 #include "battle/logic/floor_clearing.h"
 #include "battle/logic/settlement_listeners.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use_rules.h"
 #include "battle/system/item_show.h"
@@ -32,18 +31,16 @@ std::vector<std::shared_ptr<unit::unit_t>> swept_units(const system_t& battle) {
   return out;
 }
 
-// The items an enemy still carries, oldest first, without the empty holders.
-std::deque<data::item_t> carried_items(const unit::unit_t& unit) {
-  std::deque<data::item_t> items;
-  if (const auto* enemy = dynamic_cast<const unit::enemy_unit_t*>(&unit)) {
-    for (const data::item_t& item : enemy->level_record().items)
-      if (!item.empty()) items.push_back(item);
-  }
-  return items;
-}
+// A living boss is left while a unit with the boss bit and HP of at least 1 is on the floor.
+bool living_boss_remains(const system_t& battle) { return find_next_flagged_unit(battle.units) != battle.units.end(); }
 
+// The items an enemy carried, oldest first, dropped from a copy of its queue; empty holders are
+// skipped.
 void drop_carried(unit::unit_t& unit, const settlement_listeners_t& listeners) {
-  for (const data::item_t& item : carried_items(unit)) drop_item_near(unit, item, listeners);
+  const auto* enemy = dynamic_cast<const unit::enemy_unit_t*>(&unit);
+  if (enemy == nullptr) return;
+  for (const data::item_t& item : enemy->copy_record_queue())
+    if (!item.empty()) drop_item_near(unit, item, listeners);
 }
 
 // The swept units' dropped items, shown through the use being composed.
@@ -90,12 +87,6 @@ void sweep_after_use(act::action_t& action, defeat_batch_t& batch) {
   boss_sweep_in_use(acting.get(), action,
                     [&batch](act::action_t& on, act::subject_t&, std::int32_t fate, std::int32_t, unit::unit_t*,
                              unit::unit_t& defeated, bool) { settle_swept(batch, on, fate, defeated); });
-}
-
-bool living_boss_remains(const system_t& battle) {
-  for (const auto& [id, unit] : battle.units)
-    if (unit && (enemy_flags(*unit) & 0x2u) != 0 && unit->hp() >= 1.0) return true;
-  return false;
 }
 
 void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_defeat_t& defeat) {

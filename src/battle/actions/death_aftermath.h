@@ -35,9 +35,6 @@ struct defeat_batch_t;
 using sweep_defeat_t = std::function<void(act::action_t&, act::subject_t&, std::int32_t fate, std::int32_t reason,
                                           unit::unit_t* acting, unit::unit_t& defeated, bool flag)>;
 
-// Whether a unit whose enemy_flags has bit 1 still has HP of at least 1.
-bool living_boss_remains(const system_t& battle);
-
 // The form inside a use; nothing while a living boss remains.
 void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_defeat_t& defeat);
 // The stand-alone form after a boss fell outside a use; killer may be null.

@@ -67,7 +67,7 @@ class reaction_frame_t {
   }
 
   // A unit of the record placed from the centre, with the target's facing, level and enemy bits
-  // 1 and 2, its subject added with the target's hit state; null when no cell is free.
+  // 1 and 2; null when no cell is free.
   std::shared_ptr<unit::unit_t> place(const data::unit_record_t& record, horizontal_t<int> centre) {
     system_t* battle = t_.owner();
     const free_cell_t found = cell_for(record, centre);
@@ -80,10 +80,14 @@ class reaction_frame_t {
     request.watch = {keep_alive_, 0.0};
     std::shared_ptr<unit::unit_t> made = spawn_unit(*battle, record, found.cell, t_.dir, request).object;
     if (!made) return nullptr;
-    made->passive_table() = t_.conditions();
-    made->invalidate();
     if (!first_) first_ = made;
     return made;
+  }
+
+  // The new unit takes a copy of the target's conditions, and its values are worked out again.
+  void copy_conditions(unit::unit_t& made) const {
+    made.passive_table() = t_.conditions();
+    made.invalidate();
   }
 
   // The new unit's subject, with the target's hit state; the unit joins the units the turn presents
@@ -158,7 +162,9 @@ std::shared_ptr<unit::unit_t> apply_transform(target_t& target, act::action_t& a
   reaction_frame_t frame(target, action, subject);
   const double hp = std::max(frame.target().hp_clamped(), 1.0);
   if (const auto made = frame.place(target.transform_record, frame.origin())) {
+    // The HP is set against the new unit's own maximum, before the target's conditions join it.
     set_hp_of_new(*made, hp);
+    frame.copy_conditions(*made);
     frame.add_subject(*made);
     action.push_show_hp2(*made, made->hp(), made->max_hp(), made->is_dying() ? 1 : 0);
     if (!made->conditions().empty()) apply_passive_list(0, action, *made);
@@ -180,6 +186,7 @@ std::shared_ptr<unit::unit_t> apply_call(act::subject_t& subject, act::action_t&
     const auto made = frame.place(record, frame.origin());
     if (!made) continue;
     largest = std::max(largest, unit::size_of(record));
+    frame.copy_conditions(*made);
     set_hp_of_new(*made, hp);
     frame.add_subject(*made);
     action.push_show_hp2(*made, made->hp(), made->max_hp(), made->is_dying() ? 1 : 0);
@@ -209,6 +216,7 @@ std::shared_ptr<unit::unit_t> apply_split(act::subject_t& subject, act::action_t
   for (const data::unit_record_t& record : spec.records) {
     const auto made = frame.place(record, origin);
     if (!made) continue;
+    frame.copy_conditions(*made);
     if (spec.scale < 1.0) {
       const double maximum = made->max_hp();
       made->set_hp_capped(std::max(1.0, spec.scale * maximum), false, maximum);

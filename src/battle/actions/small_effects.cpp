@@ -153,8 +153,7 @@ bool message_t::global_before_compute(target_list& /*targets*/) {
     }
   }
   line.fill_unit(acting);
-  std::string text = line.to_string().str();
-  if (!text.empty()) order->push_show_log5(std::move(text));
+  order->push_show_log5(line.to_string().str());
   return true;
 }
 

@@ -70,6 +70,8 @@ class enemy_unit_t : public npc_unit_t {
     return record_data_;
   }
   enemy_level_record_t& mutable_level_record();
+  // A copy of the level record's queue of carried item holders, oldest first.
+  std::deque<data::item_t> copy_record_queue() const { return level_record().items; }
 
   // Carried items and money.
   void carry_item(const data::item_t& item);
