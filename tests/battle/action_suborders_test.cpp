@@ -203,4 +203,38 @@ TEST(ActionSuborders, GaugeStepsTakeTheUnitsSideAndTheConsumedValuesStartUnset) 
   EXPECT_EQ(erased->describe(), "erase_actors 9 effect 41 held");
 }
 
+TEST(ActionSuborders, FreeMakersFillWhatTheyAreNotGivenAndEmptyWhatTheyTake) {
+  const timing_t timing = battle_test::timing_of({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7});
+  std::vector<std::int32_t> conditions{4, 5};
+  mark_pairs marks{{1, 0.5f}};
+  // Condition icons at kind 7 when last, whatever late says; at kind 6 when only late.
+  const auto last = new_actor_condition_so(3, std::move(conditions), std::move(marks), true, true);
+  EXPECT_TRUE(conditions.empty());
+  EXPECT_TRUE(marks.empty());
+  EXPECT_EQ(last->conditions, (std::vector<std::int32_t>{4, 5}));
+  EXPECT_DOUBLE_EQ(last->moment(timing), 0.7);
+  EXPECT_DOUBLE_EQ(new_actor_condition_so_at(3, {}, {}, true)->moment(timing), 0.6);
+
+  std::vector<actor_entry_t> entries(2);
+  const auto hides = new_hides_so_7(std::move(entries), true, true, 4);
+  EXPECT_TRUE(entries.empty());
+  EXPECT_EQ(hides->entries.size(), 2u);
+  EXPECT_EQ(hides->kind, 7);
+  EXPECT_EQ(hides->option_c, 4);
+
+  const auto shown = new_update_valet_so_shown(8, 2, 5, false, 1);
+  EXPECT_EQ(shown->shown_turn, 1);
+  EXPECT_EQ(new_update_valet_so(8, 2, 5, false)->shown_turn, update_valet_so::unset);
+  const auto relayout = new_update_valet_so_relayout(true);
+  EXPECT_EQ(relayout->valet, 0);
+  EXPECT_TRUE(relayout->relayout);
+
+  const auto quiet = new_ignite_actor_quiet(3, true);
+  EXPECT_FALSE(quiet->with_sound);
+  EXPECT_EQ(new_erase_actors(3, nullptr, true)->effect, 0);
+  const auto singly = new_singly_so(345, 3, {1, 1, 2, 2});
+  EXPECT_DOUBLE_EQ(singly->moment(timing), 0.3);  // no delay, not late: kind 3
+  EXPECT_EQ(new_sound_so_named("sc165", 0.5f, true)->name, "sc165");
+}
+
 }  // namespace

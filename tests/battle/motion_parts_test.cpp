@@ -311,7 +311,7 @@ TEST_F(MotionParts, KnockBackPrepareAddsEveryTargetsTotal) {
   EXPECT_NEAR(timing.kind7_time, timing.kind6_time, 1e-12);
   // The pile-up moves after its delay, with the crash sound first.
   play_prepared(m, 1.0);
-  EXPECT_NEAR(time_of("play_se sb005"), b.next->push_delay, 0.025);
+  EXPECT_NEAR(time_of("play_se_text sb005"), b.next->push_delay, 0.025);
   EXPECT_NEAR(time_of("move2 " + id(struck)), b.next->push_delay, 0.025);
 }
 
@@ -388,8 +388,8 @@ TEST_F(MotionParts, SoundsAndVoices) {
     std::vector<std::string> calls;
   };
   const case_t cases[] = {
-      {"[3, \"sc100\", 0.5]", 0x100, 3, 0, false, false, {"play_se sc100 0.5"}},
-      {"[3, \"sc100\", 0.5, true]", 0x100, 2, 0, false, false, {"play_se sc100 0.5"}},
+      {"[3, \"sc100\", 0.5]", 0x100, 3, 0, false, false, {"play_se_text sc100 0.5"}},
+      {"[3, \"sc100\", 0.5, true]", 0x100, 2, 0, false, false, {"play_se_text sc100 0.5"}},
       {"[3, \"sc100\", 0.5, true]", 0x100, 3, 0, false, false, {"play_se ef073 1"}},
       {"[3, \"sc100\", 0.5, true]", 0x1, 2, 0x101, false, false, {"play_se sb022 1"}},
       {"[3, \"sc100\", 0.5, true]", 0x2, 3, 0, false, false, {"play_se sb022 1"}},

@@ -59,6 +59,19 @@ TEST_F(UnitQueries, AreasKeepUnitsThatOverlapAndDropThoseThatOnlyBorder) {
   EXPECT_EQ(object->second, neutral);
 }
 
+TEST_F(UnitQueries, AnObjectInAnAreaIsOfANeutralKindByItsRecordWhateverItsConditions) {
+  // Condition 0x24000019 makes an enemy answer as flagged; its kind's record is not neutral.
+  const auto shaken = unit_at(plain_kind, 0x100, 4, 4);
+  sorvane::data::condition_entry_t condition;
+  condition.passive_id = 0x24000019;
+  shaken->passive_table().emplace(0, condition);
+  ASSERT_TRUE(shaken->record_flag_2());
+  const auto neutral = unit_at(neutral_kind, 0x100, 5, 5);
+  const auto object = logic::find_object_in_area(battle->units, {3, 3, 6, 6});
+  ASSERT_NE(object, battle->units.end());
+  EXPECT_EQ(object->second, neutral);
+}
+
 TEST_F(UnitQueries, TheActionAreaTakesOverlappingUnitsByTheSelfOrTheRangeTest) {
   const auto acting = unit_at(plain_kind, 0x1, 4, 4);
   const auto same_cell = unit_at(plain_kind, 0x100, 4, 4);  // its area is the acting unit's

@@ -14,8 +14,6 @@ std::optional<int> log_timing_kind(int code) {
   return code + 4;
 }
 
-std::uint64_t action_t::current_serial() { return action_serial(); }
-
 action_t::action_t(const user_t& user, std::int32_t warp, std::uint8_t flags, const data::skill_record_t& skill,
                    const data::skill_record_t* shown)
     : system(user.system), serial(action_serial()), flags(flags), user(user), focus_cells(user.cells_before) {
@@ -99,19 +97,19 @@ suborder_t* action_t::push_show_log_at(int code, const std::string& text) {
 }
 
 discard_object_t<3>* action_t::push_discard_object3(std::shared_ptr<void>&& handle) {
-  return push(std::make_unique<discard_object_t<3>>(std::move(handle)));
+  return push(new_discard_object_3(std::move(handle)));
 }
 
 discard_object_t<4>* action_t::push_discard_object4(std::shared_ptr<void>&& handle) {
-  return push(std::make_unique<discard_object_t<4>>(std::move(handle)));
+  return push(new_discard_object_4(std::move(handle)));
 }
 
 discard_objects_t<4>* action_t::push_discard_objects4(std::vector<std::shared_ptr<void>>&& handles) {
-  return push(std::make_unique<discard_objects_t<4>>(std::move(handles)));
+  return push(new_discard_objects_4(std::move(handles)));
 }
 
 sound_so* action_t::push_sound(const std::string& name, float volume, bool flag) {
-  return push(std::make_unique<sound_so>(name, volume, flag));
+  return push(new_sound_so(name, volume, flag));
 }
 
 namespace {
@@ -130,141 +128,136 @@ update_valet_so* action_t::push_update_valet(std::weak_ptr<unit::unit_t> valet, 
 }
 
 update_valet_so* action_t::push_update_valet_id(std::int32_t valet, std::int32_t a, std::int32_t b, bool flag) {
-  return push(std::make_unique<update_valet_so>(valet, a, b, update_valet_so::unset, flag));
+  return push(new_update_valet_so(valet, a, b, flag));
 }
 
 update_valet_so* action_t::push_update_valet2(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
                                               bool flag, std::int32_t shown) {
-  return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, shown, flag));
+  return push(new_update_valet_so_shown(valet_id(valet), a, b, flag, shown));
 }
 
-update_valet_so* action_t::push_update_valet3(bool flag) {
-  return push(std::make_unique<update_valet_so>(0, 0, 0, update_valet_so::unset, flag));
-}
+update_valet_so* action_t::push_update_valet3(bool flag) { return push(new_update_valet_so_relayout(flag)); }
 
 touch_ladar_so* action_t::push_touch_ladar(std::vector<horizontal_t<int>>&& cells) {
-  return push(std::make_unique<touch_ladar_so>(std::move(cells)));
+  return push(new_touch_ladar_so(std::move(cells)));
 }
 
 show_valet_turn_t* action_t::push_show_valet_turn(std::int32_t valet, std::int32_t gauge, std::int32_t second) {
-  return push(std::make_unique<show_valet_turn_t>(valet, gauge, second));
+  return push(new_show_valet_turn(valet, gauge, second));
 }
 
 show_levelup_t* action_t::push_show_levelup(const unit::unit_t& unit, std::int32_t level, double hp, double max_hp,
                                             bool dying, bool first, std::int32_t gained) {
-  return push(std::make_unique<show_levelup_t>(unit.type, unit.id(), unit.area(), level, hp, max_hp, dying ? 1 : 0,
-                                               gained, first));
+  return push(new_show_levelup(unit, level, hp, max_hp, dying ? 1 : 0, first, gained));
 }
 
 show_hp_t* action_t::push_show_hp(const unit::unit_t& unit, double hp, double max_hp, std::int32_t footer_kind,
                                   bool at_start) {
-  return push(std::make_unique<show_hp_t>(unit.type, unit.id(), hp, max_hp, footer_kind, at_start));
+  return push(new_show_hp(unit, hp, max_hp, footer_kind, at_start));
 }
 
 singly_so* action_t::push_singly(std::int32_t effect, gameid::UNIT_ID unit, const stratum::cell_rect_t& area,
                                  double delay, bool late) {
-  return push(std::make_unique<singly_so>(effect, singly_so::place_t{unit, area}, delay, late));
+  return push(new_singly_so_delayed(effect, unit, area, delay, late));
 }
 
 singly_so* action_t::push_singly_at(std::int32_t effect, const singly_so::place_t& place, double delay) {
-  return push(std::make_unique<singly_so>(effect, place, delay, false));
+  return push(new_singly_so_at(effect, place, delay));
 }
 
 discard_object_t<6>* action_t::push_discard_object6(std::shared_ptr<void>&& handle) {
-  return push(std::make_unique<discard_object_t<6>>(std::move(handle)));
+  return push(new_discard_object_6(std::move(handle)));
 }
 
 discard_object_t<7>* action_t::push_discard_object7(std::shared_ptr<void>&& handle) {
-  return push(std::make_unique<discard_object_t<7>>(std::move(handle)));
+  return push(new_discard_object_7(std::move(handle)));
 }
 
 drop_items_t* action_t::push_drop_items(std::vector<drop_items_t::item_t>&& items, std::shared_ptr<void>&& held) {
-  return push(std::make_unique<drop_items_t>(std::move(items), std::move(held)));
+  return push(new_drop_items(std::move(items), std::move(held)));
 }
 
 begin_hug_so* action_t::push_begin_hug(gameid::UNIT_ID unit, gameid::UNIT_ID partner, bool flag) {
-  return push(std::make_unique<begin_hug_so>(unit, partner, flag));
+  return push(new_begin_hug_so(unit, partner, flag));
 }
 
 end_hug_so* action_t::push_end_hug(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction) {
-  return push(std::make_unique<end_hug_so>(unit, cell, direction));
+  return push(new_end_hug_so(unit, cell, direction));
 }
 
 hide_marker_t* action_t::push_hide_marker(gameid::UNIT_ID unit, std::weak_ptr<void> marker) {
-  return push(std::make_unique<hide_marker_t>(unit, std::move(marker)));
+  return push(new_hide_marker(unit, std::move(marker)));
 }
 
 ignite_actor_t* action_t::push_ignite_actor(gameid::UNIT_ID unit, bool lit, bool with_sound) {
-  return push(std::make_unique<ignite_actor_t>(unit, lit, with_sound));
+  return push(new_ignite_actor(unit, lit, with_sound));
 }
 
 erase_actors_t* action_t::push_erase_actors(std::vector<gameid::UNIT_ID>&& units) {
-  return push(std::make_unique<erase_actors_t>(std::move(units), nullptr, false, 0));
+  return push(new_erase_actors_list(std::move(units)));
 }
 
 erase_actors_t* action_t::push_erase_actors2(gameid::UNIT_ID unit, const std::shared_ptr<void>& held, bool late,
                                              std::int32_t effect) {
-  return push(std::make_unique<erase_actors_t>(std::vector<gameid::UNIT_ID>{unit}, held, late, effect));
+  return push(new_erase_actors_effect(unit, held, late, effect));
 }
 
 dash_actor_t* action_t::push_dash_actor(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction,
                                         bool camera) {
-  return push(std::make_unique<dash_actor_t>(unit, cell, direction, camera));
+  return push(new_dash_actor(unit, cell, direction, camera));
 }
 
 shows_so<3>* action_t::push_shows3(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c) {
-  return push(std::make_unique<shows_so<3>>(actors, a, b, c));
+  return push(new_shows_so_3(std::vector<actor_entry_t>(actors), a, b, c));
 }
 
 hides_so<5>* action_t::push_hides5(const std::vector<actor_entry_t>& actors, bool a) {
-  return push(std::make_unique<hides_so<5>>(actors, a, false, -1));
+  return push(new_hides_so_5(std::vector<actor_entry_t>(actors), a));
 }
 
 hides_so<7>* action_t::push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c) {
-  return push(std::make_unique<hides_so<7>>(actors, a, b, c));
+  return push(new_hides_so_7(std::vector<actor_entry_t>(actors), a, b, c));
 }
 
 modify_actor_s* action_t::push_modify_actor(gameid::UNIT_ID unit, const stratum::cell_rect_t& area,
                                             std::int32_t actor_id, float look_value, std::uint8_t look_flag,
                                             std::uint8_t look_flag2, std::int32_t look_param,
                                             modify_actor_s::footer_t footer) {
-  return push(std::make_unique<modify_actor_s>(unit, area, actor_id, look_value, look_flag, look_flag2, look_param,
-                                               std::move(footer)));
+  return push(
+      new_modify_actor_s(unit, area, actor_id, look_value, look_flag, look_flag2, look_param, std::move(footer)));
 }
 
 change_aura_so* action_t::push_change_aura(gameid::UNIT_ID unit, std::pair<std::int32_t, float> aura, bool flag) {
-  return push(std::make_unique<change_aura_so>(unit, aura, flag));
+  return push(new_change_aura_so(unit, aura, flag));
 }
 
 scope_so* action_t::push_scope_so(std::int32_t value, const std::weak_ptr<void>& target, bool flag) {
-  return push(std::make_unique<scope_so>(value, target, flag));
+  return push(new_scope_so(value, target, flag));
 }
 
 actor_condition_so* action_t::push_actor_condition(gameid::UNIT_ID unit, std::vector<std::int32_t>&& conditions,
                                                    mark_pairs&& marks, bool late) {
-  return push(std::make_unique<actor_condition_so>(unit, std::move(conditions), std::move(marks), late, false));
+  return push(new_actor_condition_so_at(unit, std::move(conditions), std::move(marks), late));
 }
 
 add_actor_t* action_t::push_add_actor(const std::shared_ptr<unit::unit_t>& entering, double hp, double max_hp,
                                       std::vector<std::int32_t>&& conditions, mark_pairs&& marks, std::int32_t mode,
                                       bool first, std::shared_ptr<void> held) {
   const gameid::UNIT_ID id = entering ? entering->id() : 0;
-  return push(std::make_unique<add_actor_t>(entering, id, hp, max_hp, std::move(conditions), std::move(marks), mode,
-                                            static_cast<std::uint8_t>(first ? 1 : 0), std::move(held)));
+  return push(new_add_actor(entering, id, hp, max_hp, std::move(conditions), std::move(marks), mode,
+                            static_cast<std::uint8_t>(first ? 1 : 0), std::move(held)));
 }
 
 add_valet_cockpit_t* action_t::push_add_valet_cockpit(std::int32_t valet, std::int32_t level, double hp, double max_hp,
                                                       std::int32_t turn, std::int32_t turn_max) {
-  return push(std::make_unique<add_valet_cockpit_t>(valet, level, hp, max_hp, turn, turn_max));
+  return push(new_add_valet_cockpit(valet, level, hp, max_hp, turn, turn_max));
 }
 
 std::unique_ptr<show_consumed_t> new_show_consumed_t(const action_t& action) {
   return std::make_unique<show_consumed_t>(action.user ? action.user->unit : 0);
 }
 
-std::unique_ptr<show_log_t<0>> new_show_log_t0(std::string&& text) {
-  return std::make_unique<show_log_t<0>>(std::exchange(text, {}), action_serial());
-}
+std::unique_ptr<show_log_t<0>> new_show_log_t0(std::string&& text) { return new_show_log<0>(std::exchange(text, {})); }
 
 std::string acting_unit_message(const action_t& action, std::int32_t message) {
   bt_message_t line(message);
@@ -275,11 +268,11 @@ std::string acting_unit_message(const action_t& action, std::int32_t message) {
 }
 
 footer_so* action_t::push_footer(gameid::UNIT_ID unit, const std::string& text) {
-  return push(std::make_unique<footer_so>(unit, text));
+  return push(new_footer_so(unit, text));
 }
 
 marker_so* action_t::push_marker(std::set<gameid::UNIT_ID>&& units, bool flag) {
-  return push(std::make_unique<marker_so>(std::move(units), flag));
+  return push(new_marker_so(std::move(units), flag));
 }
 
 }  // namespace sorvane::battle::act

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "battle/act/result_entry.h"
+#include "battle/act/suborder_makers.h"
 #include "battle/act/suborders.h"
 #include "battle/act/throw.h"
 #include "battle/act/unit_records.h"
@@ -112,34 +113,34 @@ class action_t : public busiable_t {
   // caller's text as it was.
   template <int Kind>
   show_log_t<Kind>* push_show_log(std::string text) {
-    return push(std::make_unique<show_log_t<Kind>>(std::move(text), current_serial()));
+    return push(new_show_log<Kind>(std::move(text)));
   }
   show_log_t<0>* push_show_log0(std::string&& text) { return push_show_log<0>(std::exchange(text, {})); }
-  show_log_t<0>* push_show_log0_copy(const std::string& text) { return push_show_log<0>(text); }
-  show_log_t<1>* push_show_log1_copy(const std::string& text) { return push_show_log<1>(text); }
-  show_log_t<2>* push_show_log2_copy(const std::string& text) { return push_show_log<2>(text); }
-  show_log_t<3>* push_show_log3(std::string&& text) { return push_show_log<3>(std::exchange(text, {})); }
-  show_log_t<3>* push_show_log3_copy(const std::string& text) { return push_show_log<3>(text); }
-  show_log_t<4>* push_show_log4(std::string&& text) { return push_show_log<4>(std::exchange(text, {})); }
-  show_log_t<4>* push_show_log4_copy(const std::string& text) { return push_show_log<4>(text); }
-  show_log_t<5>* push_show_log5(std::string&& text) { return push_show_log<5>(std::exchange(text, {})); }
-  show_log_t<5>* push_show_log5_copy(const std::string& text) { return push_show_log<5>(text); }
-  show_log_t<6>* push_show_log6(std::string&& text) { return push_show_log<6>(std::exchange(text, {})); }
-  show_log_t<6>* push_show_log6_copy(const std::string& text) { return push_show_log<6>(text); }
-  show_log_t<7>* push_show_log7_copy(const std::string& text) { return push_show_log<7>(text); }
-  show_log_t<8>* push_show_log8(std::string&& text) { return push_show_log<8>(std::exchange(text, {})); }
-  show_log_t<8>* push_show_log8_copy(const std::string& text) { return push_show_log<8>(text); }
+  show_log_t<0>* push_show_log0_copy(const std::string& text) { return push(new_show_log_0_copy(text)); }
+  show_log_t<1>* push_show_log1_copy(const std::string& text) { return push(new_show_log_1_copy(text)); }
+  show_log_t<2>* push_show_log2_copy(const std::string& text) { return push(new_show_log_2_copy(text)); }
+  show_log_t<3>* push_show_log3(std::string&& text) { return push(new_show_log_3(std::move(text))); }
+  show_log_t<3>* push_show_log3_copy(const std::string& text) { return push(new_show_log_3_copy(text)); }
+  show_log_t<4>* push_show_log4(std::string&& text) { return push(new_show_log_4(std::move(text))); }
+  show_log_t<4>* push_show_log4_copy(const std::string& text) { return push(new_show_log_4_copy(text)); }
+  show_log_t<5>* push_show_log5(std::string&& text) { return push(new_show_log_5(std::move(text))); }
+  show_log_t<5>* push_show_log5_copy(const std::string& text) { return push(new_show_log_5_copy(text)); }
+  show_log_t<6>* push_show_log6(std::string&& text) { return push(new_show_log_6(std::move(text))); }
+  show_log_t<6>* push_show_log6_copy(const std::string& text) { return push(new_show_log_6_copy(text)); }
+  show_log_t<7>* push_show_log7_copy(const std::string& text) { return push(new_show_log_7_copy(text)); }
+  show_log_t<8>* push_show_log8(std::string&& text) { return push(new_show_log_8(std::move(text))); }
+  show_log_t<8>* push_show_log8_copy(const std::string& text) { return push(new_show_log_8_copy(text)); }
   // A copied log line at the timing kind of a log-timing code (none for code 5).
   suborder_t* push_show_log_at(int code, const std::string& text);
 
-  show_loss_so* push_show_loss(bool flag) { return push(std::make_unique<show_loss_so>(flag)); }
-  show_alert_so* push_show_alert(bool flag) { return push(std::make_unique<show_alert_so>(flag)); }
+  show_loss_so* push_show_loss(bool flag) { return push(new_show_loss_so(flag)); }
+  show_alert_so* push_show_alert(bool flag) { return push(new_show_alert_so(flag)); }
   discard_object_t<3>* push_discard_object3(std::shared_ptr<void>&& handle);
   discard_object_t<4>* push_discard_object4(std::shared_ptr<void>&& handle);
   discard_objects_t<4>* push_discard_objects4(std::vector<std::shared_ptr<void>>&& handles);
-  erase_actor_t* push_erase_actor(gameid::UNIT_ID unit) { return push(std::make_unique<erase_actor_t>(unit)); }
+  erase_actor_t* push_erase_actor(gameid::UNIT_ID unit) { return push(new_erase_actor(unit)); }
   sound_so* push_sound(const std::string& name, float volume, bool flag);
-  sound_so* push_sound_sc165(float volume, bool flag) { return push_sound("sc165", volume, flag); }
+  sound_so* push_sound_sc165(float volume, bool flag) { return push(new_sound_so_named("sc165", volume, flag)); }
   update_valet_so* push_update_valet(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b, bool flag);
   // The same for a valet by its id (0: none), on the floor or not.
   update_valet_so* push_update_valet_id(std::int32_t valet, std::int32_t a, std::int32_t b, bool flag);
@@ -149,12 +150,12 @@ class action_t : public busiable_t {
   update_valet_so* push_update_valet3(bool flag);
   touch_ladar_so* push_touch_ladar(std::vector<horizontal_t<int>>&& cells);
   footer_so* push_footer(gameid::UNIT_ID unit, const std::string& text);
-  marker_blind_so* push_marker_blind(bool flag) { return push(std::make_unique<marker_blind_so>(flag)); }
+  marker_blind_so* push_marker_blind(bool flag) { return push(new_marker_blind_so(flag)); }
   marker_so* push_marker(std::set<gameid::UNIT_ID>&& units, bool flag);
 
   // Gauges. dying gives the footer kind 1; gained is the level-up effect's count (a level change's
   // kind; -1 for a level set by an effect, which shows no level-up effect).
-  show_dp_t* push_show_dp(std::int32_t dp) { return push(std::make_unique<show_dp_t>(dp)); }
+  show_dp_t* push_show_dp(std::int32_t dp) { return push(new_show_dp(dp)); }
   show_valet_turn_t* push_show_valet_turn(std::int32_t valet, std::int32_t gauge, std::int32_t second);
   show_levelup_t* push_show_levelup(const unit::unit_t& unit, std::int32_t level, double hp, double max_hp, bool dying,
                                     bool first, std::int32_t gained);
@@ -176,13 +177,13 @@ class action_t : public busiable_t {
   begin_hug_so* push_begin_hug(gameid::UNIT_ID unit, gameid::UNIT_ID partner, bool flag);
   end_hug_so* push_end_hug(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction);
   hide_marker_t* push_hide_marker(gameid::UNIT_ID unit, std::weak_ptr<void> marker);
-  update_marker_t* push_update_marker(std::int32_t mode) { return push(std::make_unique<update_marker_t>(mode)); }
+  update_marker_t* push_update_marker(std::int32_t mode) { return push(new_update_marker(mode)); }
   ignite_actor_t* push_ignite_actor(gameid::UNIT_ID unit, bool lit, bool with_sound);
   erase_actors_t* push_erase_actors(std::vector<gameid::UNIT_ID>&& units);
   // One unit; the handle is copied; late: kind 4, else kind 3.
   erase_actors_t* push_erase_actors2(gameid::UNIT_ID unit, const std::shared_ptr<void>& held, bool late,
                                      std::int32_t effect);
-  hide_actor_t* push_hide_actor(gameid::UNIT_ID unit) { return push(std::make_unique<hide_actor_t>(unit)); }
+  hide_actor_t* push_hide_actor(gameid::UNIT_ID unit) { return push(new_hide_actor(unit)); }
   dash_actor_t* push_dash_actor(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction, bool camera);
   shows_so<3>* push_shows3(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
   hides_so<5>* push_hides5(const std::vector<actor_entry_t>& actors, bool a);
@@ -204,7 +205,6 @@ class action_t : public busiable_t {
                               std::shared_ptr<void> held);
 
  private:
-  static std::uint64_t current_serial();
   // Appends and returns the sub-order; when the append throws, the sub-order goes with the unique
   // pointer and the list is unchanged.
   template <class T>

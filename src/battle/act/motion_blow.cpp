@@ -87,7 +87,8 @@ void blow_t::apply(const node_pair_t& at, run_context_t& context, action_t& acti
   // delay and the crash sound when it has one. The direction carries on to the next segment.
   const auto blow = [&](const pre_subject_t& part, const pre_unit_t& unit, double delay, int& direction) {
     std::shared_ptr<driver::node_t> from = at.main;
-    if (delay > DBL_EPSILON) from = push(push(from, ui.wait_time(delay)), ui.play_se("sb005", 1.0));
+    if (delay > DBL_EPSILON)
+      from = push(push(from, ui.wait_time(delay)), ui.play_se_text(basic_string_t<char>::from_cstr("sb005"), 1.0f));
     const horizontal_t<int> start = corner_of(unit.cells_before);
     const horizontal_t<int> end = corner_of(unit.cells_after);
     if (start != end) direction = stratum::dir_from_delta({end.x - start.x, end.y - start.y});

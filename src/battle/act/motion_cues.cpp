@@ -37,7 +37,7 @@ void se_t::apply(const node_pair_t& at, run_context_t& context, action_t& action
       check_strong && std::any_of(action.subjects.begin(), action.subjects.end(),
                                   [](const subject_t* s) { return s->hit == 3 || (s->defended & 0xFF) != 0; });
   if (!strong) {
-    push(at.parallel, ui.play_se(name.str(), volume));
+    push(at.parallel, ui.play_se_text(name, volume));
     return;
   }
   // A strong hit by the player's side sounds otherwise than one by an enemy.

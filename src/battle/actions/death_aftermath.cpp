@@ -98,7 +98,7 @@ void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_
   for (const std::shared_ptr<unit::unit_t>& swept : swept_units(*battle)) {
     act::subject_t& subject = subject_in(action, *swept);
     subject.fate = unset_fate;
-    action.push_owned(std::make_unique<act::dead_to_hide_like_so>(swept->id(), swept->record_id(), true, false));
+    action.push_owned(act::new_dead_to_hide_like_so(swept->id(), swept->record_id(), true, false));
     if (defeat) defeat(action, subject, subject.fate, subject.reason, acting, *swept, false);
     drop_carried(*swept, drops);
   }

@@ -80,9 +80,9 @@ bool forget_map_t::global_before_compute(target_list& /*targets*/) {
   });
 
   if (!marked.empty()) {
-    order->push_owned(std::make_unique<act::reset_marker_t>(std::move(marked), general.combined()));
+    order->push_owned(act::new_reset_marker(std::move(marked), general.combined()));
   } else {
-    order->push_owned(std::make_unique<act::update_detect_so>(general.combined()));
+    order->push_owned(act::new_update_detect_so(general.combined()));
   }
   for (const gameid::UNIT_ID id : hidden_again) order->push_ignite_actor(id, false, false);
 

@@ -198,7 +198,7 @@ std::shared_ptr<unit::unit_t> apply_call(act::subject_t& subject, act::action_t&
   frame.log_named(call_message);
   if (largest >= 2) {
     const float v = shake_strength(largest);
-    action.push_owned(std::make_unique<act::shake_so>(v, v, true, 0.0f));
+    action.push_owned(act::new_shake_so(v, v, true, 0.0f));
     action.push_sound_sc165(1.0f, true);
   }
   return frame.first();
@@ -245,7 +245,7 @@ std::shared_ptr<unit::unit_t> apply_split(act::subject_t& subject, act::action_t
   frame.log_named(split_message);
   if (size > 1) {
     const float v = shake_strength(size);
-    action.push_owned(std::make_unique<act::shake_so>(v, v, true, 0.0f));
+    action.push_owned(act::new_shake_so(v, v, true, 0.0f));
   }
   const std::int32_t sound = spec.source ? spec.source.at<std::int32_t>(20) : 0;
   if (sound != 0) {

@@ -61,7 +61,7 @@ unit_map_t::const_iterator find_next_flagged_unit(const unit_map_t& units) {
 
 unit_map_t::const_iterator find_object_in_area(const unit_map_t& units, const stratum::cell_rect_t& area) {
   return std::find_if(units.begin(), units.end(), [&](const auto& entry) {
-    return entry.second && entry.second->record_flag_2() && in_area(entry.second, area);
+    return entry.second && neutral_kind(*entry.second) && in_area(entry.second, area);
   });
 }
 

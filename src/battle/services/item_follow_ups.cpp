@@ -1,6 +1,6 @@
 #include "battle/services/item_follow_ups.h"
 
-#include "battle/act/suborders.h"
+#include "battle/act/suborder_makers.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/lower.h"
@@ -14,7 +14,7 @@ constexpr std::int32_t exchanged_message = 134;
 void log_at_hit(std::int32_t message_id, std::initializer_list<const data::item_t*> items,
                 act::action_t::suborder_list& out) {
   std::string text = item_message(message_id, items);
-  if (!text.empty()) out.push_back(std::make_unique<act::show_log_t<4>>(std::move(text), action_serial()));
+  if (!text.empty()) out.push_back(act::new_show_log_4(std::move(text)));
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void identification_follow_up(system_t& battle, const data::item_t& item, act::a
     auto* lying = dynamic_cast<unit::litem_t*>(entry.lower.get());
     if (lying == nullptr || lying->item.id() != item.id() || lying->item.is_identified()) continue;
     lying->item.set_identified(true);
-    out.push_back(std::make_unique<act::footer_so>(lying->id(), lying->full_name()));
+    out.push_back(act::new_footer_so(lying->id(), lying->full_name()));
   }
 }
 
