@@ -20,11 +20,12 @@ D3DCOLOR without_alpha(D3DCOLOR colour) { return colour & 0xFFFFFFu; }
 // The colour's alpha byte as a 0..1 float.
 float alpha_of(D3DCOLOR colour) { return static_cast<float>(colour >> 24) / 255.0f; }
 
-// A 0..1 value as a byte: 255 from 1 up, 0 from 0 down, else rounded.
+// A 0..1 value as a byte: 255 from 1 up, 0 from 0 down, else 255·value + 0.5 truncated (in float, so a
+// product just below a half rounds up with the added half).
 D3DCOLOR to_byte(float value) {
   if (value >= 1.0f) return 255;
   if (value <= 0.0f) return 0;
-  return static_cast<D3DCOLOR>(std::lround(255.0f * value));
+  return static_cast<D3DCOLOR>(255.0f * value + 0.5f);
 }
 
 D3DCOLOR pack_bytes(float r, float g, float b, float a) {

@@ -379,4 +379,17 @@ TEST_F(ToolkitEnv, ArrowStreaksFlyBackAlongTheAxisAndRingsHaveFortyTwoVertices) 
   EXPECT_DOUBLE_EQ(ring->life, 0.225);
 }
 
+TEST_F(ToolkitEnv, ArrowTrailColoursAddHalfAndTruncateInFloat) {
+  // 255 × this red is the float just below 0.5; adding 0.5 in float rounds it up to 1.
+  const float rgba[4] = {0x1.0101p-9f, 0.0f, 1.0f, 1.0f};
+  ASSERT_LT(255.0f * rgba[0], 0.5f);
+  CPrimitive* streak = SpawnArrowStreak({0, 0, 0}, {0, 1, 0}, rgba, 1.0f, 1.0f);
+  ASSERT_NE(streak, nullptr);
+  EXPECT_EQ((streak->base.colour >> 16) & 0xFF, 1u);
+  CEffectModel* ring = SpawnArrowRing({0, 0, 0}, {0, 0, 1}, rgba, 2.0f);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ((ring->base.inner_colour >> 16) & 0xFF, 1u);
+  EXPECT_EQ(ring->base.inner_colour & 0xFF, 255u);
+}
+
 }  // namespace
