@@ -60,7 +60,7 @@ std::shared_ptr<void> open_balloon(std::unique_ptr<info_table_t> table, POINT pl
   CBalloon* balloon = CBalloon::Create(place.x, place.y, raw->width + 2 * raw->margin,
                                        raw->total_height + 2 * raw->margin, &owner_callback, raw, kInfoBalloonFlags);
   if (balloon == nullptr) return {};
-  table.release();  // the balloon's destructor deletes it through the callback
+  static_cast<void>(table.release());  // the balloon's destructor deletes it through the callback
   return own_balloon(balloon);
 }
 

@@ -21,17 +21,17 @@
 namespace sorvane::camp {
 namespace {
 
-constexpr std::int32_t no_record = INT_MAX;
+constexpr std::int32_t kNoRecord = INT_MAX;
 // The byte offset of a skill record's effect block: flags byte and first word, selector, then the
 // rate, additive and factor floats at 20, 24 and 28.
-constexpr std::size_t effect_block = 32;
-constexpr std::size_t insertion_run = 32;
+constexpr std::size_t kEffectBlock = 32;
+constexpr std::size_t kInsertionRun = 32;
 
 int sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 int sign_of(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
-std::int32_t kind_of(const item_t& item) { return item.record() ? item.record().kind() : no_record; }
-std::int32_t row_of(const item_t& item) { return item.record() ? item.record().row() : no_record; }
+std::int32_t kind_of(const item_t& item) { return item.record() ? item.record().kind() : kNoRecord; }
+std::int32_t row_of(const item_t& item) { return item.record() ? item.record().row() : kNoRecord; }
 std::uint32_t category_of(const item_t& item) { return item.record().at<std::uint32_t>(24); }
 std::int32_t family_of(const item_t& item) { return item.record().at<std::int32_t>(8); }
 
@@ -45,10 +45,10 @@ long long holder_key(const item_t& item, bool known, std::int32_t player) {
 
 data::skill_record_t skill_of(const item_t& item) { return data::find_skill_record_by_id(item.id()); }
 std::int32_t effect_word(const data::skill_record_t& skill, std::size_t offset) {
-  return skill.at<std::int32_t>(effect_block + offset);
+  return skill.at<std::int32_t>(kEffectBlock + offset);
 }
 float effect_float(const data::skill_record_t& skill, std::size_t offset) {
-  return skill.at<float>(effect_block + offset);
+  return skill.at<float>(kEffectBlock + offset);
 }
 
 double stat_total(const item_t& item, const status_block_t& status) {
@@ -102,12 +102,12 @@ void merge_runs(Iterator first, Iterator middle, Iterator last, Buffer& buffer, 
 template <class Iterator, class Less>
 void merge_sort(Iterator first, Iterator last, const Less& less) {
   const auto n = static_cast<std::size_t>(last - first);
-  for (std::size_t start = 0; start < n; start += insertion_run)
+  for (std::size_t start = 0; start < n; start += kInsertionRun)
     insertion_sort(first + static_cast<std::ptrdiff_t>(start),
-                   first + static_cast<std::ptrdiff_t>(std::min(n, start + insertion_run)), less);
+                   first + static_cast<std::ptrdiff_t>(std::min(n, start + kInsertionRun)), less);
   std::vector<typename std::iterator_traits<Iterator>::value_type> buffer;
   buffer.reserve((n + 1) / 2);
-  for (std::size_t width = insertion_run; width < n; width *= 2) {
+  for (std::size_t width = kInsertionRun; width < n; width *= 2) {
     for (std::size_t start = 0; start + width < n; start += 2 * width) {
       const auto begin = first + static_cast<std::ptrdiff_t>(start);
       merge_runs(begin, begin + static_cast<std::ptrdiff_t>(width),
@@ -134,7 +134,7 @@ int holder_key_compare(const item_t& a, const item_t& b, bool a_identified, bool
 }
 
 double attack_value(const data::skill_record_t& skill, const status_block_t& status) {
-  const std::uint8_t flags = skill.at<std::uint8_t>(effect_block);
+  const std::uint8_t flags = skill.at<std::uint8_t>(kEffectBlock);
   double base = effect_float(skill, 24);
   if ((flags & 0x10) != 0) {
   } else if ((flags & 0x04) != 0) {
@@ -273,7 +273,7 @@ item_iterator_t gather_and_sort(data::item_list_t& list, const std::function<boo
 
 void sort_goods_by_row(std::vector<data::unit_record_t>::iterator first,
                        std::vector<data::unit_record_t>::iterator last) {
-  const auto row = [](const data::unit_record_t& r) { return r ? r.row() : no_record; };
+  const auto row = [](const data::unit_record_t& r) { return r ? r.row() : kNoRecord; };
   std::sort(first, last,
             [&row](const data::unit_record_t& a, const data::unit_record_t& b) { return row(a) < row(b); });
 }
