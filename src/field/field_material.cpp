@@ -225,12 +225,18 @@ std::vector<std::string> AnimationFrameNames(const std::string& file_name, int c
   while (digits < stem.size() && std::isdigit(static_cast<unsigned char>(stem[stem.size() - 1 - digits]))) ++digits;
   if (digits == stem.size()) digits = 0;  // digits alone are a name, not a frame number
   const std::string prefix = stem.substr(0, stem.size() - digits);
-  const long start = digits > 0 ? std::stol(stem.substr(stem.size() - digits)) : 0;
+  // The frame number is counted in its own digits, so a run of digits longer than any integer holds
+  // still counts on (the width kept, growing by a digit where it carries over).
+  std::string number = digits > 0 ? stem.substr(stem.size() - digits) : std::string("0");
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
-    std::string number = std::to_string(start + i);
-    if (number.size() < digits) number.insert(0, digits - number.size(), '0');
     names.push_back(prefix + number + extension);
+    std::size_t at = number.size();
+    while (at > 0 && number[at - 1] == '9') number[--at] = '0';
+    if (at == 0)
+      number.insert(0, 1, '1');
+    else
+      ++number[at - 1];
   }
   return names;
 }

@@ -232,6 +232,9 @@ TEST(AnimationFrameNames, CountFromTheTrailingDigitsInTheirWidth) {
       {"fire8.dds", 3, {"fire8.dds", "fire9.dds", "fire10.dds"}},
       {"42.png", 2, {"420.png", "421.png"}},  // digits alone are the name
       {"glow", 2, {"glow0", "glow1"}},
+      {"t099.png", 2, {"t099.png", "t100.png"}},
+      // More digits than any integer holds: counted on, not refused and not a crash.
+      {"x99999999999999999999.png", 2, {"x99999999999999999999.png", "x100000000000000000000.png"}},
   };
   for (const case_t& c : cases) EXPECT_EQ(AnimationFrameNames(c.name, c.count), c.frames) << c.name;
 }
