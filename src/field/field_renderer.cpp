@@ -471,9 +471,10 @@ void field_draw_t::Run(D3DTexture* target, field_state_keeper_t& kept) {
 }  // namespace
 
 std::uint32_t UnitToByte(float value) {
-  // Of a value clamped to 0..1, rounding half up is rounding half away from zero; NaN is no light.
+  // The half is added in float, so a product just below a half that the sum rounds up to 1 gives 1;
+  // NaN is no light.
   if (std::isnan(value)) return 0;
-  return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+  return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 field_target_sizes_t FieldTargetSizes(UINT screen_width, UINT screen_height, int field_reduce, int reflect_level) {

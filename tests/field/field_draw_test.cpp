@@ -78,6 +78,11 @@ TEST(GlareCopiesTest, FourDirectionsSmearAlongTheDiagonalsOneGrowsAboutTheCentre
   EXPECT_TRUE(GlareCopies(rect, 1280, 720, 4, 0, 0.1f, 0.3f).empty());
   // An intensity beyond 1 per copy stays white.
   EXPECT_EQ(GlareCopies(rect, 1280, 720, 1, 1, 0.1f, 5.0f)[0].colour, 0xFFFFFFFFu);
+  // The grey adds its half in float: 255 times this intensity is the float just below 0.5, and the
+  // sum rounds up to 1.
+  const float just_below_half = 0x1.0101p-9f;
+  ASSERT_LT(255.0f * just_below_half, 0.5f);
+  EXPECT_EQ(GlareCopies(rect, 1280, 720, 1, 1, 0.1f, just_below_half)[0].colour, 0xFF010101u);
   // Counts past what the 8-bit copies can add are cut, however the definition got them; NaN is dark.
   constexpr int most = CFieldExtend::kMaxGlareCount;
   EXPECT_EQ(GlareCopies(rect, 1280, 720, 4, 2147483647, 0.1f, 0.3f).size(), std::size_t{4 * most});
