@@ -284,10 +284,11 @@ void CEffTest::Update(double dt) {
 bool CEffTest::GroundDirectionToCursor(D3DXVECTOR3* out) const {
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device || !character_) return false;
-  double vx = 0;
-  double vy = 0;
+  // The cursor and the projected character are compared in the back buffer's pixels, where the
+  // viewport lies: the client pixel scaled to the back buffer.
   const POINT p = In().pointer;
-  ClientToVirtual(p.x, p.y, &vx, &vy);
+  const double vx = ScreenWidth > 0 ? p.x * static_cast<double>(app->back_buffer_width) / ScreenWidth : p.x;
+  const double vy = ScreenHeight > 0 ? p.y * static_cast<double>(app->back_buffer_height) / ScreenHeight : p.y;
   D3DMATRIX view{};
   D3DMATRIX projection{};
   D3DVIEWPORT9 viewport{};

@@ -8,7 +8,9 @@
 #include "adv/layers/layer_list.h"
 #include "adv/variables/script_variables.h"
 #include "app/shell/process.h"
+#include "app/shell/screen_geometry.h"
 #include "core/log.h"
+#include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
 #include "field/camera_object.h"
 #include "field/effect_test.h"
@@ -244,6 +246,40 @@ TEST_F(EffTestScene, AStillCharacterStandsWhileShiftAndZAreHeldWithNoActionChose
   Feed(InputEventKind::KeyDown, DIK_Z);
   Frame();
   EXPECT_EQ(hero->motion_name().rfind("STAND", 0), 0u) << hero->motion_name();
+}
+
+TEST_F(EffTestScene, HoldingTheLeftButtonWalksTowardTheCursorOnALetterBoxedScreen) {
+  // The client is the back buffer (64 × 64); the game's rectangle is letter-boxed inside it, so the
+  // client pixels and the 1280 × 720 screen's differ in scale and origin.
+  SetClientSize(64, 64);
+  ASSERT_NE(GameRect.top, 0);
+  ASSERT_TRUE(StartEffectTest("yard", "hero"));
+  BringProcessToTop("EffTest");
+  CurrentEffectTest()->Draw();  // the field's camera, projection and viewport
+  D3DApplication* app = D3DApplication::Instance();
+  D3DMATRIX view{}, projection{};
+  D3DVIEWPORT9 viewport{};
+  app->device->GetTransform(D3DTS_VIEW, &view);
+  app->device->GetTransform(D3DTS_PROJECTION, &projection);
+  app->device->GetViewport(&viewport);
+  const D3DXVECTOR3 start = FindObjectById(kEffTestPlayerId)->position;
+  const D3DXMATRIX view_projection = D3DXMATRIX(view) * D3DXMATRIX(projection);
+  D3DXVECTOR3 screen;
+  D3DXVec3TransformCoord(&screen, &start, &view_projection);
+  const int x = static_cast<int>(viewport.X + (screen.x + 1.0f) * 0.5f * viewport.Width);
+  const int y = static_cast<int>(viewport.Y + (1.0f - screen.y) * 0.5f * viewport.Height);
+  // The cursor straight to the right of the character: it walks right (+x under a camera at yaw 0),
+  // not off toward or away from the camera.
+  Feed(InputEventKind::MouseMove, 0, x + 12, y);
+  Frame();
+  Feed(InputEventKind::MouseButtonDown, 0, x + 12, y);
+  for (int i = 0; i < 4; ++i) Frame();
+  Feed(InputEventKind::MouseButtonUp, 0, x + 12, y);
+  Frame();
+  const D3DXVECTOR3 end = FindObjectById(kEffTestPlayerId)->position;
+  SetClientSize(1280, 720);
+  EXPECT_GT(end.x - start.x, 0.5f);
+  EXPECT_LT(std::fabs(end.z - start.z), 0.2f * (end.x - start.x));
 }
 
 TEST_F(EffTestScene, EachWheelNotchOfAPollZoomsByFive) {
