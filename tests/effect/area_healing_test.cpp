@@ -80,15 +80,16 @@ TEST_F(AreaHealing, AFrameFromPointFourToPointSixGathersBurstsAndPulsesAtOnce) {
   delete plain;
 }
 
-TEST_F(AreaHealing, TheOpacityDimsTheCrossesOnlyAndStopsAt255) {
+TEST_F(AreaHealing, TheOpacityDimsTheCrossesOnlyAndStopsAt0And255) {
   struct row_t {
-    std::uint32_t opacity;
-    std::uint32_t kept;
+    std::uint32_t opacity;  // the word, a signed number
+    int kept;
   };
-  for (const row_t& r : {row_t{0, 0}, {1000, 255}, {128, 128}}) {
+  // A negative opacity hides the crosses as 0 does.
+  for (const row_t& r : {row_t{0, 0}, {1000, 255}, {128, 128}, {0xFFFFFFFFu, 0}, {0x80000000u, 0}}) {
     efEffect::CAreaHealing* heal = Make();
     heal->SetParam3(r.opacity);
-    EXPECT_EQ(heal->opacity, r.kept);
+    EXPECT_EQ(heal->opacity, r.kept) << r.opacity;
     heal->time = 0.1;
     heal->Update(0.1);
     for (const CBillboard* b : Crosses()) {

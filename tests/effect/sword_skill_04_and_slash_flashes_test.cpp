@@ -1,6 +1,7 @@
 // Sword skill 04 (six rings and no seventh however long the frames, the pillar and glows outliving it,
-// the foot smoke per 0.01 s) and the slash flashes (the stroke's direction in the plane facing the
-// camera, vertical at 72°, and taken across +z, never NaN, when the camera looks straight down).
+// a ring without a mesh kept bare, the foot smoke per 0.01 s) and the slash flashes (the stroke's
+// direction in the plane facing the camera, vertical at 72°, and taken across +z, never NaN, when the
+// camera looks straight down).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +56,26 @@ TEST_F(SwordSkill04AndSlashFlashes, LongFramesMakeSixRingsNeverASeventhAndThePil
   EXPECT_EQ(skill->rings, 6u);
   EXPECT_EQ(Rings(), 6u);
   EXPECT_LT(skill->time, 1.0);
+  delete skill;
+}
+
+TEST_F(SwordSkill04AndSlashFlashes, ARingWhoseMeshCannotBeBuiltStaysBareForItsLife) {
+  auto* skill = new efEffect::CSwordSkill04(kPillarAt, 2.0f);
+  EXPECT_TRUE(Step(*skill, 0.0));
+  D3DApplication* app = D3DApplication::Instance();
+  IDirect3DDevice9* device = app->device;
+  app->device = nullptr;  // no mesh buffer can be made
+  const bool running = Step(*skill, 0.1);
+  app->device = device;
+  EXPECT_TRUE(running);
+  EXPECT_EQ(skill->rings, 1u);
+  ASSERT_EQ(Rings(), 1u);
+  for (CEffectModel* ring : Registered<CEffectModel>()) {
+    EXPECT_EQ(ring->model.index_count(), 0u);
+    EXPECT_EQ(ring->texture, nullptr);
+    EXPECT_FALSE(ring->tracks[kModelScale].set() || ring->tracks[kModelAngle].set() || ring->tracks[kModelAlpha].set());
+    EXPECT_EQ(ring->outer_colour, 0x78C85032u);  // its colours as described
+  }
   delete skill;
 }
 

@@ -41,7 +41,8 @@ void gathering_cross(const efEffect::CAreaHealing& h) {
   move_to(cross, D3DXVECTOR3(q.x, q.y + h.height / 2.0f + rise * h.height / 2.0f, q.z), ease_square);
   const float to = a0 + turn * (back ? -1.0f : 1.0f);
   cross->SetTrack(kTrackAngle, tween_float, ease_linear, &to, 1);
-  const float peak = std::floor(static_cast<float>((m % 127u + 128u) * h.opacity) / 255.0f) / 255.0f;
+  const float peak =
+      std::floor(static_cast<float>((m % 127u + 128u) * static_cast<std::uint32_t>(h.opacity)) / 255.0f) / 255.0f;
   cross->SetTrack(kTrackAlpha, tween_float, ease_abs_sin10, &peak, 1);
   finish(cross, "cross_00");
 }
@@ -76,7 +77,7 @@ void CAreaHealing::SetPosition(const D3DXVECTOR3* at) {
   if (at) position = *at;
 }
 
-void CAreaHealing::SetParam3(std::uint32_t value) { opacity = std::min(value, 255u); }
+void CAreaHealing::SetParam3(std::uint32_t value) { opacity = std::clamp(static_cast<std::int32_t>(value), 0, 255); }
 
 bool CAreaHealing::Update(double dt) {
   const double before = time - dt;

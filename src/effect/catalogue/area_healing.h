@@ -19,7 +19,7 @@ class CAreaHealing : public CEffect {
                std::uint32_t unused3, float burst_size, float radius, float height);
   ~CAreaHealing() override;
   void SetPosition(const D3DXVECTOR3* position) override;
-  // The crosses' opacity, 0 to 255 (a larger word is 255).
+  // The crosses' opacity: the word as a signed number, 0 to 255 (below 0 is 0, above 255 is 255).
   void SetParam3(std::uint32_t value) override;
   bool Update(double dt) override;
 
@@ -32,7 +32,7 @@ class CAreaHealing : public CEffect {
   float height;
   float size_factor;
   std::uint32_t colour = 0x6464C8u;
-  std::uint32_t opacity = 200;
+  int opacity = 200;
   bool sound = true;
   double pulse_clock = 0.0;
   int pulses = 6;

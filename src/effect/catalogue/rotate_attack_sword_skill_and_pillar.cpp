@@ -162,19 +162,21 @@ void spawn_ground_flashes(const D3DXVECTOR3& at, D3DCOLOR colour, float size, do
 
 CEffectModel* spawn_ring_column(const D3DXVECTOR3& at, float size, D3DCOLOR colour, bool depth_test) {
   const float phi = random_angle();
-  ring_model_t r;
-  r.desc.position = at;
-  r.desc.scale = D3DXVECTOR3(0.3f * size, 1.2f * size, 0.3f * size);
-  r.desc.angle = phi;
-  r.desc.inner_colour = r.desc.outer_colour = colour;
-  r.desc.rect = BillboardRect{0.0f, 0.0f, 2.0f, 1.0f};
-  r.life = 0.4;
-  r.segments = 12;
-  r.inner_radius = 1.5f;
-  r.outer_radius = 1.0f;
-  r.texture = "effect09";
-  CEffectModel* column = make_ring_model(r);
+  EffectModelDesc desc;
+  desc.position = at;
+  desc.scale = D3DXVECTOR3(0.3f * size, 1.2f * size, 0.3f * size);
+  desc.angle = phi;
+  desc.inner_colour = desc.outer_colour = colour;
+  desc.rect = BillboardRect{0.0f, 0.0f, 2.0f, 1.0f};
+  auto* column = new (std::nothrow) CEffectModel(desc, 5, 0.4);
   if (!column) return nullptr;
+  // One whose mesh cannot be built stays its 0.4 s with nothing more set: it draws nothing.
+  if (!column->model.BuildRing(12, 1.5f, 1.0f)) return column;
+  D3DTexture* picture = nullptr;
+  if (LoadEffectTexture(&picture, "effect09")) {
+    column->SetTexture(picture);
+    picture->Release();
+  }
   set_ring_alphas(*column, 0, colour >> 24);
   const D3DXVECTOR3 wide(size, 0.3f * size, size);
   column->SetTrack(kModelScale, tween_vec3, ease_linear, wide, 3);

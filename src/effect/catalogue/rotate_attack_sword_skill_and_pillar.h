@@ -88,7 +88,8 @@ void spawn_pillar_volts(const D3DXVECTOR3& at, float offset, float width, double
                         const char* texture);
 // Two "circle_11" flashes (the second `second_delay` later) and a white "circle_04" of twice their size.
 void spawn_ground_flashes(const D3DXVECTOR3& at, D3DCOLOR colour, float size, double second_delay);
-// A widening "effect09" ring column of 0.4 s: from (0.3, 1.2, 0.3) to (1, 0.3, 1) of the size.
+// A widening "effect09" ring column of 0.4 s: from (0.3, 1.2, 0.3) to (1, 0.3, 1) of the size. One
+// whose mesh cannot be built is kept bare for its life (untextured, no tracks); null when not made.
 CEffectModel* spawn_ring_column(const D3DXVECTOR3& at, float size, D3DCOLOR colour, bool depth_test);
 // A volt from the start over the middle to the end, rebuilt every 0.03 s, with pinched ends; its
 // segments from its length and width, its jitter given (0: length·width/10). Null when not made.
