@@ -322,15 +322,15 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 69: {
-      SpawnEffect69(c.position, c.target, c.scale, c.value2 != 0, word_float(c.value));
+      SpawnEffect69(c.position, c.target, c.scale, word_float(c.value2) != 0.0f, word_float(c.value));
       return nullptr;
     }
     case 70: {
-      SpawnEffect70(c.position, c.target, c.scale, c.value2 != 0, word_float(c.value));
+      SpawnEffect70(c.position, c.target, c.scale, word_float(c.value2) != 0.0f, word_float(c.value));
       return nullptr;
     }
     case 71: {
-      SpawnEffect71(c.position, c.target, c.scale, c.value2 != 0, word_float(c.value));
+      SpawnEffect71(c.position, c.target, c.scale, word_float(c.value2) != 0.0f, word_float(c.value));
       return nullptr;
     }
     case 72: {

@@ -143,4 +143,18 @@ TEST_F(AriaGatheringLight, ADurationThatIsNotANumberCountsZeroWithALine) {
   delete aria;
 }
 
+TEST_F(AriaGatheringLight, OnlyASecondWordOfZeroGivesTheDefaultDuration) {
+  // Minus zero is a word of its own: a chant of no time that ends in its first update; a word that is
+  // not a number counts zero with a line rather than falling back to the default.
+  texture_test::LogRecorder log;
+  for (const std::uint32_t word : {0x80000000u, std::bit_cast<std::uint32_t>(std::nanf(""))}) {
+    auto* aria = dynamic_cast<efEffect::CAria*>(Play(129, kCaster, 1.0f, std::bit_cast<std::uint32_t>(2.0f), word));
+    ASSERT_NE(aria, nullptr) << word;
+    EXPECT_EQ(aria->duration, 0.0) << word;
+    EXPECT_FALSE(aria->Update(0.0)) << word;
+    delete aria;
+  }
+  EXPECT_TRUE(log.Contains("effect 129: a duration"));
+}
+
 }  // namespace

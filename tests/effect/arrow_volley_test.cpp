@@ -189,6 +189,36 @@ TEST_F(ArrowVolley, ABlueBoltHasNoMeshAndNoHeadGlowButThrowsHeadSparks) {
   EXPECT_EQ(stars, 4u);
 }
 
+TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZero) {
+  // Minus zero is zero, so the shot and its flash are yellow; a word that is not a number is not zero.
+  struct row_t {
+    int id;
+    std::uint32_t word;
+    bool blue;
+  };
+  for (const row_t& r : {row_t{69, 0x80000000u, false},
+                         {69, 0x7FC00000u, true},
+                         {69, 0u, false},
+                         {70, 0x80000000u, false},
+                         {70, std::bit_cast<std::uint32_t>(2.0f), true}}) {
+    EffectCommand c;
+    c.id = r.id;
+    c.position = kBow;
+    c.target = kMark;
+    c.value = std::bit_cast<std::uint32_t>(0.5f);
+    c.value2 = r.word;
+    CreateEffectFromCommand(c);
+    efEffect::CArrow* arrow = Shot();
+    ASSERT_NE(arrow, nullptr) << r.id << " " << r.word;
+    if (r.id == 69) EXPECT_EQ(arrow->blue, r.blue) << r.word;
+    std::size_t stars = 0;
+    for (const CBillboard* b : Held(5))
+      if (!dynamic_cast<const CPrimitive*>(b)) stars += b->base.colour == (r.blue ? 0x646464C8u : 0x64C86432u);
+    EXPECT_EQ(stars, 4u) << r.id << " " << r.word;
+    ClearAllEffects();
+  }
+}
+
 TEST_F(ArrowVolley, TheArrowMeshIsDrawnUnlitAndTheHeadGlowOverEverythingEachStateRestored) {
   WriteArrowMesh();
   SpawnEffect71(kBow, kMark, 0.5f, false, 1.0f);

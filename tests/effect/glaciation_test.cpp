@@ -166,6 +166,35 @@ TEST_F(Glaciation, Id487PlantsThreeLoneSpikesTheMiddleOneLarger) {
   EXPECT_FALSE(IsSoundCueFree("ef095"));
 }
 
+TEST_F(Glaciation, ALoneSpikeDrawsItsSwirlAndSparkleLivesInDoublePrecision) {
+  namespace rnd = sorvane::Xorshift;
+  const rnd::xorshift_t<128> before = rnd::shared_state();
+  ASSERT_NE(SpawnIceSpike(kGlaciationBase, 0.5f), nullptr);
+  // The stream again: the crystal's side count and its frost take three words; each swirl pair a life,
+  // a size and three words per swirl (angle, spin sense, spin rate); the two small glows a height
+  // each; the sparkle a height and a size before its life.
+  const auto skip = [](int words) {
+    for (int i = 0; i < words; ++i) rnd::shared_next();
+  };
+  rnd::shared_state() = before;
+  skip(3);
+  const double first = 0.7 + 0.2 * rnd::shared_uniform_double(0.0, 1.0);
+  skip(7);
+  const double second = 0.7 + 0.2 * rnd::shared_uniform_double(0.0, 1.0);
+  skip(7 + 2 + 2);
+  const double sparkle = 1.5 + 0.7 * rnd::shared_uniform_double(0.0, 1.0);
+  const auto with_life = [](int layer, double life) {
+    std::size_t n = 0;
+    for (const CBillboard* b : Held(layer))
+      if (b->life == life) ++n;
+    return n;
+  };
+  EXPECT_EQ(Held(2).size(), 4u);
+  EXPECT_EQ(with_life(2, first), 2u);
+  EXPECT_EQ(with_life(2, second), 2u);
+  EXPECT_EQ(with_life(5, sparkle), 2u);  // the sparkle's cross and glow
+}
+
 TEST_F(Glaciation, ASpikeShattersIntoTrianglesAndWithAShardWordTwoSparklesToo) {
   for (int n : {0, 6}) {
     EffectModelDesc d;

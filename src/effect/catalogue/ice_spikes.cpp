@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/random/xorshift.h"
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/glaciation.h"
@@ -16,8 +17,18 @@ using namespace sorvane::effect::toolkit;
 
 namespace sorvane::effect::catalogue {
 
+namespace {
+
+// The spike's own draws of its swirls' and its sparkle's lives are made in double precision.
+double uniform_double() { return sorvane::Xorshift::shared_uniform_double(0.0, 1.0); }
+
+}  // namespace
+
 void spawn_spike_swirls(const D3DXVECTOR3& at, float swirl, double delay) {
-  const double life = 0.7 + 0.2 * u();
+  spawn_spike_swirls(at, swirl, delay, 0.7 + 0.2 * u());
+}
+
+void spawn_spike_swirls(const D3DXVECTOR3& at, float swirl, double delay, double life) {
   const float b = (0.8f + 0.4f * u()) * swirl;
   CPrimitive* wide = SpawnWindSwirl(at, 0xC8FFFFFFu, 0.4f * b, b, life, 2);
   CPrimitive* narrow = SpawnWindSwirl(at, 0xC8FFFFFFu, 0.2f * b, 0.7f * b, life, 2);
@@ -39,7 +50,7 @@ CEffectModel* spawn_ice_spike(const ice_spike_t& spike) {
     c.last_ring_alpha = 255;
   }
   CEffectModel* crystal = make_ice_crystal(c);
-  for (int k = 0; k < 2; ++k) spawn_spike_swirls(q, spike.swirl, delay);
+  for (int k = 0; k < 2; ++k) spawn_spike_swirls(q, spike.swirl, delay, 0.7 + 0.2 * uniform_double());
   spawn_cold_glow(q, 1.2f * spike.radius, 0x406464C8u, spike.life, delay);
   for (const D3DCOLOR colour : {0xA0643296u, 0xA03232C8u}) {
     const D3DXVECTOR3 at(q.x, q.y + u() * spike.height, q.z);
@@ -47,7 +58,7 @@ CEffectModel* spawn_ice_spike(const ice_spike_t& spike) {
   }
   const D3DXVECTOR3 at(q.x, q.y + u() * spike.height, q.z);
   const float size = (4.0f + 4.0f * u()) * spike.sparkle;
-  const double life = 1.5 + 0.7 * u();
+  const double life = 1.5 + 0.7 * uniform_double();
   SpawnHealSparkle(at, 0xFF6464C8u, size, 3.14159265f / 4.0f, life, delay);
   return crystal;
 }

@@ -49,6 +49,8 @@ struct ice_spike_t {
 // A pair of white wind swirls at the point, one growing from 0.4 to 1 and one from 0.2 to 0.7 of a
 // size of 0.8 to 1.2 times `swirl`, both of one life of 0.7 to 0.9 s, `delay` seconds late.
 void spawn_spike_swirls(const D3DXVECTOR3& at, float swirl, double delay);
+// The same pair with the life given.
+void spawn_spike_swirls(const D3DXVECTOR3& at, float swirl, double delay, double life);
 
 // The spike's crystal with its swirls and glows, or null when its mesh failed. A crystal whose life
 // is already over is made all the same and shatters on its first update.
