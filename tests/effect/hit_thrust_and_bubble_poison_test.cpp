@@ -114,6 +114,20 @@ TEST_F(HitThrust2, TheStabsThrustAlongTheFacingNormalisedWhileThePoisonTakesItAs
   }
 }
 
+TEST_F(HitThrust2, ARingModelTellsAMeshThatCannotBeBuiltFromOneThatWasMade) {
+  using sorvane::effect::catalogue::ring_outcome_t;
+  sorvane::effect::catalogue::ring_model_t ring;
+  ring.life = 0.3;
+  ring.segments = 0;  // a band of no segments cannot be built
+  ring_outcome_t outcome = ring_outcome_t::kMade;
+  EXPECT_EQ(sorvane::effect::catalogue::make_ring_model(ring, &outcome), nullptr);
+  EXPECT_EQ(outcome, ring_outcome_t::kNoMesh);
+  EXPECT_TRUE(Registered<CEffectModel>().empty()) << "the model was deleted";
+  ring.segments = 16;
+  EXPECT_NE(sorvane::effect::catalogue::make_ring_model(ring, &outcome), nullptr);
+  EXPECT_EQ(outcome, ring_outcome_t::kMade);
+}
+
 TEST_F(HitThrust2, TheFactoriesStabAlongTheFacingOrangeOrBlueAndPoisonInTheirColours) {
   Play(573, kStabPoint, 2.0f, 0, 0, 0, 1.5707964f);
   Play(574, kStabPoint, 1.0f);
