@@ -3,6 +3,8 @@
 // times larger and unrolled, however long its steps), and the spark spray, blind to the colour's alpha.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -115,10 +117,13 @@ TEST_F(CrushAndCriticalHit, TheDrawThrowsTwentyFourBallsAtTheRiseAndTwelveMoreAt
 TEST_F(CrushAndCriticalHit, TheMeshFadesFromOnePointNineFiveAndTheDrawAtTwoPointFourFiveLetsItGo) {
   efEffect::CCrush* rock = Rock();
   ASSERT_NE(rock, nullptr);
-  for (const auto& [at, alpha] : {std::pair{1.0, 255}, {1.95, 255}, {2.2, 127}, {2.449, 0}}) {
+  // The end is 0.15 + 1.5 + 0.8 in that order, 2.45 itself: the last time before it still draws.
+  const double just_before = std::nextafter(2.45, 0.0);
+  for (const auto& [at, alpha] : {std::pair{1.0, 255}, {1.95, 255}, {2.2, 127}, {2.449, 0}, {just_before, 0}}) {
     rock->time = at;
     EXPECT_EQ(rock->mesh_alpha(), alpha) << at;
     EXPECT_TRUE(rock->Draw()) << at;
+    EXPECT_TRUE(rock->Update(0.0)) << at;
   }
   rock->time = 2.45;
   EXPECT_FALSE(rock->Draw());

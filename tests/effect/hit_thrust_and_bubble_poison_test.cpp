@@ -96,6 +96,38 @@ TEST_F(HitThrust2, TheBubblePoisonMakesTenBubblesATickForASecondAndKeepsYUnturne
   delete poison;
 }
 
+TEST_F(HitThrust2, TheStabsThrustAlongTheFacingNormalisedWhileThePoisonTakesItAsItIs) {
+  for (const float a : {0.3f, 1.0f, 2.5f, 4.0f, 5.5f}) {
+    Play(574, kStabPoint, 1.0f, 0, 0, 0, a);
+    Play(577, kStabPoint, 1.0f, 0, 0, 0, a);
+    const D3DXVECTOR3 facing(std::sin(a), 0.0f, std::cos(a));
+    D3DXVECTOR3 unit;
+    D3DXVec3Normalize(&unit, &facing);
+    const efEffect::CHitThrust2* stab = Only<efEffect::CHitThrust2>();
+    const efEffect::CBubblePoison* poison = Only<efEffect::CBubblePoison>();
+    ASSERT_TRUE(stab && poison) << a;
+    EXPECT_EQ(stab->stab.direction.x, unit.x) << a;
+    EXPECT_EQ(stab->stab.direction.z, unit.z) << a;
+    EXPECT_EQ(poison->direction.x, facing.x) << a;
+    EXPECT_EQ(poison->direction.z, facing.z) << a;
+    ClearAllEffects();
+  }
+}
+
+TEST_F(HitThrust2, ARingModelTellsAMeshThatCannotBeBuiltFromOneThatWasMade) {
+  using sorvane::effect::catalogue::ring_outcome_t;
+  sorvane::effect::catalogue::ring_model_t ring;
+  ring.life = 0.3;
+  ring.segments = 0;  // a band of no segments cannot be built
+  ring_outcome_t outcome = ring_outcome_t::kMade;
+  EXPECT_EQ(sorvane::effect::catalogue::make_ring_model(ring, &outcome), nullptr);
+  EXPECT_EQ(outcome, ring_outcome_t::kNoMesh);
+  EXPECT_TRUE(Registered<CEffectModel>().empty()) << "the model was deleted";
+  ring.segments = 16;
+  EXPECT_NE(sorvane::effect::catalogue::make_ring_model(ring, &outcome), nullptr);
+  EXPECT_EQ(outcome, ring_outcome_t::kMade);
+}
+
 TEST_F(HitThrust2, TheFactoriesStabAlongTheFacingOrangeOrBlueAndPoisonInTheirColours) {
   Play(573, kStabPoint, 2.0f, 0, 0, 0, 1.5707964f);
   Play(574, kStabPoint, 1.0f);

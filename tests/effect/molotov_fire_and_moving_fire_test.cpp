@@ -145,6 +145,35 @@ TEST_F(MolotovFireAndMovingFire, TheMolotovIdsPlayTheirCuesAndTheBiggestLaysItsD
   for (const char* cue : {"ef063", "ef064", "ef704", "ef703"}) EXPECT_FALSE(IsSoundCueFree(cue)) << cue;
 }
 
+TEST_F(MolotovFireAndMovingFire, TheFireIdsTakeTheirSizesAsGivenWhateverTheScale) {
+  struct row_t {
+    int id;
+    float smoke, ring, flame, spread;
+    int count;
+    std::uint32_t smoke_colour, flame_colour;
+  };
+  const row_t rows[] = {{528, 2.0f, 0.0f, 0.4f, 6.0f, 8, 0xA0C85032u, 0xC8F0321Fu},
+                        {529, 3.0f, 3.0f, 0.45f, 9.0f, 13, 0xA0C85032u, 0xC8F0321Fu},
+                        {530, 4.0f, 4.0f, 0.5f, 12.0f, 18, 0xA0C85032u, 0xC8F0321Fu},
+                        {531, 2.0f, 0.0f, 0.4f, 6.0f, 8, 0x786464C8u, 0xC83232C8u},
+                        {532, 3.0f, 3.0f, 0.45f, 9.0f, 13, 0x786464C8u, 0xC83232C8u},
+                        {533, 4.0f, 4.0f, 0.5f, 12.0f, 18, 0x786464C8u, 0xC83232C8u}};
+  for (const row_t& r : rows) {
+    Play(r.id, kFireFoot, 7.0f);
+    const efEffect::CFire* fire = Only<efEffect::CFire>();
+    ASSERT_NE(fire, nullptr) << r.id;
+    EXPECT_EQ(fire->smoke_size, r.smoke) << r.id;
+    EXPECT_EQ(fire->ring_size, r.ring) << r.id;
+    EXPECT_EQ(fire->flame_size, r.flame) << r.id;
+    EXPECT_EQ(fire->flame_spread, r.spread) << r.id;
+    EXPECT_EQ(fire->flame_count, r.count) << r.id;
+    EXPECT_EQ(fire->smoke_colour, r.smoke_colour) << r.id;
+    EXPECT_EQ(fire->flame_colour, r.flame_colour) << r.id;
+    EXPECT_FALSE(fire->near_flag) << r.id;
+    ClearAllEffects();
+  }
+}
+
 TEST_F(MolotovFireAndMovingFire, TheMovingFireLaysItsSmokeAlongTheWayAndEndsAtTheTarget) {
   EXPECT_EQ(MoveFire(526, 0.1f), nullptr);
   efEffect::CMoveFire* move = Only<efEffect::CMoveFire>();

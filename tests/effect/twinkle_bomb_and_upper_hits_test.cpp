@@ -46,6 +46,16 @@ TEST_F(TwinkleBombAndUpperHits, ATwinkleBombOfLifePointFourBurstsTwentyMotesPass
   }
   EXPECT_DOUBLE_EQ(bomb->time, bursts[2]) << "the last burst comes in its final update";
   for (const CBillboard* mote : Held(5)) EXPECT_FALSE(mote->depth_test);
+  // Each mote lives six tenths of the bomb's life, that fraction too a single-precision constant.
+  std::size_t motes = 0;
+  std::size_t of_six_tenths = 0;
+  for (const CBillboard* b : Held(5))
+    if (b->life != 0.4) {
+      ++motes;
+      if (b->life == static_cast<double>(0.6f) * 0.4) ++of_six_tenths;
+    }
+  EXPECT_EQ(motes, 60u);
+  EXPECT_EQ(of_six_tenths, motes);
   delete bomb;
 }
 
@@ -121,6 +131,16 @@ TEST_F(TwinkleBombAndUpperHits, TheFullHitsOf587And637ClimbStraightUpBehindTheir
       EXPECT_LE(bomb->size, 3.0f + 1e-5f);
       EXPECT_GE(bomb->size, 1.4f - 1e-5f);
     }
+    ClearAllEffects();
+  }
+}
+
+TEST_F(TwinkleBombAndUpperHits, TheSmokeOfTheStraightHitsRisesByTheSizeDividedByThree) {
+  // 5 / 3 and 5 × (1 / 3) round to neighbouring floats.
+  for (int id : {587, 637}) {
+    Play(id, kTwinkleStruck, 5.0f);
+    ASSERT_EQ(Registered<efEffect::CSmoke>().size(), 1u) << id;
+    EXPECT_EQ(Registered<efEffect::CSmoke>().front()->position.y, kTwinkleStruck.y + 5.0f / 3.0f) << id;
     ClearAllEffects();
   }
 }

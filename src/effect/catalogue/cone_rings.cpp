@@ -45,8 +45,10 @@ bool thrust_cones(const thrust_t& s) {
     r.inner_radius = 0.1f;
     r.outer_radius = 1.4f;
     r.texture = "effect06";
-    CEffectModel* cone = make_ring_model(r);
-    if (!cone) return false;
+    ring_outcome_t outcome = ring_outcome_t::kMade;
+    CEffectModel* cone = make_ring_model(r, &outcome);
+    if (outcome == ring_outcome_t::kNoMesh) return false;
+    if (!cone) continue;
     const D3DXVECTOR3 wide(2.0f * s.width, 3.0f, 2.0f * s.width);
     cone->SetTrack(kModelScale, tween_vec3, ease_sqrt, wide, 3);
     const float turn = (j == 0 ? 1.0f : -1.0f) * u() * kPi / 4.0f;
@@ -72,8 +74,9 @@ bool thrust_ring(const thrust_t& s, float t) {
   r.inner_radius = 0.4f;
   r.outer_radius = 1.0f;
   r.texture = "effect06";
-  CEffectModel* ring = make_ring_model(r);
-  if (!ring) return false;
+  ring_outcome_t outcome = ring_outcome_t::kMade;
+  CEffectModel* ring = make_ring_model(r, &outcome);
+  if (!ring) return outcome != ring_outcome_t::kNoMesh;
   const float narrow = 2.0f * s.width * std::sqrt(1.0f - t);
   const D3DXVECTOR3 to(narrow, 2.0f, narrow);
   ring->SetTrack(kModelScale, tween_vec3, ease_sqrt, to, 3);
@@ -92,21 +95,24 @@ bool thrust_tube(const thrust_t& s) {
   r.life = 0.2;
   r.segments = 16;
   r.texture = "effect01";
-  CEffectModel* tube = make_ring_model(r);
-  if (!tube) return false;
-  const D3DXVECTOR3 spike(0.0f, 6.0f * s.width, 0.0f);
-  tube->SetTrack(kModelScale, tween_vec3, ease_sqrt, spike, 3);
-  const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  tube->SetTrack(kModelRect, tween_rect, ease_sqrt, whole, 4);
-  fade(*tube, 0.3f, 0.6f);
-  if (s.blue)
-    tube->model.SetColorRamp(ease_linear, 135 * kByte, 205 * kByte, 235 * kByte, 0.0f, 135 * kByte, 205 * kByte,
-                             235 * kByte, 0.0f);
-  else
-    tube->model.SetColorRamp(ease_linear, 200 * kByte, 80 * kByte, 50 * kByte, 0.0f, 200 * kByte, 80 * kByte,
-                             50 * kByte, 0.0f);
-  set_ring_alphas(*tube, 50, 100);
-  align_to_axis(*tube, s.direction);
+  ring_outcome_t outcome = ring_outcome_t::kMade;
+  CEffectModel* tube = make_ring_model(r, &outcome);
+  if (outcome == ring_outcome_t::kNoMesh) return false;
+  if (tube) {
+    const D3DXVECTOR3 spike(0.0f, 6.0f * s.width, 0.0f);
+    tube->SetTrack(kModelScale, tween_vec3, ease_sqrt, spike, 3);
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    tube->SetTrack(kModelRect, tween_rect, ease_sqrt, whole, 4);
+    fade(*tube, 0.3f, 0.6f);
+    if (s.blue)
+      tube->model.SetColorRamp(ease_linear, 135 * kByte, 205 * kByte, 235 * kByte, 0.0f, 135 * kByte, 205 * kByte,
+                               235 * kByte, 0.0f);
+    else
+      tube->model.SetColorRamp(ease_linear, 200 * kByte, 80 * kByte, 50 * kByte, 0.0f, 200 * kByte, 80 * kByte,
+                               50 * kByte, 0.0f);
+    set_ring_alphas(*tube, 50, 100);
+    align_to_axis(*tube, s.direction);
+  }
 
   // Its life is the single-precision 0.4.
   auto* flash = new (std::nothrow)
@@ -123,13 +129,20 @@ bool thrust_tube(const thrust_t& s) {
 
 }  // namespace
 
-CEffectModel* make_ring_model(const ring_model_t& r) {
+CEffectModel* make_ring_model(const ring_model_t& r, ring_outcome_t* outcome) {
+  ring_outcome_t ignored;
+  ring_outcome_t& result = outcome ? *outcome : ignored;
   auto* model = new (std::nothrow) CEffectModel(r.desc, r.layer, r.life);
-  if (!model) return nullptr;
-  if (!model->model.BuildRing(r.segments, r.inner_radius, r.outer_radius)) {
-    delete model;
+  if (!model) {
+    result = ring_outcome_t::kNoMemory;
     return nullptr;
   }
+  if (!model->model.BuildRing(r.segments, r.inner_radius, r.outer_radius)) {
+    delete model;
+    result = ring_outcome_t::kNoMesh;
+    return nullptr;
+  }
+  result = ring_outcome_t::kMade;
   D3DTexture* picture = nullptr;
   if (r.texture && LoadEffectTexture(&picture, r.texture)) {
     model->SetTexture(picture);
@@ -148,7 +161,7 @@ void align_to_axis(CEffectModel& model, const D3DXVECTOR3& axis) {
   model.orient_to_axis = true;
 }
 
-CEffectModel* make_flame_cone(const flame_cone_t& c) {
+CEffectModel* make_flame_cone(const flame_cone_t& c, ring_outcome_t* outcome) {
   ring_model_t r;
   r.desc = ring_desc(c.from, c.scale, 0.0f, 0xFFFF6446u, BillboardRect{0.0f, 0.0f, 3.0f, 1.0f});
   r.life = c.life;
@@ -156,7 +169,7 @@ CEffectModel* make_flame_cone(const flame_cone_t& c) {
   r.inner_radius = 1.2f;
   r.outer_radius = c.outer_radius;
   r.texture = "effect06";
-  CEffectModel* cone = make_ring_model(r);
+  CEffectModel* cone = make_ring_model(r, outcome);
   if (!cone) return nullptr;
   cone->SetTrack(kModelPosition, tween_vec3, ease_sqrt, c.to, 3);
   cone->SetTrack(kModelScale, tween_vec3, ease_sqrt, c.scale_to, 3);

@@ -23,9 +23,15 @@ struct ring_model_t {
   const char* texture = nullptr;
 };
 
+// What became of a ring model: made; not made for want of memory; or made but its mesh could not be
+// built, and then deleted. The stabs and impacts skip a piece that found no memory but end when a
+// mesh cannot be built.
+enum class ring_outcome_t { kMade, kNoMemory, kNoMesh };
+
 // The model, registered and textured (a texture that does not load leaves it bare); null when it
-// could not be made or its mesh could not be built (it is then deleted).
-CEffectModel* make_ring_model(const ring_model_t& ring);
+// could not be made or its mesh could not be built (it is then deleted). The outcome, when asked for,
+// tells the two apart.
+CEffectModel* make_ring_model(const ring_model_t& ring, ring_outcome_t* outcome = nullptr);
 // The alpha bytes of the model's two rings, kept under its alpha-factor track.
 void set_ring_alphas(CEffectModel& model, std::uint32_t inner_alpha, std::uint32_t outer_alpha);
 // Turns the model's y axis onto the axis.
@@ -33,7 +39,8 @@ void align_to_axis(CEffectModel& model, const D3DXVECTOR3& axis);
 
 // A flame cone along the unit direction: from `from` to `to` (ease_sqrt) while its scale goes from
 // `scale` to `scale_to`, pale yellow at its wide end to red at the outer ring, fading after 70 % of its
-// life; its clock starts `delay` seconds late. Null when its mesh could not be built.
+// life; its clock starts `delay` seconds late. Null when it could not be made or its mesh could not be
+// built; the outcome, when asked for, tells the two apart.
 struct flame_cone_t {
   D3DXVECTOR3 from{0, 0, 0};
   D3DXVECTOR3 to{0, 0, 0};
@@ -44,7 +51,7 @@ struct flame_cone_t {
   float outer_radius = 0.0f;
   double delay = 0.0;
 };
-CEffectModel* make_flame_cone(const flame_cone_t& cone);
+CEffectModel* make_flame_cone(const flame_cone_t& cone, ring_outcome_t* outcome = nullptr);
 
 // The stab of a hit thrust: its place, direction (whose length scales the offsets), width and colour
 // set, and the colour its racing rings fade to (0..1 channels).
@@ -58,7 +65,8 @@ struct thrust_t {
 };
 // One update of the stab at its clock `time` after dt: the cones once as the clock passes 0.005 s, a
 // racing ring per 0.045 s tick, and, in an update that begins with fewer than four tubes, a tube and a
-// ring flash per 0.035 s tick. False when a mesh could not be built (the stab ends) or at 0.35 s.
+// ring flash per 0.035 s tick. A model that finds no memory is skipped (a skipped tube still counts).
+// False when a mesh could not be built (the stab ends) or at 0.35 s.
 bool update_thrust(thrust_t& thrust, double time, double dt);
 
 // What both hit thrusts are: the stab at its place, holding "ball_02", "explo_00", "circle_11",

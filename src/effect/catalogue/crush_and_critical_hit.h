@@ -35,8 +35,8 @@ class CCrush : public CEffect {
  public:
   static constexpr double kRise = 0.15;
   static constexpr double kBreak = kRise + 0.8;
-  static constexpr double kFade = kRise + 1.8;
-  static constexpr double kGone = kRise + 2.3;
+  static constexpr double kFade = kRise + 1.0 + 0.8;
+  static constexpr double kGone = kRise + 1.5 + 0.8;
 
   // The dust disc and the three crowns at once; the mesh is loaded by the creator.
   CCrush(const D3DXVECTOR3& position, const D3DXVECTOR3& dimensions);

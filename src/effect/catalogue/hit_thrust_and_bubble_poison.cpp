@@ -14,12 +14,17 @@ using namespace sorvane::effect::toolkit;
 
 namespace {
 
-// The unit facing of the angle, (sin a, 0, cos a).
+// The facing of the angle, (sin a, 0, cos a).
 D3DXVECTOR3 facing(float a) { return D3DXVECTOR3(std::sin(a), 0.0f, std::cos(a)); }
 
+// The stab thrusts along the unit facing: (sin a, 0, cos a) normalised, as the float pair is not
+// always of length one.
 CEffect* stab(const D3DXVECTOR3& position, float scale, float angle, bool blue) {
   if (!sorvane::effect::catalogue::finite_aimed_request(position, scale, angle)) return nullptr;
-  new (std::nothrow) efEffect::CHitThrust2(position, facing(angle), scale, blue);
+  const D3DXVECTOR3 raw = facing(angle);
+  D3DXVECTOR3 unit;
+  D3DXVec3Normalize(&unit, &raw);
+  new (std::nothrow) efEffect::CHitThrust2(position, unit, scale, blue);
   return nullptr;
 }
 

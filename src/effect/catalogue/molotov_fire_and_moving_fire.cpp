@@ -23,17 +23,21 @@ constexpr std::uint32_t kMolotovSmoke = 0xA0C85032u;
 constexpr std::uint32_t kMolotovFlame = 0xC8F0321Fu;
 
 // What the fire ids and the molotov ids share: the count, interval and life of the flame balls and
-// whether the fire has rings (the bigger two) and which cues it plays after "ef063" and "ef064".
+// whether the fire has rings (the bigger two) and which cues it plays after "ef063" and "ef064"; and,
+// for the fire ids, the size k of the fire (its smoke and rings, a third of its flames' spread) and
+// the size of its flame balls.
 struct fire_grade_t {
   int count;
   double interval;
   double life;
   bool rings;
   const char* cues[2];
+  float k;
+  float flame;
 };
-constexpr fire_grade_t kSmallFire{8, 0.04, 1.2, false, {nullptr, nullptr}};
-constexpr fire_grade_t kMiddleFire{13, 0.035, 1.4, true, {"ef704", nullptr}};
-constexpr fire_grade_t kBigFire{18, 0.03, 1.6, true, {"ef704", "ef703"}};
+constexpr fire_grade_t kSmallFire{8, 0.04, 1.2, false, {nullptr, nullptr}, 2.0f, 0.4f};
+constexpr fire_grade_t kMiddleFire{13, 0.035, 1.4, true, {"ef704", nullptr}, 3.0f, 0.45f};
+constexpr fire_grade_t kBigFire{18, 0.03, 1.6, true, {"ef704", "ef703"}, 4.0f, 0.5f};
 
 void fire_cues(const fire_grade_t& grade) {
   for (const char* cue : {"ef063", "ef064", grade.cues[0], grade.cues[1]})
@@ -47,12 +51,13 @@ CEffect* molotov(const D3DXVECTOR3& p, float s, const fire_grade_t& grade) {
                                                grade.interval, grade.life);
 }
 
-// The fire of ids 528 to 533: the grade's sizes by the scale of 2, 3 or 4 its id fixes.
-CEffect* fire(const D3DXVECTOR3& p, const fire_grade_t& grade, float k, std::uint32_t smoke, std::uint32_t flame) {
+// The fire of ids 528 to 533: the grade's sizes, whatever the request's scale.
+CEffect* fire(const D3DXVECTOR3& p, const fire_grade_t& grade, std::uint32_t smoke, std::uint32_t flame) {
   if (!sorvane::effect::catalogue::finite_request(p, 1.0f)) return nullptr;
   fire_cues(grade);
-  return new (std::nothrow) efEffect::CFire(&p, k, grade.rings ? k : 0.0f, 0.3f + 0.05f * k, 3.0f * k, grade.count,
-                                            smoke, flame, false, grade.interval, grade.life);
+  const float k = grade.k;
+  return new (std::nothrow) efEffect::CFire(&p, k, grade.rings ? k : 0.0f, grade.flame, 3.0f * k, grade.count, smoke,
+                                            flame, false, grade.interval, grade.life);
 }
 
 }  // namespace
@@ -204,9 +209,9 @@ CEffect* SpawnEffect335(const D3DXVECTOR3& p, float s) {
   return molotov(p, s, kBigFire);
 }
 
-CEffect* SpawnEffect528(const D3DXVECTOR3& p) { return fire(p, kSmallFire, 2.0f, kMolotovSmoke, kMolotovFlame); }
-CEffect* SpawnEffect529(const D3DXVECTOR3& p) { return fire(p, kMiddleFire, 3.0f, kMolotovSmoke, kMolotovFlame); }
-CEffect* SpawnEffect530(const D3DXVECTOR3& p) { return fire(p, kBigFire, 4.0f, kMolotovSmoke, kMolotovFlame); }
-CEffect* SpawnEffect531(const D3DXVECTOR3& p) { return fire(p, kSmallFire, 2.0f, 0x786464C8u, 0xC83232C8u); }
-CEffect* SpawnEffect532(const D3DXVECTOR3& p) { return fire(p, kMiddleFire, 3.0f, 0x786464C8u, 0xC83232C8u); }
-CEffect* SpawnEffect533(const D3DXVECTOR3& p) { return fire(p, kBigFire, 4.0f, 0x786464C8u, 0xC83232C8u); }
+CEffect* SpawnEffect528(const D3DXVECTOR3& p) { return fire(p, kSmallFire, kMolotovSmoke, kMolotovFlame); }
+CEffect* SpawnEffect529(const D3DXVECTOR3& p) { return fire(p, kMiddleFire, kMolotovSmoke, kMolotovFlame); }
+CEffect* SpawnEffect530(const D3DXVECTOR3& p) { return fire(p, kBigFire, kMolotovSmoke, kMolotovFlame); }
+CEffect* SpawnEffect531(const D3DXVECTOR3& p) { return fire(p, kSmallFire, 0x786464C8u, 0xC83232C8u); }
+CEffect* SpawnEffect532(const D3DXVECTOR3& p) { return fire(p, kMiddleFire, 0x786464C8u, 0xC83232C8u); }
+CEffect* SpawnEffect533(const D3DXVECTOR3& p) { return fire(p, kBigFire, 0x786464C8u, 0xC83232C8u); }

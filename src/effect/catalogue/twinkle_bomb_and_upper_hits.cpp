@@ -31,15 +31,15 @@ constexpr const char* kUpperHit2Cues[] = {"ef073", "ef060", "ef061", "ef803", "e
 
 // The looks of the upper hits: the arcing kind cool then warm, the straight kind warm then cool.
 constexpr efEffect::upper_hit_look_t kArcLooks[2] = {
-    {0xC8643296u, 3.0f, false, 0.125f, 1.0f, 0xA0F0F0F0u, 0.5f, 0.25f, 0x00643296u, kUpperHitCues, false, 0.75f, 0.35f,
+    {0xC8643296u, 3.0f, false, 8.0f, 1.0f, 0xA0F0F0F0u, 0.5f, 0.25f, 0x00643296u, kUpperHitCues, false, 0.75f, 0.35f,
      0x80964B96u, 0.35f, 0x00964B96u},
-    {0xC8C86432u, 3.0f, false, 0.125f, 1.0f, 0xA0F0F0F0u, 0.5f, 0.25f, 0x00C86432u, kUpperHitCues, false, 0.75f, 0.35f,
+    {0xC8C86432u, 3.0f, false, 8.0f, 1.0f, 0xA0F0F0F0u, 0.5f, 0.25f, 0x00C86432u, kUpperHitCues, false, 0.75f, 0.35f,
      0x80C84146u, 0.35f, 0x00C84146u}};
 constexpr efEffect::upper_hit_look_t kStraightLooks[2] = {
-    {0xC8C86432u, 10.0f, true, 1.0f / 3.0f, 2.0f, 0xA0C8C8C8u, 1.0f, 0.5f, 0x00C86432u, kUpperHit2Cues, true, 1.5f,
-     0.7f, 0x80C84146u, 0.7f, 0x00C84146u},
-    {0xC86464C8u, 10.0f, true, 1.0f / 3.0f, 2.0f, 0xA0C8C8C8u, 1.0f, 0.5f, 0x006464C8u, kUpperHit2Cues, true, 1.5f,
-     0.7f, 0x804641C8u, 0.7f, 0x004641C8u}};
+    {0xC8C86432u, 10.0f, true, 3.0f, 2.0f, 0xA0C8C8C8u, 1.0f, 0.5f, 0x00C86432u, kUpperHit2Cues, true, 1.5f, 0.7f,
+     0x80C84146u, 0.7f, 0x00C84146u},
+    {0xC86464C8u, 10.0f, true, 3.0f, 2.0f, 0xA0C8C8C8u, 1.0f, 0.5f, 0x006464C8u, kUpperHit2Cues, true, 1.5f, 0.7f,
+     0x804641C8u, 0.7f, 0x004641C8u}};
 
 // The full hit mark under the straight chain of ids 587 and 637.
 struct upper_hit_mark_t {
@@ -90,8 +90,11 @@ bool CTwinkleBom::Update(double dt) {
       finish(disc, "explo_00");
     }
   }
+  // The bomb's fractions of its life are single-precision constants, widened; the bursts begin at six
+  // tenths of it, and each mote lives that long.
+  const double burst_from = static_cast<double>(0.6f) * life;
   const std::uint32_t bursts = CountEffectTicks(static_cast<double>(0.15f) * life, time, dt);
-  if (time >= static_cast<double>(0.6f) * life)
+  if (time >= burst_from)
     for (std::uint32_t burst = 0; burst < bursts; ++burst)
       for (int i = 0; i < 20; ++i) {
         const float theta1 = kTwoPi * u();
@@ -99,7 +102,7 @@ bool CTwinkleBom::Update(double dt) {
         const D3DXVECTOR3 d = random_direction(theta1, theta2);
         const float r = std::sqrt(closed(0.0f, 1.0f)) * spread;
         const float s = between(0.05f, 0.4f) * size;
-        auto* mote = new (std::nothrow) CBillboard(0.6 * life, square(position + 0.5f * r * d, 0.5f * s, colour), 5);
+        auto* mote = new (std::nothrow) CBillboard(burst_from, square(position + 0.5f * r * d, 0.5f * s, colour), 5);
         if (!mote) continue;
         move_to(mote, position + 0.9f * r * d, ease_linear);
         size_to(mote, s, s, ease_sqrt);
@@ -131,7 +134,7 @@ CUpperHitEx::CUpperHitEx(const D3DXVECTOR3* at, float hit_size, const upper_hit_
 void CUpperHitEx::burst() {
   MakeEffectBillboardFast("circle_11", position, look.ring_size * size, look.ring_colour, 5, 0.7);
   if (look.smoke) {
-    const D3DXVECTOR3 at = position + D3DXVECTOR3(0.0f, look.smoke_lift * size, 0.0f);
+    const D3DXVECTOR3 at = position + D3DXVECTOR3(0.0f, size / look.smoke_divisor, 0.0f);
     if (auto* smoke = new (std::nothrow)
             efEffect::CSmoke(at, 1.0f, 0.0f, look.smoke_size * size, look.smoke_colour, nullptr, 0.012))
       smoke->time = 0.2;

@@ -30,7 +30,8 @@ struct upper_hit_look_t {
   std::uint32_t ring_colour;
   float ring_size;
   bool smoke;
-  float smoke_lift, smoke_size;
+  float smoke_divisor;  // the smoke rises by the size divided by this
+  float smoke_size;
   std::uint32_t smoke_colour;
   float debris_radius, debris_q;
   std::uint32_t debris_rgb;

@@ -141,7 +141,10 @@ bool CDirImpact::Update(double dt) {
     cone.direction = direction;
     cone.life = 0.4;
     cone.outer_radius = 0.6f;
-    if (!sorvane::effect::catalogue::make_flame_cone(cone)) return false;
+    // A cone that found no memory is skipped; one whose mesh cannot be built ends the impact.
+    auto outcome = sorvane::effect::catalogue::ring_outcome_t::kMade;
+    sorvane::effect::catalogue::make_flame_cone(cone, &outcome);
+    if (outcome == sorvane::effect::catalogue::ring_outcome_t::kNoMesh) return false;
     if (++cones >= 8) return false;
   }
   return true;
