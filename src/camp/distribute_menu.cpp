@@ -514,7 +514,7 @@ void distribute_menu_t::apply(int price, int money) {
   play_cue("se087");
   int raised = 0;
   for (int k = 1; k <= 3; ++k)
-    if (pending[k] != 0) raised += data::add_valet_youkon(valet, k, pending[k]);
+    if (pending[k] != 0) raised += data::youkon_raise_cost(valet, k, pending[k]);
   // The pool pays for what the valet took (a limit reached since the steps were made keeps the rest).
   if (raised != 0) data::set_youkon(data::get_variable(data::var::youkon) - raised);
   const int left = std::max(0, money - price);
