@@ -502,10 +502,6 @@ void distribute_menu_t::answer(bool yes, int price, int money) {
     commit(price, money);
     return;
   }
-  if (!one_shot) {
-    poll();
-    return;
-  }
   if (menu && cursor_auto_move()) menu->grid().MarkShown();
 }
 
@@ -528,13 +524,8 @@ void distribute_menu_t::commit(int price, int money) {
   apply(price, money);
   if (system->balloon_viewer) change.keep_alive.push_back(system->balloon_viewer->valet(valet));
   change.keep_alive.push_back(valet_youkon_panel(valet, 4, nullptr, 0));
-  const std::weak_ptr<distribute_menu_t> self = shared_from_this_as<distribute_menu_t>();
-  const bool closing = one_shot;
-  announce_valet_changes(change, kSummaryShift, *system, [self, closing] {
-    if (closing) return;
-    if (std::shared_ptr<distribute_menu_t> alive = self.lock()) alive->poll();
-  });
-  if (closing) suicide();
+  announce_valet_changes(change, kSummaryShift, *system, nullptr);
+  suicide();
 }
 
 void distribute_menu_t::on_suicide(bool by_teardown) {
