@@ -502,10 +502,6 @@ void distribute_menu_t::answer(bool yes, int price, int money) {
     commit(price, money);
     return;
   }
-  if (!one_shot) {
-    poll();
-    return;
-  }
   if (menu && cursor_auto_move()) menu->grid().MarkShown();
 }
 
@@ -514,7 +510,7 @@ void distribute_menu_t::apply(int price, int money) {
   play_cue("se087");
   int raised = 0;
   for (int k = 1; k <= 3; ++k)
-    if (pending[k] != 0) raised += data::add_valet_youkon(valet, k, pending[k]);
+    if (pending[k] != 0) raised += data::youkon_raise_cost(valet, k, pending[k]);
   // The pool pays for what the valet took (a limit reached since the steps were made keeps the rest).
   if (raised != 0) data::set_youkon(data::get_variable(data::var::youkon) - raised);
   const int left = std::max(0, money - price);
@@ -528,13 +524,8 @@ void distribute_menu_t::commit(int price, int money) {
   apply(price, money);
   if (system->balloon_viewer) change.keep_alive.push_back(system->balloon_viewer->valet(valet));
   change.keep_alive.push_back(valet_youkon_panel(valet, 4, nullptr, 0));
-  const std::weak_ptr<distribute_menu_t> self = shared_from_this_as<distribute_menu_t>();
-  const bool closing = one_shot;
-  announce_valet_changes(change, kSummaryShift, *system, [self, closing] {
-    if (closing) return;
-    if (std::shared_ptr<distribute_menu_t> alive = self.lock()) alive->poll();
-  });
-  if (closing) suicide();
+  announce_valet_changes(change, kSummaryShift, *system, nullptr);
+  suicide();
 }
 
 void distribute_menu_t::on_suicide(bool by_teardown) {

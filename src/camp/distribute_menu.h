@@ -76,8 +76,6 @@ class distribute_menu_t : public menu_node_t, public inputter::node_t {
   focus_list_t balloon_previews;
   std::uint8_t first_refresh = 1;
   std::int32_t valet;
-  // The screen closes after a confirmed distribution (else it starts over).
-  bool one_shot = true;
 
  private:
   // The datum of a cell of the grid (null: blank or outside).

@@ -73,8 +73,9 @@ shortcuts_menu_t::have_data_t::have_data_t(system_t& system, const data::item_t&
 }
 
 itemlike_data_t::text_t shortcuts_menu_t::have_data_t::caption() const {
+  // The name as the item shows it (with its level), its own icon mark giving way to the wearer's face.
   return text_of(checked_format(
-      "%d {%02x}%s", {number, wearer_icon(item), std::string_view(without_icon_marks(data::long_name(item)))}));
+      "%d {%02x}%s", {number, wearer_icon(item), std::string_view(without_icon_marks(data::item_name(item, true)))}));
 }
 
 int shortcuts_menu_t::have_data_t::action_kind() const {

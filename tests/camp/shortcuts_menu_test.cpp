@@ -81,7 +81,8 @@ TEST_F(Shortcuts, TheTenSlotsShowTheirEntriesAndOnlyCarriedItemsMayBeChosen) {
   sorvane::draw::context_t context;
   list->menu->prepare(context);
   EXPECT_EQ(list->menu->grid().GetCursor().row, 2);  // the slot the battle asked for
-  EXPECT_EQ(rows(*list)[0], "1 {00}Bitter herb");
+  // The item's own name (not its long name), its icon mark giving way to the wearer's face.
+  EXPECT_EQ(rows(*list)[0], "1 {00}Herb");
   EXPECT_TRUE(row(*list, 0)->enabled());
   EXPECT_EQ(rows(*list)[1].substr(0, 6), "2 {00}");
   EXPECT_FALSE(row(*list, 1)->enabled());
@@ -115,6 +116,9 @@ TEST_F(Shortcuts, WornEquipmentOffersUnequippingAnothersEquipping) {
   const auto* mine = dynamic_cast<const shortcuts_menu_t::have_data_t*>(row(*list, 0));
   const auto* theirs = dynamic_cast<const shortcuts_menu_t::have_data_t*>(row(*list, 1));
   ASSERT_TRUE(mine && theirs);
+  // The name as the item shows it, with its level.
+  EXPECT_EQ(theirs->caption().str().substr(theirs->caption().str().size() - 3), " +1");
+  EXPECT_EQ(mine->caption().str().find('+'), std::string::npos);
   EXPECT_EQ(mine->action_kind(), 7);
   EXPECT_EQ(theirs->action_kind(), 6);
   decide(*list, 0);

@@ -91,7 +91,7 @@ void FillYoukonOperations() {
   FillScriptOperation("_BTL_GetValetYoukonLimit",
                       [](std::int32_t id, std::int32_t index) { return data::get_valet_youkon_limit(id, index); });
   FillScriptOperation("BTL_SetValetYoukon", lua::set_valet_youkon_command);
-  FillScriptOperation("BTL_AddValetYoukon", lua::add_valet_youkon_command);
+  FillScriptOperation("BTL_AddValetYoukon", lua::add_valet_youkon);
   FillScriptOperation("BTL_ComputeSetYoukonCost", lua::compute_set_youkon_cost);
   FillScriptOperation("BTL_ComputeAddYoukonCost", lua::compute_add_youkon_cost);
   FillScriptOperation("BTL_GetValetYourikiLimit", [] { return data::youriki_limit(); });

@@ -91,9 +91,9 @@ int set_valet_youkon_command(std::int32_t id, std::int32_t index, std::int32_t v
   return settable_index(index) ? set_valet_youkon(id, index, value) : 0;
 }
 
-int add_valet_youkon_command(std::int32_t id, std::int32_t index, std::int32_t delta) {
+int add_valet_youkon(std::int32_t id, std::int32_t index, std::int32_t delta) {
   if (id == 0 || delta == 0 || !settable_index(index)) return 0;
-  return add_valet_youkon(id, index, delta);
+  return youkon_raise_cost(id, index, delta);
 }
 
 int compute_set_youkon_cost(std::int32_t id, std::int32_t index, std::int32_t value) {

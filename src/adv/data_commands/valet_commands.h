@@ -30,7 +30,7 @@ std::int32_t get_youkon_limit();
 int add_youkon(std::int32_t delta);
 // Youkon values 0 to 3 of a valet; the reads also take 4, the sum of values 1 to 3.
 int set_valet_youkon_command(std::int32_t id, std::int32_t index, std::int32_t value);
-int add_valet_youkon_command(std::int32_t id, std::int32_t index, std::int32_t delta);
+int add_valet_youkon(std::int32_t id, std::int32_t index, std::int32_t delta);
 int compute_set_youkon_cost(std::int32_t id, std::int32_t index, std::int32_t value);
 int compute_add_youkon_cost(std::int32_t id, std::int32_t index, std::int32_t delta);
 

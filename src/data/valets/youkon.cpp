@@ -95,7 +95,7 @@ int set_valet_youkon(std::int32_t id, int index, int value) {
   return v - old;
 }
 
-int add_valet_youkon(std::int32_t id, int index, int amount) {
+int youkon_raise_cost(std::int32_t id, int index, int amount) {
   if (amount == 0) return 0;
   return set_valet_youkon(id, index,
                           clamp64(static_cast<std::int64_t>(valet_youkon(id, index)) + amount, INT_MIN, INT_MAX));

@@ -14,7 +14,7 @@ int get_valet_youkon_limit(std::int32_t id, int index);
 int set_valet_youkon(std::int32_t id, int index, int value);
 // Moves the valet's value at the index by the amount within 0 and its limit, charging nothing;
 // the change made.
-int add_valet_youkon(std::int32_t id, int index, int amount);
+int youkon_raise_cost(std::int32_t id, int index, int amount);
 int youkon_cost(std::int32_t id, int index, int target);
 // Empties the valet's kinds 1 to 3 and adds their sum to the pool (within its cap); false when they
 // held nothing.
