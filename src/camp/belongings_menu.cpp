@@ -80,7 +80,7 @@ void belongings_menu_t::rebuild() {
   position = anchor;
   if (position.y != INT_MIN) position.y += rise;
   open_plain_menu(20, position, [&](widget::menu::menu_t& m) {
-    m.add_item(data::item_name(item, true).view(), any::CAny(), kHeadingColour, 0x1001A);
+    m.add_colored_item(data::item_name(item, true).view(), kHeadingColour);
     for (const auto& [id, enabled] : commands_) add_command(m, id, enabled, kCommandWhite);
   });
 }
@@ -99,7 +99,7 @@ bool belongings_menu_t::open_target_list(int kind, inputter::state_t& state, int
   } else {
     return false;
   }
-  result = open_item_screen(*this, std::move(list), state) ? io_t::nothing : io_t::not_possible;
+  result = open_item_screen(std::move(list), state) ? io_t::nothing : io_t::not_possible;
   return true;
 }
 

@@ -70,18 +70,18 @@ void add_command(widget::menu::menu_t& menu, std::int32_t id, bool enabled, D3DC
 // ---- The command menu ----
 
 command_menu_t::command_menu_t(system_t& system, const chain_t& chain) : menu_node_t(system, chain) {
-  commands = dynamic_cast<command_facilitator_t*>(system.facilitator_raw);
-  if (commands != nullptr && commands->has_command_help() && system.balloon_viewer)
+  facilitator = dynamic_cast<command_facilitator_t*>(system.facilitator_raw);
+  if (facilitator != nullptr && facilitator->has_command_help() && system.balloon_viewer)
     balloon_hold = system.balloon_viewer->show();
   rebuild();
 }
 
 void command_menu_t::rebuild() {
-  if (commands != nullptr) commands->clear_result();
+  if (facilitator != nullptr) facilitator->clear_result();
   open_plain_menu(kCommandTextSize, kCommandPosition, [this](widget::menu::menu_t& m) {
-    if (commands == nullptr || io == nullptr) return;
+    if (facilitator == nullptr || io == nullptr) return;
     const bool more_players = data::players().get().size() > 1;
-    commands->fill_commands(*io, more_players, [&m](std::int32_t id, bool enabled, D3DCOLOR colour) {
+    facilitator->fill_commands(*io, more_players, [&m](std::int32_t id, bool enabled, D3DCOLOR colour) {
       add_command(m, id, enabled, colour);
     });
   });
@@ -89,7 +89,7 @@ void command_menu_t::rebuild() {
 
 void command_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
   const std::int32_t v = entry_int(entry);
-  if (v != 0 && commands != nullptr && commands->has_command_help() && system->balloon_viewer)
+  if (v != 0 && facilitator != nullptr && facilitator->has_command_help() && system->balloon_viewer)
     focus.push_back(system->balloon_viewer->text_id(v));
 }
 
@@ -100,10 +100,10 @@ void command_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& value, 
     Interface::notice_text_id_args(*system, std::abs(v), 0, nullptr);
     return;
   }
-  auto* shop = dynamic_cast<shop_t*>(commands);
+  auto* shop = dynamic_cast<shop_t*>(facilitator);
   switch (v) {
     case 49: {
-      const data::floor_objects_t* floor = commands != nullptr ? commands->pending_result() : nullptr;
+      const data::floor_objects_t* floor = facilitator != nullptr ? facilitator->pending_result() : nullptr;
       if (floor == nullptr) {
         play_cue("se003");
         return;
@@ -130,66 +130,64 @@ void command_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& value, 
       return;
     case 47:
     case 48:
-      open_item_screen(*this, std::make_unique<belongings_menu_t::plugin_t>(v), state);
+      open_item_screen(std::make_unique<belongings_menu_t::plugin_t>(v), state);
       return;
     case 58:
-      open_item_screen(*this, std::make_unique<refine_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<refine_menu_t::plugin_t>(), state);
       return;
     case 59:
-      open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(shop != nullptr ? shop->mode : 0), state);
+      open_item_screen(std::make_unique<sell_menu_t::plugin_t>(shop != nullptr ? shop->mode : 0), state);
       return;
     case 60:
-      open_item_screen(*this, std::make_unique<buy_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<buy_menu_t::plugin_t>(), state);
       return;
     case 66:
-      open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(2), state);
+      open_item_screen(std::make_unique<sell_menu_t::plugin_t>(2), state);
       return;
     case 50:
-      open_item_screen(*this, std::make_unique<skill_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<skill_menu_t::plugin_t>(), state);
       return;
     case 51:
-      open_item_screen(*this, std::make_unique<devil_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<devil_menu_t::plugin_t>(), state);
       return;
     case 78:
-      open_item_screen(*this, std::make_unique<repos_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<repos_menu_t::plugin_t>(), state);
       return;
     case 64:
-      open_item_screen(*this, std::make_unique<shortcuts_menu_t::plugin_t>(0), state);
+      open_item_screen(std::make_unique<shortcuts_menu_t::plugin_t>(0), state);
       return;
     case 61:
-      open_item_screen(*this, std::make_unique<entrust_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<entrust_menu_t::plugin_t>(), state);
       return;
     case 62:
-      open_item_screen(*this, std::make_unique<withdraw_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<withdraw_menu_t::plugin_t>(), state);
       return;
     case 63:
-      open_item_screen(*this, std::make_unique<delivery_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<delivery_menu_t::plugin_t>(), state);
       return;
     case 68:
     case 71:
-      open_item_screen(*this, std::make_unique<party_menu_t::plugin_t>(v == 71 ? 1 : 0), state);
+      open_item_screen(std::make_unique<party_menu_t::plugin_t>(v == 71 ? 1 : 0), state);
       return;
     case 95:
-      open_item_screen(*this, std::make_unique<valet_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<valet_menu_t::plugin_t>(), state);
       return;
     case 72:
-      open_item_screen(*this, std::make_unique<youkon_menu_t::plugin_t>(*system), state);
+      open_item_screen(std::make_unique<youkon_menu_t::plugin_t>(*system), state);
       return;
     case 79:
-      open_item_screen(*this, std::make_unique<youriki_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<youriki_menu_t::plugin_t>(), state);
       return;
     case 67:
-      open_item_screen(*this, std::make_unique<buildup_menu_t::plugin_t>(), state);
+      open_item_screen(std::make_unique<buildup_menu_t::plugin_t>(), state);
       return;
     case 105:
       open_item_screen(
-          *this,
           std::make_unique<appraise_menu_t::plugin_t>(acting_item_t{kLentAppraisal, acting_item_t::kLent, nullptr}),
           state);
       return;
     case 108:
       open_item_screen(
-          *this,
           std::make_unique<transfer_menu_t::plugin_t>(acting_item_t{kLentTransfer, acting_item_t::kLent, nullptr}),
           state);
       return;
@@ -210,7 +208,7 @@ void command_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& value, 
 }
 
 bool command_menu_t::leave_with(std::int32_t request, inputter::state_t& state) {
-  auto* camp = dynamic_cast<camp_t*>(commands);
+  auto* camp = dynamic_cast<camp_t*>(facilitator);
   if (camp == nullptr || camp->no_battle_successor == 0) return false;
   camp->result = request;
   play_cue("se001");
@@ -249,7 +247,7 @@ std::function<int(const char* path, const char* label)>& return_title_caller() {
 }
 
 void command_menu_t::leave_to_title() {
-  if (commands != nullptr) commands->clear_result();
+  if (facilitator != nullptr) facilitator->clear_result();
   std::shared_ptr<node_t> hold = node_t::shared_from_this();
   close_all();
   // The battle script takes the game back to the title; without it the shell restarts the game.
@@ -313,7 +311,7 @@ void lower_menu_t::rebuild() {
     auto check = [data](auto&& test) { return data != nullptr && test(*data); };
     if (floor_item) {
       const data::item_t* item = floor_item.get();
-      m.add_item(data::item_name(*item, true).view(), any::CAny(), kHeadingColour, 0x1001A);
+      m.add_colored_item(data::item_name(*item, true).view(), kHeadingColour);
       const data::unit_record_t record = item->record();
       if (!record || record.kind() != 6) {
         if (item->is_equipment()) {
@@ -328,7 +326,7 @@ void lower_menu_t::rebuild() {
       add_command(m, 103, check([item](io_t& d) { return d.can_pick_up(item); }), kCommandWhite);
       add_command(m, 104, check([item](io_t& d) { return d.check_58(item); }), kCommandWhite);
     } else if (floor_other != 0) {
-      m.add_item(name_of(floor_other).view(), any::CAny(), kHeadingColour, 0x1001A);
+      m.add_colored_item(name_of(floor_other).view(), kHeadingColour);
       const data::unit_record_t trap = floor_trap;
       add_command(m, 135, check([trap](io_t& d) { return d.has_trap(trap); }), kCommandWhite);
     }
@@ -363,7 +361,7 @@ void lower_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputte
       if (item != nullptr && has_io) r = io->pick_up(item, play_sound);
       break;
     case 104:
-      open_item_screen(*this, std::make_unique<swap_menu_t::plugin_t>(floor_item), state);
+      open_item_screen(std::make_unique<swap_menu_t::plugin_t>(floor_item), state);
       return;
     case 135:
       if (has_io) r = io->operate_trap(floor_trap);
@@ -394,7 +392,7 @@ bool lower_menu_t::open_target_list(inputter::state_t& state) {
     default:
       return false;
   }
-  open_item_screen(*this, std::move(list), state);
+  open_item_screen(std::move(list), state);
   return true;
 }
 

@@ -28,7 +28,8 @@ class command_menu_t final : public menu_node_t {
   void on_focus(const any::CAny* entry, focus_list_t& focus) override;
   bool is_command_menu() const override { return true; }
 
-  command_facilitator_t* commands = nullptr;
+  // The system's facilitator as the one that lists the commands (null for any other).
+  command_facilitator_t* facilitator = nullptr;
   std::shared_ptr<void> balloon_hold;
 
  private:

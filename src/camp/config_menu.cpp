@@ -78,9 +78,7 @@ std::string setting_label(std::string_view label, bool on) {
   return text;
 }
 
-void add_caption(widget::menu::menu_t& menu, int id) {
-  menu.add_item(text_id(id).view(), any::CAny(), kCaptionColour, 0x1001A);
-}
+void add_caption(widget::menu::menu_t& menu, int id) { menu.add_colored_item(text_id(id).view(), kCaptionColour); }
 
 void add_row(widget::menu::menu_t& menu, int id) {
   menu.add_item(text_id(id).view(), any::CAny(std::int64_t{id}), kCommandWhite);

@@ -430,14 +430,14 @@ itemlike_menu_t::decide_hook_t row_decide_hook() {
             bool flag) { return row.decide(screen, item, s, flag); };
 }
 
-bool open_item_screen(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> source, inputter::state_t& state) {
-  system_t& system = *opener.system;
-  const node_t::chain_t chain = opener.chain;
+bool menu_node_t::open_item_screen(std::unique_ptr<itemlike_plugin_t> source, inputter::state_t& state) {
+  system_t& camp = *system;
+  const node_t::chain_t links = chain;
   const itemlike_menu_t::decide_hook_t hook = row_decide_hook();
-  const bool opened = opener.open_child(
+  const bool opened = open_child(
       [&]() -> std::shared_ptr<node_t> {
         if (!source) return nullptr;
-        return pre_shared::make_shared<itemlike_menu_t>(system, chain, std::move(source), hook);
+        return pre_shared::make_shared<itemlike_menu_t>(camp, links, std::move(source), hook);
       },
       state);
   play_cue(opened ? "se001" : "se003");

@@ -217,9 +217,6 @@ class itemlike_menu_t : public menu_node_t, public inputter::node_t, public orga
 
 // The decide of a list screen whose rows decide for themselves.
 itemlike_menu_t::decide_hook_t row_decide_hook();
-// Opens a list screen over the source as a child of the opener: "se001" when it opened, "se003"
-// when not.
-bool open_item_screen(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> source, inputter::state_t& state);
 
 // A row's sub-menu: keeps a copy of the row it was opened for.
 class itemlike_submenu_t : public menu_node_t {

@@ -84,9 +84,7 @@ std::shared_ptr<void> action_help_of(system_t& system, int action) {
                                      battle::bt_text_at(kActionNameGroup, action, 1));
 }
 
-void add_caption(widget::menu::menu_t& menu, std::string_view text) {
-  menu.add_item(text, any::CAny(), kCaptionColour, 0x1001A);
-}
+void add_caption(widget::menu::menu_t& menu, std::string_view text) { menu.add_colored_item(text, kCaptionColour); }
 
 bool glide_under_way() {
   return settings::MainSettingValues().GetInt("CursorAutoMove") != 0 && PointerGlideTarget.x >= 0.0;

@@ -21,6 +21,8 @@
 
 namespace sorvane::camp {
 
+class itemlike_plugin_t;
+
 // A screen position in virtual pixels; INT_MIN on an axis: not given.
 struct screen_point_t {
   int x = INT_MIN;
@@ -107,6 +109,9 @@ class menu_node_t : public node_t, public on_switch_player_t, public suicider::h
   // Makes a sub-screen; when it activated, keeps this menu's cursor for the rebuild after it and
   // consumes the input. A maker that fails (throws or makes nothing) opens nothing: false.
   bool open_child(const maker_t& maker, inputter::state_t& state);
+  // Opens a list screen over the source as a sub-screen of this one: "se001" when it opened, "se003"
+  // when not.
+  bool open_item_screen(std::unique_ptr<itemlike_plugin_t> source, inputter::state_t& state);
 
   std::shared_ptr<menu_node_t> shared_from_this() const;
   template <class T>

@@ -28,8 +28,6 @@ constexpr D3DCOLOR kHeadingColour = 0xFF00FFFF;
 constexpr D3DCOLOR kOkColour = 0xFFFFFF00;
 constexpr D3DCOLOR kGrey = 0xFF808080;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
-// A caption line the cursor passes over.
-constexpr std::uint32_t kHeadingFlags = 0x1001A;
 // The dialog's keys: Y, R and N.
 constexpr int kKeyYes = 0x15;
 constexpr int kKeyRevert = 0x13;
@@ -104,7 +102,7 @@ int party_menu_t::data_t::decide(itemlike_menu_t& screen, menu2::CMenu2Item* ite
   }
   std::shared_ptr<menu_node_t> list = node.lock();
   if (!list) return -1;
-  open_item_screen(screen, std::make_unique<party_in_menu_t::plugin_t>(slot), state);
+  screen.open_item_screen(std::make_unique<party_in_menu_t::plugin_t>(slot), state);
   if (item != nullptr) item->SetMarkedColor();
   return 0;
 }
@@ -276,11 +274,11 @@ void party_check_menu_t::rebuild() {
       m.add_item(text_id(text).view(), any::CAny(std::int64_t{value}), kWhite);
     };
     if (mode == 1) {
-      m.add_item(text_id(228).view(), any::CAny(), kHeadingColour, kHeadingFlags);
+      m.add_colored_item(text_id(228).view(), kHeadingColour);
       choice(15, kApply);
       choice(16, kCloseRow);
     } else {
-      m.add_item(text_id(229).view(), any::CAny(), kHeadingColour, kHeadingFlags);
+      m.add_colored_item(text_id(229).view(), kHeadingColour);
       choice(kApplyChanges, kApplyChanges);
       choice(kDiscard, kDiscard);
       choice(kCloseRow, kCloseRow);

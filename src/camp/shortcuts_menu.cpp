@@ -133,7 +133,7 @@ int shortcuts_menu_t::have_data_t::decide(itemlike_menu_t& screen, menu2::CMenu2
     } else {
       targets = std::make_unique<appraise_menu_t::plugin_t>(acting);
     }
-    return open_item_screen(screen, std::move(targets), state) ? io_t::nothing : io_t::not_possible;
+    return screen.open_item_screen(std::move(targets), state) ? io_t::nothing : io_t::not_possible;
   }
   int r = io_t::not_possible;
   if (io != nullptr) {

@@ -40,7 +40,7 @@ system_t::system_t(io_pair_t io_and_facilitator)
     facilitator->make_balloon_viewer(balloon_viewer, *this);
   }
   draw_scene_below = true;
-  widget::menu::default_edge_color() = 0xff000000;
+  widget::menu::default_colour() = 0xff000000;
   if (facilitator) {
     const successor_choice_t successor = choose_successor(*facilitator);
     if (successor.process) {

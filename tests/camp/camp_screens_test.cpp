@@ -173,7 +173,7 @@ TEST_F(CampScreensOwn, TheSortSettingDecidesTheOrganizeRowAndMode3SortsEveryRebu
   auto open_list = [&] {
     state_t input;
     input.fresh = 1;
-    sorvane::camp::open_item_screen(*menu, std::make_unique<registrable_source_t>(), input);
+    menu->open_item_screen(std::make_unique<registrable_source_t>(), input);
     return newest<itemlike_menu_t>();
   };
   // {BtlSortMode, organize row shown}.
@@ -206,7 +206,7 @@ TEST_F(CampScreensOwn, ANumberKeyRegistersTheRowMovesItBetweenSlotsAndItsOwnSlot
   auto menu = newest<command_menu_t>();
   state_t input;
   input.fresh = 1;
-  sorvane::camp::open_item_screen(*menu, std::make_unique<registrable_source_t>(), input);
+  menu->open_item_screen(std::make_unique<registrable_source_t>(), input);
   auto list = newest<itemlike_menu_t>();
   ASSERT_TRUE(list);
   list->menu->grid().SetCursorXY(0, rows(*list).front() == "65" ? 1 : 0, true);

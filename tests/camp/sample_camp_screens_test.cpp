@@ -222,7 +222,7 @@ TEST_F(SampleCampScreens, APlainItemOfUseKind4IsUsedFromTheShortcutList) {
   auto menu = newest<command_menu_t>();
   state_t input;
   input.fresh = 1;
-  sorvane::camp::open_item_screen(*menu, std::make_unique<sorvane::camp::shortcuts_menu_t::plugin_t>(0), input);
+  menu->open_item_screen(std::make_unique<sorvane::camp::shortcuts_menu_t::plugin_t>(0), input);
   auto list = newest<itemlike_menu_t>();
   ASSERT_TRUE(list);
   ASSERT_NE(row_at(*list, 0), nullptr);
@@ -531,8 +531,7 @@ TEST_F(SampleCampScreens, TheAppraisalListFollowsItsLensWhenTheSortSettingSortsT
   auto menu = newest<command_menu_t>();
   state_t input;
   input.fresh = 1;
-  sorvane::camp::open_item_screen(
-      *menu,
+  menu->open_item_screen(
       std::make_unique<sorvane::camp::appraise_menu_t::plugin_t>(sorvane::camp::acting_item_t{kLens, 1, nullptr}),
       input);
   auto list = newest<itemlike_menu_t>();

@@ -71,9 +71,9 @@ class SkillLists : public CampScreensOwn {
       state_t input;
       input.fresh = 1;
       if (command == 50)
-        sorvane::camp::open_item_screen(*menu, std::make_unique<sorvane::camp::skill_menu_t::plugin_t>(), input);
+        menu->open_item_screen(std::make_unique<sorvane::camp::skill_menu_t::plugin_t>(), input);
       else
-        sorvane::camp::open_item_screen(*menu, std::make_unique<sorvane::camp::repos_menu_t::plugin_t>(), input);
+        menu->open_item_screen(std::make_unique<sorvane::camp::repos_menu_t::plugin_t>(), input);
     } else {
       decide(*menu, static_cast<int>(at - commands.begin()));
     }

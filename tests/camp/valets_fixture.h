@@ -119,7 +119,7 @@ class BarnScreens : public ValetEnv {
     auto menu = open_barn();
     state_t input;
     input.fresh = 1;
-    sorvane::camp::open_item_screen(*menu, std::move(source), input);
+    menu->open_item_screen(std::move(source), input);
     return newest<sorvane::camp::itemlike_menu_t>();
   }
   static bool enabled(sorvane::camp::menu_node_t& screen, int row) {

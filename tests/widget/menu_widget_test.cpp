@@ -313,6 +313,19 @@ TEST_F(MenuWidgetTest, EntriesAreOneBasedAndClearStartsAgainAtOne) {
   EXPECT_EQ(*one->entry_of(1)->get_string(), "B");
 }
 
+TEST_F(MenuWidgetTest, AColoredItemIsAHeadingLineWithoutAnEntry) {
+  auto m = make(true);
+  m->add_colored_item("Head", 0xFF00FFFF).add_item("row", CAny(std::int64_t{7}), 0xFFFFFFFF);
+  const menu2::CMenu2Item* head = m->item_at(0);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->caption, "  Head  ");
+  EXPECT_EQ(head->flags, 0x1001A);  // dimmed, not selectable, a decide on it reports no cell
+  EXPECT_EQ(head->colour, 0xFF00FFFFu);
+  const CAny* head_entry = m->entry_of(0);
+  EXPECT_TRUE(head_entry == nullptr || head_entry->is_empty());  // deciding it decides nothing
+  EXPECT_EQ(*m->entry_of(1)->get_int64(), 7);
+}
+
 TEST_F(MenuWidgetTest, SegmentedCaptionsAndEdgeColours) {
   auto m = make(true);
   m->edge_color = 0xFF102030;

@@ -21,7 +21,7 @@ using widget::menu::menu_t;
 // The window of either box: centred, automatic width, every row shown, above almost everything,
 // first in line for input, with the battle icons for the texts' icon markup.
 std::shared_ptr<menu_t> make_window() {
-  widget::menu::default_edge_color() = 0xFF000000;
+  widget::menu::default_colour() = 0xFF000000;
   constexpr float centre = std::numeric_limits<float>::quiet_NaN();
   auto menu = std::make_shared<menu_t>(msgbox::input_priority, msgbox::font_size, false, D3DXVECTOR2{centre, centre},
                                        menu_t::kAutomatic, -1, 0, 0);

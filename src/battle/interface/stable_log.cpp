@@ -20,7 +20,7 @@ stable_log_t::stable_log_t(core::core_t& core, int mode, std::function<void()> o
                            const std::vector<log_entry_t>& history)
     : on_close_(std::move(on_close)) {
   using widget::menu::menu_t;
-  widget::menu::default_edge_color() = 0xFF000000;
+  widget::menu::default_colour() = 0xFF000000;
   constexpr float centre = std::numeric_limits<float>::quiet_NaN();
   menu_ = std::make_shared<menu_t>(input_priority, font_size, false, D3DXVECTOR2{centre, centre}, width, visible_rows,
                                    0, 0);

@@ -86,11 +86,12 @@ CEffectModel* resonance_ring(const D3DXVECTOR3& p, float z, float angle, std::ui
   desc.position = p;
   desc.scale = D3DXVECTOR3(0.4f * z, 0.3f * z, 0.4f * z);
   desc.angle = angle;
-  desc.inner_colour = with_alpha(colour, 0);
-  desc.outer_colour = colour;
+  desc.inner_colour = desc.outer_colour = colour;
   desc.rect = BillboardRect{0.0f, 0.0f, 4.0f, 1.0f};
   auto* ring = new (std::nothrow) CEffectModel(desc, 5, 0.4);
   if (!ring || !ring->model.BuildRing(24, 1.3f, 1.0f)) return nullptr;
+  // Brightest at its inner edge (the last ring of vertices), fading out toward its outer edge.
+  ring->base.inner_colour = with_alpha(ring->base.inner_colour, 0);
   D3DTexture* picture = nullptr;
   if (LoadEffectTexture(&picture, "effect01")) {
     ring->SetTexture(picture);

@@ -47,7 +47,7 @@ std::weak_ptr<int>& activity_token() {
   return token;
 }
 
-D3DCOLOR& default_edge_color() {
+D3DCOLOR& default_colour() {
   static D3DCOLOR color = 0;
   return color;
 }
@@ -78,7 +78,7 @@ bool keep_last_column(menu2::CMenu2& menu, const menu2::Cell& cursor) {
 menu_t::menu_t(std::int32_t order, int font_size, bool two_columns, const D3DXVECTOR2& position, float width, int rows,
                std::int32_t align_h, std::int32_t align_v)
     : inputter::node_t(order),
-      edge_color(default_edge_color()),
+      edge_color(default_colour()),
       requested_(position),
       width_(width),
       rows_(rows),
@@ -201,6 +201,10 @@ menu_t& menu_t::add_pair(std::string_view label, std::string_view value, const a
 
 menu_t& menu_t::add_number_pair(std::string_view label, const any::CAny& entry) {
   return add_entry(number_pair_row(label), entry);
+}
+
+menu_t& menu_t::add_colored_item(std::string_view caption, D3DCOLOR color) {
+  return add_entry(header_row(caption, color), any::CAny());
 }
 
 void grid_view_t::after_input() { widget.keep_run_in_reach(); }

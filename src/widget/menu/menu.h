@@ -31,8 +31,8 @@ namespace sorvane::widget::menu {
 
 // The token every activated menu holds: while it lives, the menu2 root draws the menus.
 std::weak_ptr<int>& activity_token();
-// The edge colour new menus start with (0 at start).
-D3DCOLOR& default_edge_color();
+// The edge colour new menus start with (0 at start): the default colour their items are drawn with.
+D3DCOLOR& default_colour();
 
 // Input filter of two-column menus: left and right page through the rows.
 menu2::Input_ID fold_directions(menu2::CMenu2& menu, menu2::Input_ID id, bool repeat, bool from_mouse, bool query);
@@ -73,6 +73,8 @@ class menu_t : public draw::node_t,
                       std::uint32_t flags = 0);
   menu_t& add_pair(std::string_view label, std::string_view value, const any::CAny& entry, D3DCOLOR color);
   menu_t& add_number_pair(std::string_view label, const any::CAny& entry);
+  // A caption line in the colour that cannot be chosen and carries no entry (a heading row).
+  menu_t& add_colored_item(std::string_view caption, D3DCOLOR color);
   // A run of `count` rows as add_item makes them, each made by `make` from its place in the run (0
   // the first), after the rows added so far; rows added later follow the run. A long run holds
   // only a window of its rows (row_run.h), first placed around the place `near`. One run a menu.
