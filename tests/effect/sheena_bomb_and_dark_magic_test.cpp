@@ -42,6 +42,7 @@ TEST_F(SheenaBombAndDarkMagic, OneFrameOverBothMomentsMakesTheRingThenTheEmbersA
       const D3DXVECTOR3 d = ring->base.position - kSheenaPoint;
       EXPECT_NEAR(std::hypot(d.x, d.z), 102.0f, 1e-3f);
       EXPECT_DOUBLE_EQ(ring->life, 3.0);
+      EXPECT_EQ(ring->tracks[kTrackPosition].curve, ease_sqrt_fifth);
     }
   bomb->Update(0.0);
   bomb->time = 0.95;

@@ -82,7 +82,7 @@ CSheenaBomb::CSheenaBomb(const D3DXVECTOR3& centre, float bomb_size, double bomb
     alpha_fade(ring, 0.2f, 0.9f);
     const float violet[4] = {80.0f / 255.0f, 50.0f / 255.0f, 200.0f / 255.0f, 1.0f};
     ring->SetTrack(kTrackColour, tween_vec4, ease_late_ramp, violet, 4);
-    move_to(ring, middle, ease_sqrt_hold20);
+    move_to(ring, middle, ease_sqrt_fifth);
     finish(ring, "s_ring0");
   }
 }
