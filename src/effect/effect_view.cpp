@@ -106,6 +106,11 @@ void UpdateEffectCamera(EffectView* view) {
   view->view_projection = app->view * app->projection;
 }
 
+D3DXVECTOR3 camera_view_direction() {
+  const D3DApplication* app = D3DApplication::Instance();
+  return app ? app->view_direction : D3DXVECTOR3(0.0f, 0.0f, 1.0f);
+}
+
 void UpdateEffectView(EffectView* view) {
   CaptureEffectFog(&view->fog);
   if (D3DApplication* app = D3DApplication::Instance()) {

@@ -48,6 +48,9 @@ void CaptureEffectFog(effect_fog_t* fog);
 float current_screen_scale();
 // The camera part from the application's eye, look-at, up, view and projection and viewport.
 void UpdateEffectCamera(EffectView* view);
+// The application's camera direction (eye to look-at) as it is now: the application recomputes it
+// whenever the view changes, so it may be newer than the view's copy. (0, 0, 1) without an application.
+D3DXVECTOR3 camera_view_direction();
 // The colour with the fog factor at clip-space depth w in its alpha byte; other modes keep the colour.
 D3DCOLOR ComputeFogFactor(const effect_fog_t& fog, float depth, D3DCOLOR colour);
 // Releases the view's texture completely (every reference it has).

@@ -42,7 +42,7 @@ class ChargeGlowsAndCrushFields : public effect_fixture::CatalogueEnv {
 };
 
 TEST_F(ChargeGlowsAndCrushFields, AGlowPinchesItsFlareAndThrowsEightSparksAtItsStartTime) {
-  SpawnChargeGlow(kCrushPoint, true, 2.0f, 9.0f, 0.5, -0.25);
+  EXPECT_TRUE(SpawnChargeGlow(kCrushPoint, true, 2.0f, 9.0f, 0.5, -0.25));
   const std::vector<CBillboard*> all = Held(5);
   ASSERT_EQ(all.size(), 11u);  // flare, inner ring, eight sparks, outer ring
   const CBillboard* flare = all[0];

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/aria_gathering_light.h"
@@ -45,6 +46,7 @@ TEST_F(LimeBombAndIceCrystal, AFrameOverTwoAndThreeTenthsMakesThePulseRingAndThe
   EXPECT_FLOAT_EQ(rings[0]->base.size.x, 102.0f);
   EXPECT_DOUBLE_EQ(rings[0]->life, 3.0);
   EXPECT_NEAR(rings[0]->base.position.y, kBombPoint.y + 0.1f, 1e-6f);
+  EXPECT_EQ(rings[0]->tracks[kTrackSize].curve, ease_sqrt_fifth);
   bomb->Update(0.0);
   bomb->time = 0.95;
   EXPECT_FALSE(bomb->Update(0.5));
@@ -251,6 +253,9 @@ TEST_F(LimeBombAndIceCrystal, AFlameStreakIsNeverFainterThanAlpha153) {
   EXPECT_FLOAT_EQ(ease_late_ramp(0.1), 0.0f);
   EXPECT_FLOAT_EQ(ease_late_ramp(0.35), 0.5f);
   EXPECT_FLOAT_EQ(ease_late_ramp(0.9), 1.0f);
+  // The rings' curve reaches 1 at a fifth and holds it.
+  for (const auto& [x, e] : {std::pair{0.0, 0.0f}, {0.05, 0.5f}, {0.2, 1.0f}, {0.7, 1.0f}})
+    EXPECT_FLOAT_EQ(ease_sqrt_fifth(x), e) << x;
 }
 
 TEST_F(LimeBombAndIceCrystal, Id211RunsToItsEndAndLeavesNothingBehind) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "device/d3d/d3d_application.h"
 #include "effect/catalogue/black_hole_and_gathering.h"
 #include "effect/catalogue/lime_bomb_and_ice_crystal.h"
 #include "effect/catalogue/sheena_bomb_and_dark_magic.h"
@@ -23,10 +24,24 @@ const D3DXVECTOR3 kSheenaPoint(3, 0, -2);
 
 class SheenaBombAndDarkMagic : public effect_fixture::CatalogueEnv {
  protected:
+  void SetUp() override {
+    CatalogueEnv::SetUp();
+    ASSERT_NE(D3DApplication::Instance(), nullptr);
+    kept_camera_ = D3DApplication::Instance()->view_direction;
+    kept_view_ = effect_view().direction;
+  }
+  void TearDown() override {
+    D3DApplication::Instance()->view_direction = kept_camera_;
+    effect_view().direction = kept_view_;
+    CatalogueEnv::TearDown();
+  }
   static void RunFor(double seconds, double step) {
     UpdateAllEffects(0.0);
     for (double t = step; t <= seconds + 1e-9; t += step) UpdateAllEffects(step);
   }
+
+ private:
+  D3DXVECTOR3 kept_camera_, kept_view_;
 };
 
 TEST_F(SheenaBombAndDarkMagic, OneFrameOverBothMomentsMakesTheRingThenTheEmbersAndCrystalsOnce) {
@@ -42,6 +57,7 @@ TEST_F(SheenaBombAndDarkMagic, OneFrameOverBothMomentsMakesTheRingThenTheEmbersA
       const D3DXVECTOR3 d = ring->base.position - kSheenaPoint;
       EXPECT_NEAR(std::hypot(d.x, d.z), 102.0f, 1e-3f);
       EXPECT_DOUBLE_EQ(ring->life, 3.0);
+      EXPECT_EQ(ring->tracks[kTrackPosition].curve, ease_sqrt_fifth);
     }
   bomb->Update(0.0);
   bomb->time = 0.95;
@@ -88,7 +104,10 @@ TEST_F(SheenaBombAndDarkMagic, TheBurstMakesItsFlashAndHolesByVariant) {
     std::size_t holes;
     bool grand;
   };
-  effect_view().direction = D3DXVECTOR3(0.0f, -0.6f, 0.8f);
+  // The disc faces the application's camera as it is now, not the view's copy of the last drawn frame.
+  const D3DXVECTOR3 camera(0.0f, -0.6f, 0.8f);
+  D3DApplication::Instance()->view_direction = camera;
+  effect_view().direction = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
   for (const row_t& r : {row_t{345, 0, false}, {346, 16, false}, {459, 16, false}, {347, 20, true}}) {
     Play(r.id, kSheenaPoint, 2.0f);
     efEffect::CDarkMagic* magic = Only<efEffect::CDarkMagic>();
@@ -113,7 +132,7 @@ TEST_F(SheenaBombAndDarkMagic, TheBurstMakesItsFlashAndHolesByVariant) {
     for (const efEffect::CBlackHole* h : holes) {
       if (h->size == 5.0f && h->life == 2.0 && h->time == 0.0) continue;  // the large one, at once
       const D3DXVECTOR3 d = h->position - kSheenaPoint;
-      EXPECT_NEAR(D3DXVec3Dot(&d, &effect_view().direction), 0.0f, 1e-4f) << r.id;
+      EXPECT_NEAR(D3DXVec3Dot(&d, &camera), 0.0f, 1e-4f) << r.id;
       EXPECT_LE(D3DXVec3Length(&d), 5.0f + 1e-4f) << r.id;
       EXPECT_GE(h->size, 1.5f);
       EXPECT_LT(h->size, 2.0f);

@@ -2,7 +2,7 @@
 // field by id (a square or a diamond, read from the command's words for 52 and 54, a count above 6 cut
 // to 6 with a line, none at or below 0), the glow and ball sizes growing with the square of the scale,
 // the orange strike with its one ball, the fire of 46, and the six hundred puffs of the smoke screen
-// starting from 0.5 to 1.495 s.
+// starting from 0.5 to 1.495 s on a disc facing the camera, unseen until their tracks first run.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "device/d3d/d3d_application.h"
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/molotov_fire_and_moving_fire.h"
@@ -18,6 +19,7 @@
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_dispatcher.h"
 #include "effect/effect_sound.h"
+#include "effect/effect_view.h"
 #include "effect/lightning.h"
 
 namespace {
@@ -26,11 +28,22 @@ const D3DXVECTOR3 kFieldPoint(-4, 0.5f, 6);
 
 class ThunderFields : public effect_fixture::CatalogueEnv {
  protected:
+  void SetUp() override {
+    CatalogueEnv::SetUp();
+    ASSERT_NE(D3DApplication::Instance(), nullptr);
+    kept_camera_ = D3DApplication::Instance()->view_direction;
+    kept_view_ = effect_view().direction;
+  }
   void TearDown() override {
+    D3DApplication::Instance()->view_direction = kept_camera_;
+    effect_view().direction = kept_view_;
     ClearAllEffects();
     clear_sound_cue_map();
     CatalogueEnv::TearDown();
   }
+
+ private:
+  D3DXVECTOR3 kept_camera_, kept_view_;
 };
 
 TEST_F(ThunderFields, EachFieldStrikesItsCellsWithTwoVoltsOrThreeInADiamond) {
@@ -115,6 +128,11 @@ TEST_F(ThunderFields, ThePillarLightsItsFireAndTheScreenBloomsSixHundredPuffsFro
   EXPECT_FALSE(fire->near_flag);
   EXPECT_FALSE(IsSoundCueFree("ef704"));
   ClearAllEffects();
+  // The disc faces the application's camera as it is now, not the view's copy of the last drawn frame:
+  // every puff starts 10 toward the camera from the point.
+  const D3DXVECTOR3 camera(0.6f, -0.8f, 0.0f);
+  D3DApplication::Instance()->view_direction = camera;
+  effect_view().direction = D3DXVECTOR3(0.0f, 0.0f, 1.0f);
   Play(4, kFieldPoint);
   ASSERT_NE(Only<efEffect::CSmokeBall>(), nullptr);
   const std::vector<CBillboard*> puffs = Held(2);
@@ -126,7 +144,10 @@ TEST_F(ThunderFields, ThePillarLightsItsFireAndTheScreenBloomsSixHundredPuffsFro
     const std::uint32_t alpha = p->base.colour >> 24;
     EXPECT_GE(alpha, 140u);
     EXPECT_LE(alpha, 199u);
+    EXPECT_EQ(p->current.colour >> 24, 0u);  // shown with no alpha until its tracks first run
     EXPECT_FALSE(p->depth_test);
+    const D3DXVECTOR3 offset = p->base.position - kFieldPoint;
+    EXPECT_NEAR(-D3DXVec3Dot(&offset, &camera), 10.0f, 1e-3f);
   }
   EXPECT_NEAR(-last, 0.5, 1e-9);
   EXPECT_NEAR(-first, 1.495, 1e-9);

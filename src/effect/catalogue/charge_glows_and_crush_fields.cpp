@@ -50,7 +50,7 @@ void spawn_rocks(const std::vector<crush_rock_t>& rocks) {
 
 }  // namespace
 
-void SpawnChargeGlow(const D3DXVECTOR3& position, bool flag, float size, float second_size, double life,
+bool SpawnChargeGlow(const D3DXVECTOR3& position, bool flag, float size, float second_size, double life,
                      double start_time) {
   const D3DXVECTOR3& p = position;
   const float s = size;
@@ -84,6 +84,7 @@ void SpawnChargeGlow(const D3DXVECTOR3& position, bool flag, float size, float s
     finish(b, "ball_02");
   }
   glow_ring("circle_04", p, 1.2f * s, 0x64C89664u, 1.1 * life, flag, start_time);
+  return true;
 }
 
 void SpawnChargeGlowDiamond(const D3DXVECTOR3& position, int radius_count, float scale, double delay) {

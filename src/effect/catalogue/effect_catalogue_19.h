@@ -204,8 +204,8 @@ CEffect* SpawnEffect690(const D3DXVECTOR3& position, int value, bool flag);
 // to the colour; also a piece of other factories.
 void SpawnBallShower(const D3DXVECTOR3& position, std::uint32_t colour, float size, double delay);
 // A charge glow at the position (a core, two rings and particles), its clock starting at `start_time`
-// (negative: late).
-void SpawnChargeGlow(const D3DXVECTOR3& position, bool flag, float size, float second_size, double life,
+// (negative: late). Always true, whatever of it could be made.
+bool SpawnChargeGlow(const D3DXVECTOR3& position, bool flag, float size, float second_size, double life,
                      double start_time);
 
 namespace efEffect {

@@ -61,6 +61,8 @@ D3DXVECTOR3 raised_by(const D3DXVECTOR3& p, float y) { return D3DXVECTOR3(p.x, p
 
 float ease_late_ramp(double x) { return x < 0.2 ? 0.0f : static_cast<float>(std::min((x - 0.2) / 0.3, 1.0)); }
 
+float ease_sqrt_fifth(double x) { return ease_sqrt_hold20(x); }
+
 void SpawnFlameStreak(const D3DXVECTOR3& position, float size, double life_scale) {
   const double life = (0.4 + 0.2 * u()) * life_scale;
   const float w = (0.02f + 0.04f * u()) * size;
@@ -105,7 +107,7 @@ CLimeBomb::CLimeBomb(const D3DXVECTOR3& centre, float bomb_size, double time_to_
   const float s = size;
   CPrimitive* ring = turning_ring(raised_by(position, 0.1f), 6.0f * s, 0xB4286408u, bomb_time);
   if (!ring) return;
-  size_to(ring, s, s, ease_sqrt_hold20);
+  size_to(ring, s, s, ease_sqrt_fifth);
   const float glow[4] = {200.0f / 255.0f, 100.0f / 255.0f, 50.0f / 255.0f, 1.0f};
   ring->SetTrack(kTrackColour, tween_vec4, ease_late_ramp, glow, 4);
   alpha_fade(ring, 0.2f, 0.9f);

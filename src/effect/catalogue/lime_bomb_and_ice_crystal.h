@@ -92,3 +92,5 @@ CBillboard* SpawnFireEmber(const D3DXVECTOR3& position, D3DCOLOR colour, float s
 
 // 0 for the first fifth, then a straight rise to 1 at one half.
 float ease_late_ramp(double x);
+// sqrt(min(x / 0.2, 1)): 1 from the first fifth on; the bombs' rings shrink or slide in by it.
+float ease_sqrt_fifth(double x);

@@ -82,7 +82,7 @@ CSheenaBomb::CSheenaBomb(const D3DXVECTOR3& centre, float bomb_size, double bomb
     alpha_fade(ring, 0.2f, 0.9f);
     const float violet[4] = {80.0f / 255.0f, 50.0f / 255.0f, 200.0f / 255.0f, 1.0f};
     ring->SetTrack(kTrackColour, tween_vec4, ease_late_ramp, violet, 4);
-    move_to(ring, middle, ease_sqrt_hold20);
+    move_to(ring, middle, ease_sqrt_fifth);
     finish(ring, "s_ring0");
   }
 }
@@ -168,8 +168,8 @@ bool CDarkMagic::Update(double dt) {
   }
   for (int j = 0; j < holeCount; ++j) {
     const float k = (0.3f + 0.1f * u()) * s;
-    // A point of a disc facing the camera: the ground circle turned up onto the view direction.
-    const D3DXMATRIX facing = sorvane::effect::catalogue::up_onto(effect_view().direction);
+    // A point of a disc facing the camera: the ground circle turned up onto the camera's direction.
+    const D3DXMATRIX facing = sorvane::effect::catalogue::up_onto(camera_view_direction());
     const float theta = random_angle();
     const D3DXVECTOR3 flat(std::cos(theta), 0.0f, std::sin(theta));
     D3DXVECTOR3 v;

@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <new>
 
-#include "device/d3d/d3d_application.h"
 #include "effect/billboard.h"
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/fire_storm_and_god_power.h"
@@ -12,6 +11,7 @@
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/rotate_attack_sword_skill_and_pillar.h"
 #include "effect/effect_sound.h"
+#include "effect/effect_view.h"
 #include "effect/particle_toolkit.h"
 #include "effect/toolkit_support.h"
 
@@ -60,8 +60,7 @@ CEffect* slash(const slash_colours_t& c, const D3DXVECTOR3& position, float s, f
 namespace sorvane::effect::catalogue {
 
 D3DXVECTOR3 slash_direction(float angle) {
-  const D3DApplication* app = D3DApplication::Instance();
-  D3DXVECTOR3 level = app ? app->view_direction : D3DXVECTOR3(0.0f, 0.0f, 1.0f);
+  D3DXVECTOR3 level = camera_view_direction();
   level.y = 0.0f;
   // Looking straight down leaves no level direction: the stroke is taken across +z.
   if (!(D3DXVec3LengthSq(&level) > 0.0f)) level = D3DXVECTOR3(0.0f, 0.0f, 1.0f);

@@ -33,7 +33,7 @@ void blue_field(const D3DXVECTOR3& p, int cells, float scale, bool diamond) {
 D3DXMATRIX facing_camera() {
   D3DXVECTOR3 axis;
   float angle = 0.0f;
-  axis_angle_between(&axis, &angle, D3DXVECTOR3(0.0f, 1.0f, 0.0f), -effect_view().direction);
+  axis_angle_between(&axis, &angle, D3DXVECTOR3(0.0f, 1.0f, 0.0f), -camera_view_direction());
   D3DXMATRIX m;
   D3DXMatrixRotationAxis(&m, &axis, angle);
   return m;
@@ -52,6 +52,8 @@ void smoke_screen_puff(const D3DXVECTOR3& p, const D3DXMATRIX& facing, float r, 
   const double life = (0.8 + 0.4 * u()) / 0.7;
   auto* puff = new (std::nothrow) CBillboard(life, square(p + offset, size, with_alpha(rgb, alpha), angle), 2);
   if (!puff) return;
+  // Shown with no alpha until its tracks first run.
+  puff->current.colour &= 0xFFFFFFu;
   const float drift = random_angle();
   const float speed = 0.75f + 0.5f * u();
   const float rise = 15.0f * u();
