@@ -1451,7 +1451,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 437: {
-      SpawnEffect437(c.position, c.scale, 0);
+      SpawnEffect437(c.position, c.scale, 0.0);
       return nullptr;
     }
     case 438: {

@@ -1,17 +1,20 @@
 // The curse rain: a drop for every 1/350 s boundary of a long frame and the end with the 700th even
 // inside a frame's batch; a drop's streak, and what its landing leaves at 0.75 s (ripples, black
-// droplets of alpha 70 to 130, rings); the 89 cues queued at the start; a request that is not finite.
+// droplets of alpha 70 to 130, rings); a ripple's spin speed drawn before its sense; the 89 cues queued
+// at the start; a request that is not finite.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/curse_rain.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_model.h"
 #include "effect/effect_sound.h"
+#include "effect/toolkit_support.h"
 
 namespace {
 
@@ -97,6 +100,29 @@ TEST_F(CurseRain, ADropFallsOntoItsPointAndLeavesRipplesBlackDropletsAndRingsWhe
   for (CEffectModel* r : rings) {
     EXPECT_DOUBLE_EQ(r->time, -0.75);
     EXPECT_EQ(r->layer, 2);
+  }
+}
+
+TEST_F(CurseRain, ARippleDrawsItsSizeAngleAndSpinSpeedBeforeTheBitOfItsSense) {
+  using sorvane::effect::toolkit::u;
+  const auto seeded = sorvane::Xorshift::shared_state();
+  SpawnCurseRainDrop(D3DXVECTOR3(1, 0, 1), 30.0f, 10.0f, 1.4f * 3.14159265f, 0.75, 0.0);
+  std::vector<CBillboard*> ripples;
+  for (CBillboard* b : Held(2))
+    if (auto* q = dynamic_cast<CPrimitive*>(b); q && !q->face) ripples.push_back(b);
+  ASSERT_EQ(ripples.size(), 6u);
+  // Replayed from the same seed: the streak's width and length, then each ripple in turn.
+  sorvane::Xorshift::shared_state() = seeded;
+  u();
+  u();
+  for (CBillboard* ripple : ripples) {
+    const float size = (0.1f + 0.05f * u()) * 10.0f;
+    const float angle = sorvane::effect::toolkit::random_angle();
+    const float speed = 0.5f + 0.5f * u();
+    sorvane::Xorshift::shared_next();  // the sense
+    EXPECT_FLOAT_EQ(ripple->base.size.x, size);
+    EXPECT_FLOAT_EQ(ripple->base.angle, angle);
+    EXPECT_FLOAT_EQ(std::fabs(ripple->tracks[kTrackAngle].a[0]), speed);
   }
 }
 

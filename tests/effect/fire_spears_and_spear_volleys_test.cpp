@@ -134,6 +134,17 @@ TEST_F(FireSpears, ASpearWithoutRingsPlaysOnlyItsStrikeCue) {
   EXPECT_EQ(Rings(), 0u);
 }
 
+TEST_F(FireSpears, TheHitBurstStartsNoPieceBeforeItsDelayOfAFractionOfASecond) {
+  SpawnEffect437(kG, 2.0f, 0.25);
+  std::size_t pieces = 0;
+  for (int layer = 0; layer < CVertexMgr::kLayers; ++layer)
+    for (const CBillboard* b : Held(layer)) {
+      ++pieces;
+      EXPECT_LE(b->age, -0.25 + 1e-12) << layer;
+    }
+  EXPECT_GT(pieces, 0u);
+}
+
 TEST_F(FireSpears, TheVolleysThrowTheirBladesAndBadInputMakesNothing) {
   Throw(438, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0), 2.0f);
   EXPECT_EQ(Registered<efEffect::CFireSpear>().size(), 30u);

@@ -221,11 +221,11 @@ CEffect* SpawnEffect76(const D3DXVECTOR3& position, const D3DXVECTOR3& target, s
 CEffect* SpawnEffect77(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect77", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect78(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float value) {
-  return recorded::record("SpawnEffect78", {arg(position), arg(target), arg(value)});
+CEffect* SpawnEffect78(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float flight_time) {
+  return recorded::record("SpawnEffect78", {arg(position), arg(target), arg(flight_time)});
 }
-CEffect* SpawnEffect79(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float value) {
-  return recorded::record("SpawnEffect79", {arg(position), arg(target), arg(value)});
+CEffect* SpawnEffect79(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float flight_time) {
+  return recorded::record("SpawnEffect79", {arg(position), arg(target), arg(flight_time)});
 }
 CEffect* SpawnEffect80(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect80", {arg(position), arg(scale)});
@@ -674,8 +674,9 @@ CEffect* SpawnEffect397(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect398(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect398", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect400(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value) {
-  return recorded::record("SpawnEffect400", {arg(position), arg(target), arg(scale), arg(ivalue), arg(value)});
+CEffect* SpawnEffect400(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int scheme,
+                        float travel_seconds) {
+  return recorded::record("SpawnEffect400", {arg(position), arg(target), arg(scale), arg(scheme), arg(travel_seconds)});
 }
 CEffect* SpawnEffect401(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect401", {arg(position), arg(scale)});
@@ -758,8 +759,8 @@ CEffect* SpawnEffect435(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect436(const D3DXVECTOR3& position, const D3DXVECTOR3& target) {
   return recorded::record("SpawnEffect436", {arg(position), arg(target)});
 }
-CEffect* SpawnEffect437(const D3DXVECTOR3& position, float scale, int arg2) {
-  return recorded::record("SpawnEffect437", {arg(position), arg(scale), arg(arg2)});
+CEffect* SpawnEffect437(const D3DXVECTOR3& position, float scale, double delay) {
+  return recorded::record("SpawnEffect437", {arg(position), arg(scale), arg(delay)});
 }
 CEffect* SpawnEffect438(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect438", {arg(position), arg(scale)});
@@ -1204,8 +1205,9 @@ CEffect* SpawnEffect652(int value, float scale, float direction) {
 CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale) {
   return recorded::record("SpawnEffect653", {arg(position), arg(ivalue), arg(scale)});
 }
-CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value) {
-  return recorded::record("SpawnEffect654", {arg(position), arg(target), arg(scale), arg(ivalue), arg(value)});
+CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int scheme,
+                        float flight_time) {
+  return recorded::record("SpawnEffect654", {arg(position), arg(target), arg(scale), arg(scheme), arg(flight_time)});
 }
 CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, float arg3, float scale2,
                         float arg5) {
@@ -1236,8 +1238,8 @@ CEffect* SpawnEffect663(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect664(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect664", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect665(const D3DXVECTOR3& position, int ivalue, float scale) {
-  return recorded::record("SpawnEffect665", {arg(position), arg(ivalue), arg(scale)});
+CEffect* SpawnEffect665(const D3DXVECTOR3& position, int colour_kind, float scale) {
+  return recorded::record("SpawnEffect665", {arg(position), arg(colour_kind), arg(scale)});
 }
 CEffect* SpawnEffect666(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect666", {arg(position), arg(scale)});

@@ -158,18 +158,19 @@ bool CByako::Update(double dt) {
 
 }  // namespace efEffect
 
-CEffect* SpawnEffect400(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value) {
+CEffect* SpawnEffect400(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int scheme,
+                        float travel_seconds) {
   using sorvane::effect::catalogue::finite_request;
   if (!finite_request(position, scale) || !finite_request(target, scale)) return nullptr;
-  const double d = travel_time(value);
-  const strike_colours_t colours = strike_colours(ivalue);
+  const double d = travel_time(travel_seconds);
+  const strike_colours_t colours = strike_colours(scheme);
   for (int i = 0; i < 3; ++i) {
     SpawnHitStreakBurst(position, colours.streak, 0.1f, 13.499999f, 1.0, 0.07 * i);
     SpawnShineFlash(position, colours.flash_a, 18.75f, colours.flash_b, 0.2, 0.07 * i);
   }
-  for (int i = 0; i < 2; ++i) new (std::nothrow) efEffect::CByako(position, target, ivalue, d, 1.2f);
+  for (int i = 0; i < 2; ++i) new (std::nothrow) efEffect::CByako(position, target, scheme, d, 1.2f);
   for (const char* cue : {"ef044", "ef082", "ef933"}) PlayEffectSound(cue, 100, 0.0);
-  SpawnExplosionFlash(target, ivalue, scale, d);
+  SpawnExplosionFlash(target, scheme, scale, d);
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/laser_last_curse_music_note_and_gust_burst.h"
 #include "effect/catalogue/request_checks.h"
+#include "effect/catalogue/uppercut_bursts_and_whirlwind.h"
 #include "effect/effect_sound.h"
 #include "effect/particle_toolkit.h"
 #include "effect/toolkit_support.h"
@@ -76,10 +77,7 @@ void SpawnCurseRainDrop(const D3DXVECTOR3& ground, float length, float size, flo
   fall_streak(ground, fall, length, size, life, delay);
   // What the landing leaves starts when the streak lands.
   const double landed = life + delay;
-  for (int i = 0; i < 6; ++i) {
-    const float q = (0.1f + 0.05f * u()) * size;
-    if (CPrimitive* ripple = SpawnWindSwirl(ground, 0x32000000u, q, 4.0f * q, 0.5, 2)) ripple->age = -landed;
-  }
+  for (int i = 0; i < 6; ++i) spawn_spinning_disc(ground, (0.1f + 0.05f * u()) * size, 0x32000000u, 2, 0.5, landed);
   splash_droplets(ground, size, landed);
   const struct {
     D3DCOLOR colour;

@@ -56,8 +56,8 @@ CEffect* SpawnEffect68(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
 CEffect* SpawnEffect73(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
                        float value, int arg5);
 CEffect* SpawnEffect77(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect78(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float value);
-CEffect* SpawnEffect79(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float value);
+CEffect* SpawnEffect78(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float flight_time);
+CEffect* SpawnEffect79(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float flight_time);
 CEffect* SpawnEffect80(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect84(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect87(const D3DXVECTOR3& position, float scale);
@@ -104,7 +104,8 @@ CEffect* SpawnEffect394(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect395(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect396(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect397(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect400(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value);
+CEffect* SpawnEffect400(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int scheme,
+                        float travel_seconds);
 CEffect* SpawnEffect401(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect404(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect405(const D3DXVECTOR3& position, float scale);
@@ -126,7 +127,7 @@ CEffect* SpawnEffect430(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect431(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect432(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect436(const D3DXVECTOR3& position, const D3DXVECTOR3& target);
-CEffect* SpawnEffect437(const D3DXVECTOR3& position, float scale, int arg2);
+CEffect* SpawnEffect437(const D3DXVECTOR3& position, float scale, double delay);
 CEffect* SpawnEffect438(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect439(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
 CEffect* SpawnEffect440(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
@@ -184,10 +185,11 @@ CEffect* SpawnEffect640(const D3DXVECTOR3& position, int ivalue, float scale, bo
 CEffect* SpawnEffect641(const D3DXVECTOR3& position, int ivalue, float scale, bool flag);
 CEffect* SpawnEffect642(const D3DXVECTOR3& position, int ivalue, float scale, bool flag);
 CEffect* SpawnEffect643(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value);
+CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int scheme,
+                        float flight_time);
 CEffect* SpawnEffect658(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect662(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect665(const D3DXVECTOR3& position, int ivalue, float scale);
+CEffect* SpawnEffect665(const D3DXVECTOR3& position, int colour_kind, float scale);
 CEffect* SpawnEffect667(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect676(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect677(const D3DXVECTOR3& position, float scale, float value);

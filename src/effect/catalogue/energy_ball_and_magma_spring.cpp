@@ -119,10 +119,10 @@ bool CEnergyBall::Update(double dt) {
 
 }  // namespace efEffect
 
-CEffect* SpawnEffect665(const D3DXVECTOR3& position, int ivalue, float scale) {
+CEffect* SpawnEffect665(const D3DXVECTOR3& position, int colour_kind, float scale) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
-  sorvane::effect::catalogue::kind_outside_table(ivalue);
-  return new (std::nothrow) efEffect::CEnergyBall(scale, position, ivalue);
+  sorvane::effect::catalogue::kind_outside_table(colour_kind);
+  return new (std::nothrow) efEffect::CEnergyBall(scale, position, colour_kind);
 }
 
 CEffect* SpawnEffect667(const D3DXVECTOR3& position, float scale) {

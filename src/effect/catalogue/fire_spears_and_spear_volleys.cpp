@@ -259,10 +259,10 @@ CEffect* SpawnEffect440(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
   return nullptr;
 }
 
-CEffect* SpawnEffect437(const D3DXVECTOR3& position, float scale, int arg2) {
+CEffect* SpawnEffect437(const D3DXVECTOR3& position, float scale, double delay) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   const float s = scale;
-  const auto d = static_cast<double>(arg2);
+  const double d = delay;
   SpawnHitStreakBurst(position, 0xC8C86496u, 0.1f, s, 1.0, d);
   SpawnShineFlash(position, 0x00C86496u, 1.5f * s, 0x00C83232u, 0.2, d);
   SpawnShineFlash(position, 0x00C86496u, 2.0f * s, 0x00C83232u, 0.2, d);

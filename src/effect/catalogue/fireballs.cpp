@@ -109,12 +109,13 @@ bool CFireball::Update(double dt) {
 
 }  // namespace efEffect
 
-CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value) {
+CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int scheme,
+                        float flight_time) {
   using namespace sorvane::effect::catalogue;
   if (!finite_request(position, scale) || !finite_request(target, scale)) return nullptr;
-  const fireball_colours_t& colours = fireball_colours(ivalue);
+  const fireball_colours_t& colours = fireball_colours(scheme);
   const float s = scale;
-  const double d = travel_time(value);
+  const double d = travel_time(flight_time);
   SpawnShineFlash(position, colours.flash_a, 2.0f * s, colours.flash_b, 0.5, 0.0);
   const D3DXVECTOR3 aim = unit_or_forward(target - position);
   const D3DXVECTOR3 scatter = random_unit();
@@ -132,10 +133,10 @@ CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
   return nullptr;
 }
 
-CEffect* SpawnEffect78(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float value) {
-  return SpawnEffect654(position, target, 3.0f, 1, value);
+CEffect* SpawnEffect78(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float flight_time) {
+  return SpawnEffect654(position, target, 3.0f, 1, flight_time);
 }
 
-CEffect* SpawnEffect79(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float value) {
-  return SpawnEffect654(position, target, 3.0f, 7, value);
+CEffect* SpawnEffect79(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float flight_time) {
+  return SpawnEffect654(position, target, 3.0f, 7, flight_time);
 }

@@ -33,25 +33,28 @@ void wind_column(const D3DXVECTOR3& p, float s, float height) {
   for (int j = 0; j < 20; ++j) {
     const float f = static_cast<float>(j) / 20.0f;
     const float size = (0.6f + 0.3f * u()) * s;
-    for (int k = 0; k < 2; ++k) {
-      const D3DXVECTOR3 at(p.x, p.y + f * height, p.z);
-      auto* disc = new (std::nothrow) CPrimitive(0.5, square(at, size, 0x3CFFFFFFu, random_angle()), 5);
-      if (!disc) continue;
-      disc->axis = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-      disc->orient = true;
-      size_to(disc, 4.0f * size, 4.0f * size, ease_sqrt);
-      float rate = 0.5f + 0.5f * u();
-      if ((sorvane::Xorshift::shared_next() & 1u) != 0) rate = -rate;
-      disc->SetTrack(kTrackAngle, tween_float_offset, ease_linear, &rate, 1);
-      alpha_fade(disc, 0.2f, 0.6f);
-      disc->depth_test = true;
-      disc->age = -(static_cast<double>(f) + 0.3 * k);
-      finish(disc, "wind_00");
-    }
+    const D3DXVECTOR3 at(p.x, p.y + f * height, p.z);
+    for (int k = 0; k < 2; ++k) spawn_spinning_disc(at, size, 0x3CFFFFFFu, 5, 0.5, static_cast<double>(f) + 0.3 * k);
   }
 }
 
 }  // namespace
+
+void spawn_spinning_disc(const D3DXVECTOR3& at, float size, D3DCOLOR colour, int layer, double life, double delay) {
+  const float angle = random_angle();
+  float rate = 0.5f + 0.5f * u();
+  if ((sorvane::Xorshift::shared_next() & 1u) != 0) rate = -rate;
+  auto* disc = new (std::nothrow) CPrimitive(life, square(at, size, colour, angle), layer);
+  if (!disc) return;
+  disc->axis = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+  disc->orient = true;
+  size_to(disc, 4.0f * size, 4.0f * size, ease_sqrt);
+  disc->SetTrack(kTrackAngle, tween_float_offset, ease_linear, &rate, 1);
+  alpha_fade(disc, 0.2f, 0.6f);
+  disc->depth_test = true;
+  disc->age = -delay;
+  finish(disc, "wind_00");
+}
 
 bool tween_vec3_bezier(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
                        const void* b) {

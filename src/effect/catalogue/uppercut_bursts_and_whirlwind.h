@@ -5,6 +5,7 @@
 #pragma once
 
 #include "effect/effect_curves.h"
+#include "platform/d3d9/device.h"
 #include "platform/d3dx9_math.h"
 
 // The quadratic Bézier position track: from the base point toward the track's first point a, ending at
@@ -20,3 +21,8 @@ void SpawnKyperBurst(const D3DXVECTOR3& position, double life_factor, double del
 // Thirty green "ball_03" streaks on layer 5, (0.7 to 1.4)·`length` long, shooting up and out from a
 // ring of the spread to at most 4·`spread` above the point in 0.5 s, each `delay` to `delay` + 0.6 s late.
 void SpawnRisingStreaks(const D3DXVECTOR3& position, double delay, float length, float spread);
+// A flat "wind_00" disc lying at the point, turned by a random angle, growing to four times its size
+// over its life and spinning at 0.5 to 1 radian per second, its sense drawn after its speed; alpha
+// 0.2/0.6, depth-tested, `delay` seconds late. The whirlwind's column and the curse rain's ripples are
+// made of it.
+void spawn_spinning_disc(const D3DXVECTOR3& at, float size, D3DCOLOR colour, int layer, double life, double delay);
