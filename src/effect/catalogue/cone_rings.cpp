@@ -123,13 +123,16 @@ bool thrust_tube(const thrust_t& s) {
 
 }  // namespace
 
-CEffectModel* make_ring_model(const ring_model_t& r) {
+CEffectModel* make_ring_model(const ring_model_t& r, bool* built) {
+  if (built) *built = false;
   auto* model = new (std::nothrow) CEffectModel(r.desc, r.layer, r.life);
   if (!model) return nullptr;
   if (!model->model.BuildRing(r.segments, r.inner_radius, r.outer_radius)) {
+    if (built) return model;
     delete model;
     return nullptr;
   }
+  if (built) *built = true;
   D3DTexture* picture = nullptr;
   if (r.texture && LoadEffectTexture(&picture, r.texture)) {
     model->SetTexture(picture);

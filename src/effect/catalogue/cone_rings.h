@@ -24,8 +24,10 @@ struct ring_model_t {
 };
 
 // The model, registered and textured (a texture that does not load leaves it bare); null when it
-// could not be made or its mesh could not be built (it is then deleted).
-CEffectModel* make_ring_model(const ring_model_t& ring);
+// could not be made. A model whose mesh could not be built is deleted (null comes back), unless
+// `built` is given: then it stays registered, bare and without texture, for its life, and `built`
+// tells whether its mesh was built.
+CEffectModel* make_ring_model(const ring_model_t& ring, bool* built = nullptr);
 // The alpha bytes of the model's two rings, kept under its alpha-factor track.
 void set_ring_alphas(CEffectModel& model, std::uint32_t inner_alpha, std::uint32_t outer_alpha);
 // Turns the model's y axis onto the axis.

@@ -63,7 +63,9 @@ void sword_ring_set(const D3DXVECTOR3& q, float yaw, float length, float reach, 
   r.inner_radius = 1.5f;
   r.outer_radius = 1.0f;
   r.texture = "effect09";
-  if (CEffectModel* band = sorvane::effect::catalogue::make_ring_model(r)) {
+  bool built = false;
+  CEffectModel* band = sorvane::effect::catalogue::make_ring_model(r, &built);
+  if (band && built) {
     sorvane::effect::catalogue::set_ring_alphas(*band, 0, 0x78);
     const D3DXVECTOR3 up(0.1f, height, length);
     band->SetTrack(kModelScale, tween_vec3, ease_sin_half, up, 3);
@@ -100,8 +102,9 @@ CEffectModel* SpawnSpinBand(const D3DXVECTOR3& position, D3DCOLOR colour, float 
   r.inner_radius = 1.0f;
   r.outer_radius = 0.1f;
   r.texture = "effect09";
-  CEffectModel* band = sorvane::effect::catalogue::make_ring_model(r);
-  if (!band) return nullptr;
+  bool built = false;
+  CEffectModel* band = sorvane::effect::catalogue::make_ring_model(r, &built);
+  if (!band || !built) return band;
   sorvane::effect::catalogue::set_ring_alphas(*band, 0, colour >> 24);
   band->SetTrack(kModelScale, tween_vec3, ease_linear, r.desc.scale, 3);
   band->SetTrack(kModelAngle, tween_float, ease_linear, &spin, 1);
@@ -173,8 +176,9 @@ CEffectModel* spawn_ring_column(const D3DXVECTOR3& at, float size, D3DCOLOR colo
   r.inner_radius = 1.5f;
   r.outer_radius = 1.0f;
   r.texture = "effect09";
-  CEffectModel* column = make_ring_model(r);
-  if (!column) return nullptr;
+  bool built = false;
+  CEffectModel* column = make_ring_model(r, &built);
+  if (!column || !built) return column;
   set_ring_alphas(*column, 0, colour >> 24);
   const D3DXVECTOR3 wide(size, 0.3f * size, size);
   column->SetTrack(kModelScale, tween_vec3, ease_linear, wide, 3);
