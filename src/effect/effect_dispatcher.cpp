@@ -1868,7 +1868,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 546: {
-      SpawnEffect546(c.position, 6);
+      SpawnEffect546(c.position, 6.0f);
       return nullptr;
     }
     case 547: {

@@ -1005,8 +1005,8 @@ CEffect* SpawnEffect544(const D3DXVECTOR3& position) { return recorded::record("
 CEffect* SpawnEffect545(const D3DXVECTOR3& position, bool arg1, float scale) {
   return recorded::record("SpawnEffect545", {arg(position), arg(arg1), arg(scale)});
 }
-CEffect* SpawnEffect546(const D3DXVECTOR3& position, int arg1) {
-  return recorded::record("SpawnEffect546", {arg(position), arg(arg1)});
+CEffect* SpawnEffect546(const D3DXVECTOR3& position, float size) {
+  return recorded::record("SpawnEffect546", {arg(position), arg(size)});
 }
 CEffect* SpawnEffect547(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect547", {arg(position)}); }
 CEffect* SpawnEffect548(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect548", {arg(position)}); }

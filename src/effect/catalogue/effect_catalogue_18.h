@@ -120,7 +120,7 @@ CEffect* SpawnEffect542(const D3DXVECTOR3& position);
 CEffect* SpawnEffect543(const D3DXVECTOR3& position);
 CEffect* SpawnEffect544(const D3DXVECTOR3& position);
 CEffect* SpawnEffect545(const D3DXVECTOR3& position, bool arg1, float scale);
-CEffect* SpawnEffect546(const D3DXVECTOR3& position, int arg1);
+CEffect* SpawnEffect546(const D3DXVECTOR3& position, float size);
 CEffect* SpawnEffect547(const D3DXVECTOR3& position);
 CEffect* SpawnEffect548(const D3DXVECTOR3& position);
 CEffect* SpawnEffect549(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, float arg2);
