@@ -1212,11 +1212,11 @@ CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float
   return recorded::record("SpawnEffect655",
                           {arg(position), arg(colour), arg(scale1), arg(arg3), arg(scale2), arg(arg5)});
 }
-CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, float delay) {
+CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, double delay) {
   return recorded::record("SpawnEffect656", {arg(position), arg(scale), arg(delay)});
 }
-CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3) {
-  return recorded::record("SpawnLightningBolts", {arg(position), arg(scale), arg(arg2), arg(arg3)});
+CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, double delay, double window) {
+  return recorded::record("SpawnLightningBolts", {arg(position), arg(scale), arg(delay), arg(window)});
 }
 CEffect* SpawnEffect658(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect658", {arg(position), arg(scale)});
