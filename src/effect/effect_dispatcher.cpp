@@ -1048,15 +1048,15 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 308: {
-      SpawnEffect308(c.position, false, c.scale, word_float(c.value), c.direction.x, 1.0f, 0.0f, 0);
+      SpawnEffect308(c.position, false, c.scale, word_float(c.value), c.direction.x, 1.0f, 0.0f, false);
       return nullptr;
     }
     case 309: {
-      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 1.4f, c.scale * 1.5f, 0);
+      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 1.4f, c.scale * 1.5f, false);
       return nullptr;
     }
     case 310: {
-      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 3.0f, c.scale * 2.0f, 1);
+      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 3.0f, c.scale * 2.0f, true);
       return nullptr;
     }
     case 311: {

@@ -83,7 +83,7 @@ TEST_F(SlashHitsAndLightningBolts, EachMemberAddsItsOwnBurstOnlyForABurstValueAb
     for (CBillboard* b : Held(5)) puffs += b->base.colour == 0xC8DC4669u && b->life == 0.3 ? 1 : 0;
     EXPECT_EQ(puffs, burst > 0.0f ? 160u : 0u);
     ClearAllEffects();
-    SpawnEffect308(kHit, true, 1.0f, 20.0f, 1.0f, 1.4f, burst, 0);
+    SpawnEffect308(kHit, true, 1.0f, 20.0f, 1.0f, 1.4f, burst, false);
     std::size_t shards = 0;
     for (CBillboard* b : Held(5)) shards += b->base.colour == 0xC86464C8u ? 1 : 0;
     EXPECT_EQ(shards, burst > 0.0f ? 12u : 0u);

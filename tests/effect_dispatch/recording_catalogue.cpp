@@ -575,10 +575,10 @@ CEffect* SpawnEffect299(const EffectCommand& command) { return recorded::record(
 CEffect* SpawnEffect300(const EffectCommand& command) { return recorded::record("SpawnEffect300", {arg(command)}); }
 CEffect* SpawnEffect301(const EffectCommand& command) { return recorded::record("SpawnEffect301", {arg(command)}); }
 CEffect* SpawnEffect302(const EffectCommand& command) { return recorded::record("SpawnEffect302", {arg(command)}); }
-CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
-                        float arg6, int arg7) {
-  return recorded::record("SpawnEffect308", {arg(position), arg(arg1), arg(scale), arg(value), arg(direction),
-                                             arg(arg5), arg(arg6), arg(arg7)});
+CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
+                        float burst, bool flash) {
+  return recorded::record("SpawnEffect308", {arg(position), arg(heavy), arg(scale), arg(angle), arg(facing),
+                                             arg(stretch), arg(burst), arg(flash)});
 }
 CEffect* SpawnEffect315(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale) {
   return recorded::record("SpawnEffect315", {arg(position), arg(target), arg(scale)});

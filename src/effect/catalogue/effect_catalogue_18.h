@@ -80,8 +80,8 @@ CEffect* SpawnEffect249(const D3DXVECTOR3& position, float scale, float directio
 CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
                         float burst, bool flash, bool colour_set);
 CEffect* SpawnEffect255(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
-                        float arg6, int arg7);
+CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
+                        float burst, bool flash);
 CEffect* SpawnEffect315(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
 CEffect* SpawnEffect331(const EffectCommand& command);
 CEffect* SpawnEffect333(const D3DXVECTOR3& position, float scale);

@@ -188,9 +188,9 @@ CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool heavy, float scale, fl
 }
 
 CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
-                        float burst, int flash) {
+                        float burst, bool flash) {
   if (!checked(position, scale, facing, &angle)) return nullptr;
-  const slash_hit_t hit{position, heavy, scale, angle, facing, stretch, flash != 0, 0.0};
+  const slash_hit_t hit{position, heavy, scale, angle, facing, stretch, flash, 0.0};
   const double later = slash_hit(hit, kBlueSlashLook);
   if (burst > 0.0f) SpawnEffect656(position, scale, 0.0);
   slash_hit_end(hit, kBlueSlashLook, later);
