@@ -1048,15 +1048,15 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 308: {
-      SpawnEffect308(c.position, false, c.scale, word_float(c.value), c.direction.x, 1.0f, 0.0f, 0);
+      SpawnEffect308(c.position, false, c.scale, word_float(c.value), c.direction.x, 1.0f, 0.0f, false);
       return nullptr;
     }
     case 309: {
-      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 1.4f, c.scale * 1.5f, 0);
+      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 1.4f, c.scale * 1.5f, false);
       return nullptr;
     }
     case 310: {
-      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 3.0f, c.scale * 2.0f, 1);
+      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 3.0f, c.scale * 2.0f, true);
       return nullptr;
     }
     case 311: {
@@ -1868,7 +1868,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 546: {
-      SpawnEffect546(c.position, 6);
+      SpawnEffect546(c.position, 6.0f);
       return nullptr;
     }
     case 547: {
@@ -2307,22 +2307,22 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     case 655: {
       // A position or scale that is not finite makes nothing, the streaks included.
       if (!sorvane::effect::catalogue::finite_request(c.position, c.scale)) return nullptr;
-      SpawnHitStreakBurst(c.position, 0xC8C83232u, 0.1f, c.scale * 0.7f, 1, 0.1f);
+      SpawnHitStreakBurst(c.position, 0xC8C83232u, 0.1f, c.scale * 0.7f, 1, 0.1);
       SpawnEffect655(c.position, 0xC8DC4669u, c.scale, 0, c.scale * 1.5f, 0.1f);
       return nullptr;
     }
     case 656: {
       // A position or scale that is not finite makes nothing, the streaks included.
       if (!sorvane::effect::catalogue::finite_request(c.position, c.scale)) return nullptr;
-      SpawnHitStreakBurst(c.position, 0xC85A5AE6u, 0.1f, c.scale * 0.7f, 1, 0.1f);
-      for (int i = 0; i < 2; ++i) SpawnEffect656(c.position, c.scale, static_cast<float>(i) * 0.1f);
+      SpawnHitStreakBurst(c.position, 0xC85A5AE6u, 0.1f, c.scale * 0.7f, 1, 0.1);
+      for (int i = 0; i < 2; ++i) SpawnEffect656(c.position, c.scale, 0.1 * i);
       return nullptr;
     }
     case 657: {
       // A position or scale that is not finite makes nothing, the streaks included.
       if (!sorvane::effect::catalogue::finite_request(c.position, c.scale)) return nullptr;
-      SpawnHitStreakBurst(c.position, 0xC8FFD700u, 0.1f, c.scale * 0.7f, 1, 0.1f);
-      SpawnLightningBolts(c.position, c.scale, 0.1f, 0.1f);
+      SpawnHitStreakBurst(c.position, 0xC8FFD700u, 0.1f, c.scale * 0.7f, 1, 0.1);
+      SpawnLightningBolts(c.position, c.scale, 0.1, 0.1);
       return nullptr;
     }
     case 658: {

@@ -34,8 +34,12 @@ HRESULT RestoreEffectLights() { return effect_runtime()->restore_lights(); }
 CBillboard* SpawnSmokePuff(const D3DXVECTOR3& position, std::uint32_t colour, float size, const D3DXVECTOR3* velocity) {
   return effect_runtime()->smoke_puff(position, colour, size, velocity);
 }
-void SpawnDustPuffs(const D3DXVECTOR3& position, float size) { effect_runtime()->dust_puffs(position, size); }
-void SpawnSmokeAt(const D3DXVECTOR3& position, float size) { effect_runtime()->smoke_at(position, size); }
+CBillboard* SpawnDustPuffs(const D3DXVECTOR3& position, float size) {
+  return effect_runtime()->dust_puffs(position, size);
+}
+efEffect::CSmoke* SpawnSmokeAt(const D3DXVECTOR3& position, float size) {
+  return effect_runtime()->smoke_at(position, size);
+}
 
 CBillboard* SpawnOrbRing(const D3DXVECTOR3& position, float size, std::uint32_t colour, std::uint32_t target_colour,
                          int layer, double life) {

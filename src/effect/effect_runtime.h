@@ -16,6 +16,9 @@
 #include "platform/win_types.h"
 
 class CBillboard;
+namespace efEffect {
+class CSmoke;
+}  // namespace efEffect
 
 namespace sorvane::effect {
 
@@ -37,8 +40,9 @@ class effect_runtime_t {
   // Smoke and dust.
   virtual CBillboard* smoke_puff(const D3DXVECTOR3& position, std::uint32_t colour, float size,
                                  const D3DXVECTOR3* velocity) = 0;
-  virtual void dust_puffs(const D3DXVECTOR3& position, float size) = 0;
-  virtual void smoke_at(const D3DXVECTOR3& position, float size) = 0;
+  // The second of the two puffs, or null; the smoke made, or null.
+  virtual CBillboard* dust_puffs(const D3DXVECTOR3& position, float size) = 0;
+  virtual efEffect::CSmoke* smoke_at(const D3DXVECTOR3& position, float size) = 0;
 
   // Orb rings.
   virtual CBillboard* orb(const D3DXVECTOR3& position, float size, std::uint32_t colour, std::uint32_t target_colour,
@@ -63,8 +67,8 @@ class null_effect_runtime_t final : public effect_runtime_t {
   CBillboard* smoke_puff(const D3DXVECTOR3&, std::uint32_t, float, const D3DXVECTOR3*) override {
     return notice.Answer<CBillboard*>(nullptr);
   }
-  void dust_puffs(const D3DXVECTOR3&, float) override { notice.Note(); }
-  void smoke_at(const D3DXVECTOR3&, float) override { notice.Note(); }
+  CBillboard* dust_puffs(const D3DXVECTOR3&, float) override { return notice.Answer<CBillboard*>(nullptr); }
+  efEffect::CSmoke* smoke_at(const D3DXVECTOR3&, float) override { return notice.Answer<efEffect::CSmoke*>(nullptr); }
   CBillboard* orb(const D3DXVECTOR3&, float, std::uint32_t, std::uint32_t, int, double) override {
     return notice.Answer<CBillboard*>(nullptr);
   }
@@ -101,10 +105,11 @@ void start_effect(const EffectCommand& command);
 void UpdateEffectView();
 HRESULT RestoreEffectLights();
 
-// Smoke: one puff (velocity may be null), two grey puffs, one smoke column.
+// Smoke: one puff (velocity may be null); two grey puffs, giving the second (null when it was not
+// made); one ring of smoke, giving it (null when it was not made).
 CBillboard* SpawnSmokePuff(const D3DXVECTOR3& position, std::uint32_t colour, float size, const D3DXVECTOR3* velocity);
-void SpawnDustPuffs(const D3DXVECTOR3& position, float size);
-void SpawnSmokeAt(const D3DXVECTOR3& position, float size);
+CBillboard* SpawnDustPuffs(const D3DXVECTOR3& position, float size);
+efEffect::CSmoke* SpawnSmokeAt(const D3DXVECTOR3& position, float size);
 
 // Orb rings.
 CBillboard* SpawnOrbRing(const D3DXVECTOR3& position, float size, std::uint32_t colour, std::uint32_t target_colour,

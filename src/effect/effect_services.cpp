@@ -40,8 +40,12 @@ class runtime_service_t final : public sorvane::effect::effect_runtime_t {
                          const D3DXVECTOR3* velocity) override {
     return sorvane::effect::smoke_puff(position, colour, size, velocity);
   }
-  void dust_puffs(const D3DXVECTOR3& position, float size) override { sorvane::effect::dust_puffs(position, size); }
-  void smoke_at(const D3DXVECTOR3& position, float size) override { sorvane::effect::smoke_at(position, size); }
+  CBillboard* dust_puffs(const D3DXVECTOR3& position, float size) override {
+    return sorvane::effect::dust_puffs(position, size);
+  }
+  efEffect::CSmoke* smoke_at(const D3DXVECTOR3& position, float size) override {
+    return sorvane::effect::smoke_at(position, size);
+  }
   CBillboard* orb(const D3DXVECTOR3& position, float size, std::uint32_t colour, std::uint32_t target_colour, int layer,
                   double life) override {
     return sorvane::effect::orb(position, size, colour, target_colour, layer, life);

@@ -1,6 +1,7 @@
 // The fixture of the catalogue's tests: the recording effect runtime with the shared random stream
 // seeded, the billboards each layer's batcher holds, the registered effects of a class, and an
-// emitter driven by hand (its particles neither age nor end, so that every one it made is counted).
+// emitter driven by hand (its particles neither age nor end, so that every one it made is counted), and
+// a stretch without the drawing device.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/random/xorshift.h"
+#include "device/d3d/d3d_application.h"
 #include "effect/draw_recorder.h"
 #include "effect/effect_assets.h"
 #include "effect/effect_registry.h"
@@ -143,6 +145,24 @@ class CatalogueEnv : public RecordingEffectEnv {
   std::vector<D3DTexture*> held_pictures_;
   std::vector<std::string> held_names_;
   std::vector<UINT> held_references_;
+};
+
+// While it lives the drawing device is out of reach, so no device buffer can be made: a ring model's
+// mesh then cannot be built.
+class WithoutDevice {
+ public:
+  WithoutDevice() : app_(D3DApplication::Instance()), kept_(app_ ? app_->device : nullptr) {
+    if (app_) app_->device = nullptr;
+  }
+  ~WithoutDevice() {
+    if (app_) app_->device = kept_;
+  }
+  WithoutDevice(const WithoutDevice&) = delete;
+  WithoutDevice& operator=(const WithoutDevice&) = delete;
+
+ private:
+  D3DApplication* app_;
+  IDirect3DDevice9* kept_;
 };
 
 }  // namespace effect_fixture

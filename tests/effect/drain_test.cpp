@@ -117,21 +117,23 @@ TEST_F(Drain, TheFactoriesFireStaggeredVolleysOfTheirColours) {
     float size;
     double speed;
     float delay;
+    bool blue;  // the colour set the orb is made with (the green one is made blue, then recoloured)
   };
-  for (const row_t& r : {row_t{315, 3, 0xC82828B4u, 0.2f, 1.0, 0.0f},
-                         {316, 3, 0xC8B428B4u, 0.2f, 1.0, 0.0f},
-                         {72, 3, 0xC8B428B4u, 0.6f, 1.0, 0.0f},
-                         {81, 3, 0xC82828B4u, 0.6f, 1.0, 0.0f},
-                         {313, 3, 0xC8B428B4u, 0.2f, 1.0, 0.0f},
-                         {399, 3, 0xC8B428B4u, 0.3f, 1.0, 0.5f},
-                         {565, 3, 0xC828B428u, 0.6f, 1.0, 0.0f},
-                         {155, 6, 0xC8B428B4u, 0.3f, 2.0, 0.0f}}) {
+  for (const row_t& r : {row_t{315, 3, 0xC82828B4u, 0.2f, 1.0, 0.0f, true},
+                         {316, 3, 0xC8B428B4u, 0.2f, 1.0, 0.0f, false},
+                         {72, 3, 0xC8B428B4u, 0.6f, 1.0, 0.0f, false},
+                         {81, 3, 0xC82828B4u, 0.6f, 1.0, 0.0f, true},
+                         {313, 3, 0xC8B428B4u, 0.2f, 1.0, 0.0f, false},
+                         {399, 3, 0xC8B428B4u, 0.3f, 1.0, 0.5f, false},
+                         {565, 3, 0xC828B428u, 0.6f, 1.0, 0.0f, true},
+                         {155, 6, 0xC8B428B4u, 0.3f, 2.0, 0.0f, false}}) {
     clear_sound_cue_map();
     Play(r.id, kDrainSource, 2.0f, std::bit_cast<std::uint32_t>(r.delay), 0, 0, 1.0f);
     const std::vector<efEffect::CDrain*> orbs = Registered<efEffect::CDrain>();
     ASSERT_EQ(orbs.size(), r.orbs) << r.id;
     for (std::size_t i = 0; i < orbs.size(); ++i) {
       EXPECT_EQ(orbs[i]->beam_colour, r.beam) << r.id;
+      EXPECT_EQ(orbs[i]->blue, r.blue) << r.id;
       EXPECT_FLOAT_EQ(orbs[i]->size, r.size) << r.id;
       EXPECT_EQ(orbs[i]->speed_factor, r.speed) << r.id;
       EXPECT_NEAR(orbs[i]->time, -(0.1 * static_cast<double>(i) + r.delay), 1e-6) << r.id << " " << i;

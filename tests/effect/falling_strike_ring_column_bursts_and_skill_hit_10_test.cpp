@@ -1,7 +1,7 @@
 // The falling strike (its facing, its one impact as the clock passes the first phase, its end, and its
 // end at once without a mesh); 433's seven hits with their sizes, sounds and delays; the burst's and
-// skill hit 10's column lives; skill hit 10's emissions in one long step and its end; the spark's
-// alpha, reach and picture.
+// skill hit 10's column lives; skill hit 10's emissions in one long step and its end, and its opening
+// rings kept bare when their meshes cannot be built; the spark's alpha, reach and picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -141,6 +141,25 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, OneTenthOfASecondStepMakesEve
   EXPECT_EQ(opening, 2u);
   hit->time = 0.35;
   EXPECT_FALSE(hit->Update(0.25));
+  delete hit;
+}
+
+TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, OpeningRingsWhoseMeshesCannotBeBuiltStayBareAndTheHitGoesOn) {
+  auto* hit = new efEffect::CSkillHit10(kStrikeTarget, D3DXVECTOR3(0, 1, 0), false, 1.0f);
+  EXPECT_TRUE(Step(*hit, 0.0));
+  {
+    const effect_fixture::WithoutDevice none;
+    EXPECT_TRUE(Step(*hit, 0.05));  // past 0.01, before the first 0.08 s tick
+  }
+  const std::vector<CEffectModel*> rings = Registered<CEffectModel>();
+  ASSERT_EQ(rings.size(), 2u);
+  for (const CEffectModel* ring : rings) {
+    EXPECT_DOUBLE_EQ(ring->life, 0.42);
+    EXPECT_EQ(ring->texture, nullptr);
+    EXPECT_FALSE(ring->tracks[kModelScale].set());
+    EXPECT_FALSE(ring->tracks[kModelAngle].set());
+  }
+  EXPECT_TRUE(Step(*hit, 0.05));
   delete hit;
 }
 

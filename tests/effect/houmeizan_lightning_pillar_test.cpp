@@ -1,9 +1,11 @@
 // The lightning pillar: nothing at its first update, a ring column per 0.08 s and a burst of two volts
 // and six sparks per 0.02 s in long frames too, never past the twentieth burst, with which it ends; a
-// scale of 0 sizing 611 at 6 and 546 always at 6; the ring of pillars of 612; the smoke spiral of 655.
+// scale of 0 sizing 611 at 6 and 546 always at 6 (its factory taking the size it is given, 6 for 0); the
+// ring of pillars of 612; the smoke spiral of 655.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "effect/billboard_kinds.h"
@@ -81,6 +83,14 @@ TEST_F(HoumeizanLightningPillar, AScaleOfZeroSizes611AtSixAnd546AlwaysPlaysSix) 
   ASSERT_NE(pillar, nullptr);
   EXPECT_FLOAT_EQ(pillar->scale, 6.0f);
   ClearAllEffects();
+  // Its factory takes the size it is given, 6 for 0.
+  for (const auto& [size, made] : {std::pair{2.0f, 2.0f}, std::pair{0.0f, 6.0f}}) {
+    SpawnEffect546(kPillar, size);
+    pillar = Only<efEffect::CHoumeizan>();
+    ASSERT_NE(pillar, nullptr);
+    EXPECT_FLOAT_EQ(pillar->scale, made) << size;
+    ClearAllEffects();
+  }
   // Made directly with 0, it has no beam: three discs and no other quad.
   delete new efEffect::CHoumeizan(kPillar, 0.0f);
   EXPECT_EQ(HeldOf<CPrimitive>(5), 3u);

@@ -66,8 +66,14 @@ class recording_effect_runtime_t final : public sorvane::effect::effect_runtime_
     calls.push_back({"smoke_puff", p, size, 0, 0, colour});
     return nullptr;
   }
-  void dust_puffs(const D3DXVECTOR3& p, float size) override { calls.push_back({"dust_puffs", p, size}); }
-  void smoke_at(const D3DXVECTOR3& p, float size) override { calls.push_back({"smoke_at", p, size}); }
+  CBillboard* dust_puffs(const D3DXVECTOR3& p, float size) override {
+    calls.push_back({"dust_puffs", p, size});
+    return nullptr;
+  }
+  efEffect::CSmoke* smoke_at(const D3DXVECTOR3& p, float size) override {
+    calls.push_back({"smoke_at", p, size});
+    return nullptr;
+  }
   CBillboard* orb(const D3DXVECTOR3& p, float size, std::uint32_t colour, std::uint32_t, int layer, double) override {
     calls.push_back({"orb", p, size, 0, layer, colour});
     return nullptr;

@@ -1,7 +1,8 @@
 // The attack-release curve; the rotate attack's counter-turning bands and its end; the sword skills
 // 194 and 195 (no arcs, or exactly three once, as the clock passes 0.1 s; at most three ring sets in a
 // long frame); the pillars: 344's start delay showing only the pre-glow, its ground flashes 0.01 s after
-// the delay and its end at the ninth ring, 196 without a pre-glow, and a size of 0 making no beam.
+// the delay and its end at the ninth ring, 196 without a pre-glow, and a size of 0 making no beam; a
+// band or ring whose mesh cannot be built stays registered and bare for its life.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -150,6 +151,35 @@ TEST_F(RotateAttackSwordSkillAndPillar, AnUndelayedPillarHasNoPreGlowAndASizeOfZ
   ClearAllEffects();
   pillar = new efEffect::CLindelSkill7(kTarget, true, 0.0, 0.0f);
   EXPECT_EQ(HeldOf<CPrimitive>(5), 3u);  // the discs only
+  delete pillar;
+}
+
+TEST_F(RotateAttackSwordSkillAndPillar, ABandOrRingWhoseMeshCannotBeBuiltStaysRegisteredAndBareForItsLife) {
+  // Bare: no texture and none of the tracks the built model gets.
+  const auto bare = [](const CEffectModel* m) {
+    return m->texture == nullptr && !m->tracks[kModelScale].set() && !m->tracks[kModelAngle].set() &&
+           !m->tracks[kModelAlpha].set();
+  };
+  auto* skill = new efEffect::CSwordSkill(kTarget, 0.0f, false, 4.0f, 6.0f);
+  auto* pillar = new efEffect::CLindelSkill7(kTarget, true, 0.0, 2.0f);
+  EXPECT_TRUE(skill->Update(0.0));
+  EXPECT_TRUE(pillar->Update(0.0));
+  const std::size_t before = Registered<CEffectModel>().size();
+  {
+    const effect_fixture::WithoutDevice none;
+    const CEffectModel* band = SpawnSpinBand(kTarget, 0xC8C84132u, 2.0f, 3.0f, 1.0f, 1.3);
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(bare(band));
+    EXPECT_TRUE(Step(*skill, 0.1));   // its first ring set
+    EXPECT_TRUE(Step(*pillar, 0.1));  // its first ring
+  }
+  std::size_t bare_models = 0;
+  for (const CEffectModel* m : Registered<CEffectModel>()) bare_models += bare(m) ? 1 : 0;
+  EXPECT_EQ(Registered<CEffectModel>().size(), before + 3);
+  EXPECT_EQ(bare_models, 3u);
+  EXPECT_EQ(skill->ring_sets, 1u);
+  EXPECT_EQ(pillar->rings, 1u);
+  delete skill;
   delete pillar;
 }
 

@@ -1,7 +1,7 @@
 // The slash hits: the hit impact without a direction keeps all but its streaks; a negative angle is
 // raised by 360 before a negative facing mirrors it; the three members' extra bursts (bolts, smoke
-// spiral, ice shards) only for a burst value above 0; the bolts of 657 spread over [0, 0.3) s; an
-// angle that is not a number counts 0 with a log line.
+// spiral, ice shards) only for a burst value above 0; the bolts of 657 spread over [0, 0.3) s and held
+// back by the delay less the window; an angle that is not a number counts 0 with a log line.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -83,7 +83,7 @@ TEST_F(SlashHitsAndLightningBolts, EachMemberAddsItsOwnBurstOnlyForABurstValueAb
     for (CBillboard* b : Held(5)) puffs += b->base.colour == 0xC8DC4669u && b->life == 0.3 ? 1 : 0;
     EXPECT_EQ(puffs, burst > 0.0f ? 160u : 0u);
     ClearAllEffects();
-    SpawnEffect308(kHit, true, 1.0f, 20.0f, 1.0f, 1.4f, burst, 0);
+    SpawnEffect308(kHit, true, 1.0f, 20.0f, 1.0f, 1.4f, burst, false);
     std::size_t shards = 0;
     for (CBillboard* b : Held(5)) shards += b->base.colour == 0xC86464C8u ? 1 : 0;
     EXPECT_EQ(shards, burst > 0.0f ? 12u : 0u);
@@ -112,6 +112,25 @@ TEST_F(SlashHitsAndLightningBolts, Id657SpreadsItsThirtyBoltsOverTheFirstThreeTe
   for (CLightningRun* b : Registered<CLightningRun>()) {
     EXPECT_LE(b->time, -0.4 + 1e-6);
     EXPECT_GT(b->time, -0.7);
+  }
+}
+
+// The bolts are held back by the delay less the window, worked in double precision: a delay of 0.3
+// with a window of 0.1 holds them back as a delay of 0.2 with none does.
+TEST_F(SlashHitsAndLightningBolts, TheBoltsBaseDelayIsTheDelayLessTheWindowInDoublePrecision) {
+  std::vector<double> starts[2];
+  const double delays[2][2] = {{0.3, 0.1}, {0.2, 0.0}};
+  for (int k = 0; k < 2; ++k) {
+    sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(3, 5, 7, 11);
+    SpawnLightningBolts(kHit, 1.0f, delays[k][0], delays[k][1]);
+    for (const CLightningRun* b : Registered<CLightningRun>()) starts[k].push_back(b->time);
+    ClearAllEffects();
+  }
+  ASSERT_EQ(starts[0].size(), 30u);
+  ASSERT_EQ(starts[1].size(), 30u);
+  for (std::size_t i = 0; i < 30; ++i) {
+    EXPECT_NEAR(starts[0][i], starts[1][i], 1e-12) << i;
+    EXPECT_LE(starts[0][i], -0.2 + 1e-12) << i;
   }
 }
 

@@ -1,5 +1,6 @@
 // The small spawners: the explosion's sprite size by the scale, the dust's two puffs (of size 0 at one
-// point) and the smoke started 0.4 s in, reached also through the runtime's entries the battle calls;
+// point) and the smoke started 0.4 s in, reached also through the runtime's entries the battle calls,
+// which hand back the second puff and the smoke;
 // the coloured combos with their shower and cues; the near fires at a sixth of the scale with the
 // louder cues of a big scale.
 #include <gtest/gtest.h>
@@ -75,17 +76,20 @@ TEST_F(SmallSpawners, TheSmokeAtAPointStartsTwoThirdsSpread) {
 }
 
 TEST_F(SmallSpawners, TheRuntimesEntriesAndIdsTwoAndThreeReachTheBodies) {
-  SpawnDustPuffs(kDustSpot, 1.0f);
-  EXPECT_EQ(Held(2).size(), 2u);
-  SpawnSmokeAt(kDustSpot, 1.0f);
-  EXPECT_EQ(Registered<efEffect::CSmoke>().size(), 1u);
+  // The entries hand back what the bodies made: the second puff and the smoke.
+  const CBillboard* second = SpawnDustPuffs(kDustSpot, 1.0f);
+  ASSERT_EQ(Held(2).size(), 2u);
+  EXPECT_EQ(second, Held(2).back());
+  const efEffect::CSmoke* smoke = SpawnSmokeAt(kDustSpot, 1.0f);
+  ASSERT_EQ(Registered<efEffect::CSmoke>().size(), 1u);
+  EXPECT_EQ(smoke, Registered<efEffect::CSmoke>().front());
   EXPECT_EQ(Play(2, kDustSpot, 1.0f), nullptr);
   EXPECT_EQ(Held(2).size(), 4u);
   EXPECT_EQ(Play(3, kDustSpot, 1.0f), nullptr);
   EXPECT_EQ(Registered<efEffect::CSmoke>().size(), 2u);
   texture_test::LogRecorder log;
-  SpawnDustPuffs(D3DXVECTOR3(0, std::numeric_limits<float>::infinity(), 0), 1.0f);
-  SpawnSmokeAt(kDustSpot, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(SpawnDustPuffs(D3DXVECTOR3(0, std::numeric_limits<float>::infinity(), 0), 1.0f), nullptr);
+  EXPECT_EQ(SpawnSmokeAt(kDustSpot, std::numeric_limits<float>::quiet_NaN()), nullptr);
   EXPECT_EQ(Held(2).size(), 4u);
   EXPECT_EQ(Registered<efEffect::CSmoke>().size(), 2u);
   EXPECT_NE(log.text().find("a position or scale that is not a finite number"), std::string::npos);

@@ -575,10 +575,10 @@ CEffect* SpawnEffect299(const EffectCommand& command) { return recorded::record(
 CEffect* SpawnEffect300(const EffectCommand& command) { return recorded::record("SpawnEffect300", {arg(command)}); }
 CEffect* SpawnEffect301(const EffectCommand& command) { return recorded::record("SpawnEffect301", {arg(command)}); }
 CEffect* SpawnEffect302(const EffectCommand& command) { return recorded::record("SpawnEffect302", {arg(command)}); }
-CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
-                        float arg6, int arg7) {
-  return recorded::record("SpawnEffect308", {arg(position), arg(arg1), arg(scale), arg(value), arg(direction),
-                                             arg(arg5), arg(arg6), arg(arg7)});
+CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
+                        float burst, bool flash) {
+  return recorded::record("SpawnEffect308", {arg(position), arg(heavy), arg(scale), arg(angle), arg(facing),
+                                             arg(stretch), arg(burst), arg(flash)});
 }
 CEffect* SpawnEffect315(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale) {
   return recorded::record("SpawnEffect315", {arg(position), arg(target), arg(scale)});
@@ -1006,8 +1006,8 @@ CEffect* SpawnEffect544(const D3DXVECTOR3& position) { return recorded::record("
 CEffect* SpawnEffect545(const D3DXVECTOR3& position, bool arg1, float scale) {
   return recorded::record("SpawnEffect545", {arg(position), arg(arg1), arg(scale)});
 }
-CEffect* SpawnEffect546(const D3DXVECTOR3& position, int arg1) {
-  return recorded::record("SpawnEffect546", {arg(position), arg(arg1)});
+CEffect* SpawnEffect546(const D3DXVECTOR3& position, float size) {
+  return recorded::record("SpawnEffect546", {arg(position), arg(size)});
 }
 CEffect* SpawnEffect547(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect547", {arg(position)}); }
 CEffect* SpawnEffect548(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect548", {arg(position)}); }
@@ -1214,11 +1214,11 @@ CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float
   return recorded::record("SpawnEffect655",
                           {arg(position), arg(colour), arg(scale1), arg(arg3), arg(scale2), arg(arg5)});
 }
-CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, float delay) {
+CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, double delay) {
   return recorded::record("SpawnEffect656", {arg(position), arg(scale), arg(delay)});
 }
-CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3) {
-  return recorded::record("SpawnLightningBolts", {arg(position), arg(scale), arg(arg2), arg(arg3)});
+CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, double delay, double window) {
+  return recorded::record("SpawnLightningBolts", {arg(position), arg(scale), arg(delay), arg(window)});
 }
 CEffect* SpawnEffect658(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect658", {arg(position), arg(scale)});

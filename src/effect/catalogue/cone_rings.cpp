@@ -129,7 +129,7 @@ bool thrust_tube(const thrust_t& s) {
 
 }  // namespace
 
-CEffectModel* make_ring_model(const ring_model_t& r, ring_outcome_t* outcome) {
+CEffectModel* make_ring_model(const ring_model_t& r, ring_outcome_t* outcome, bool keep_bare) {
   ring_outcome_t ignored;
   ring_outcome_t& result = outcome ? *outcome : ignored;
   auto* model = new (std::nothrow) CEffectModel(r.desc, r.layer, r.life);
@@ -138,8 +138,9 @@ CEffectModel* make_ring_model(const ring_model_t& r, ring_outcome_t* outcome) {
     return nullptr;
   }
   if (!model->model.BuildRing(r.segments, r.inner_radius, r.outer_radius)) {
-    delete model;
     result = ring_outcome_t::kNoMesh;
+    if (keep_bare) return model;
+    delete model;
     return nullptr;
   }
   result = ring_outcome_t::kMade;
@@ -148,6 +149,13 @@ CEffectModel* make_ring_model(const ring_model_t& r, ring_outcome_t* outcome) {
     model->SetTexture(picture);
     picture->Release();
   }
+  return model;
+}
+
+CEffectModel* make_ring_model(const ring_model_t& r, bool* built) {
+  ring_outcome_t outcome = ring_outcome_t::kMade;
+  CEffectModel* model = make_ring_model(r, &outcome, true);
+  *built = outcome == ring_outcome_t::kMade;
   return model;
 }
 

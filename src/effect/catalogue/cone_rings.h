@@ -24,14 +24,18 @@ struct ring_model_t {
 };
 
 // What became of a ring model: made; not made for want of memory; or made but its mesh could not be
-// built, and then deleted. The stabs and impacts skip a piece that found no memory but end when a
+// built (deleted, or kept bare when asked). The stabs and impacts skip a piece that found no memory but end when a
 // mesh cannot be built.
 enum class ring_outcome_t { kMade, kNoMemory, kNoMesh };
 
 // The model, registered and textured (a texture that does not load leaves it bare); null when it
-// could not be made or its mesh could not be built (it is then deleted). The outcome, when asked for,
-// tells the two apart.
-CEffectModel* make_ring_model(const ring_model_t& ring, ring_outcome_t* outcome = nullptr);
+// could not be made or its mesh could not be built (it is then deleted, unless `keep_bare` asks to keep
+// it registered, bare and without texture, for its life). The outcome, when asked for, tells the
+// cases apart.
+CEffectModel* make_ring_model(const ring_model_t& ring, ring_outcome_t* outcome = nullptr, bool keep_bare = false);
+// The same, keeping a model whose mesh could not be built bare for its life; `built` tells whether its
+// mesh was built.
+CEffectModel* make_ring_model(const ring_model_t& ring, bool* built);
 // The alpha bytes of the model's two rings, kept under its alpha-factor track.
 void set_ring_alphas(CEffectModel& model, std::uint32_t inner_alpha, std::uint32_t outer_alpha);
 // Turns the model's y axis onto the axis.

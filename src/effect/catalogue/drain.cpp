@@ -34,11 +34,11 @@ constexpr drain_colours_t kGreen{0xC828B428u, 0x7828FF3Cu, 0xA050B450u};
 bool finite_point(const D3DXVECTOR3& p) { return finite_request(p, 1.0f); }
 
 // `count` orbs of the size from the source to the target, orb i starting 0.1·i s after `delay` with its
-// "ef048".
+// "ef048". Every orb but a purple one is made as a blue one, then takes the colours.
 void volley(const D3DXVECTOR3& source, const D3DXVECTOR3& target, float size, const drain_colours_t& colours, int count,
             double speed_factor, double delay) {
   for (int i = 0; i < count; ++i) {
-    auto* orb = new (std::nothrow) efEffect::CDrain(source, target, size, &colours == &kBlue, speed_factor);
+    auto* orb = new (std::nothrow) efEffect::CDrain(source, target, size, &colours != &kPurple, speed_factor);
     const double start = 0.1 * i + delay;
     if (orb) {
       orb->beam_colour = colours.beam;

@@ -80,8 +80,8 @@ CEffect* SpawnEffect249(const D3DXVECTOR3& position, float scale, float directio
 CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
                         float burst, bool flash, bool colour_set);
 CEffect* SpawnEffect255(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
-                        float arg6, int arg7);
+CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
+                        float burst, bool flash);
 CEffect* SpawnEffect315(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
 CEffect* SpawnEffect331(const EffectCommand& command);
 CEffect* SpawnEffect333(const D3DXVECTOR3& position, float scale);
@@ -120,7 +120,7 @@ CEffect* SpawnEffect542(const D3DXVECTOR3& position);
 CEffect* SpawnEffect543(const D3DXVECTOR3& position);
 CEffect* SpawnEffect544(const D3DXVECTOR3& position);
 CEffect* SpawnEffect545(const D3DXVECTOR3& position, bool arg1, float scale);
-CEffect* SpawnEffect546(const D3DXVECTOR3& position, int arg1);
+CEffect* SpawnEffect546(const D3DXVECTOR3& position, float size);
 CEffect* SpawnEffect547(const D3DXVECTOR3& position);
 CEffect* SpawnEffect548(const D3DXVECTOR3& position);
 CEffect* SpawnEffect549(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, float arg2);
@@ -158,7 +158,7 @@ CEffect* SpawnEffect652(int value, float scale, float facing);
 CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale);
 CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, float angle, float scale2,
                         float arg5);
-CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, float delay);
+CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, double delay);
 CEffect* SpawnEffect666(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect671(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect672(const D3DXVECTOR3& position, float scale);
@@ -176,7 +176,9 @@ CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool heavy, float scale, fl
 CEffect* MakeRotateHit(const D3DXVECTOR3& position, float size, double duration, float red, float green, float blue,
                        float alpha);
 CEffect* SpawnBallStream(const D3DXVECTOR3& position, std::uint32_t colour, float scale, int arg3);
-CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3);
+// Thirty running bolts out of the point, starting over 0.3 s from the delay less the window (at
+// least 0).
+CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, double delay, double window);
 
 // The gust burst at the position: four hopping ring bands and a spray of sparks, then six wind swirls
 // from 0.25 s after them, all `delay` seconds late; the last swirl, or null.

@@ -270,7 +270,7 @@ CEffect* SpawnEffect584(const D3DXVECTOR3& position, float scale, float delay) {
     finish(hit, "hit1");
   }
   SpawnHitStreakBurst(p, 0xC8FFD700u, 0.1f, 0.7f * s, 1.0, d);
-  SpawnLightningBolts(p, 0.6f * s, static_cast<float>(d), 0.1f);
+  SpawnLightningBolts(p, 0.6f * s, d, 0.1);
   play_hit_cues({"ef044", "ef048"}, d);
   return nullptr;
 }

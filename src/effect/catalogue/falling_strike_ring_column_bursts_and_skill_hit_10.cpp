@@ -62,7 +62,7 @@ CPrimitive* growing_quad(const D3DXVECTOR3& at, const D3DXVECTOR3& axis, D3DCOLO
 // A rising ring column at the root of a burst: an "effect01" tube (16 segments, both radii 1) of the
 // given life from one scale to another along the axis, its picture tightening to the whole, pale blue
 // turning to red up it; then its "Circle_11" flash of 0.29 s. False when the tube's mesh could not be
-// built (nothing else is made).
+// built (the tube is deleted and nothing else is made); a tube that could not be made is only skipped.
 bool root_column(const D3DXVECTOR3& at, const D3DXVECTOR3& axis, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
                  ease_curve_t scale_curve, double column_life, float flash_size, double delay) {
   sorvane::effect::catalogue::ring_model_t r;
@@ -73,15 +73,21 @@ bool root_column(const D3DXVECTOR3& at, const D3DXVECTOR3& axis, const D3DXVECTO
   r.desc.rect = BillboardRect{0.0f, 0.0f, 3.0f, 0.8f};
   r.life = column_life;
   r.texture = "effect01";
-  CEffectModel* tube = sorvane::effect::catalogue::make_ring_model(r);
-  if (!tube) return false;
-  tube->time = -delay;
-  tube->SetTrack(kModelScale, tween_vec3, scale_curve, to, 3);
-  const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  tube->SetTrack(kModelRect, tween_rect, ease_sqrt, whole, 4);
-  fade(*tube, 0.3f, 0.6f);
-  ramp(*tube, {135, 205, 235}, {200, 80, 50}, 50, 100);
-  sorvane::effect::catalogue::align_to_axis(*tube, axis);
+  bool built = false;
+  CEffectModel* tube = sorvane::effect::catalogue::make_ring_model(r, &built);
+  if (tube && !built) {
+    delete tube;
+    return false;
+  }
+  if (tube) {
+    tube->time = -delay;
+    tube->SetTrack(kModelScale, tween_vec3, scale_curve, to, 3);
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    tube->SetTrack(kModelRect, tween_rect, ease_sqrt, whole, 4);
+    fade(*tube, 0.3f, 0.6f);
+    ramp(*tube, {135, 205, 235}, {200, 80, 50}, 50, 100);
+    sorvane::effect::catalogue::align_to_axis(*tube, axis);
+  }
   growing_quad(at, axis, 0x64C89664u, 0.0f, 0.29, "Circle_11", flash_size, 0.2f, 0.3f, delay);
   return true;
 }
@@ -201,8 +207,10 @@ bool CSkillHit10::Update(double dt) {
       m.inner_radius = 1.4f;
       m.outer_radius = 0.1f;
       m.texture = "effect06";
-      CEffectModel* ring = cat::make_ring_model(m);
-      if (!ring) continue;
+      // An opening ring whose mesh could not be built stays bare for its life; the hit goes on.
+      bool built = false;
+      CEffectModel* ring = cat::make_ring_model(m, &built);
+      if (!ring || !built) continue;
       const D3DXVECTOR3 wide(r, -2.0f, r);
       ring->SetTrack(kModelScale, tween_vec3, ease_sqrt, wide, 3);
       const float spin = (i == 0 ? 1.0f : -1.0f) * (kPi / 4.0f) * u();
@@ -230,13 +238,20 @@ bool CSkillHit10::Update(double dt) {
     m.inner_radius = 1.0f;
     m.outer_radius = 0.4f;
     m.texture = "effect06";
-    CEffectModel* ring = cat::make_ring_model(m);
-    if (!ring) return false;
-    const D3DXVECTOR3 wide(g * r, -1.0f, g * r);
-    ring->SetTrack(kModelScale, tween_vec3, ease_sqrt, wide, 3);
-    fade(*ring, 0.35f, 0.4f);
-    ramp(*ring, {30, 145, 255}, {255, 255, 255}, 100, 150);
-    cat::align_to_axis(*ring, d);
+    // A moving ring whose mesh could not be built ends the hit; one that could not be made is skipped.
+    bool built = false;
+    CEffectModel* ring = cat::make_ring_model(m, &built);
+    if (ring && !built) {
+      delete ring;
+      return false;
+    }
+    if (ring) {
+      const D3DXVECTOR3 wide(g * r, -1.0f, g * r);
+      ring->SetTrack(kModelScale, tween_vec3, ease_sqrt, wide, 3);
+      fade(*ring, 0.35f, 0.4f);
+      ramp(*ring, {30, 145, 255}, {255, 255, 255}, 100, 150);
+      cat::align_to_axis(*ring, d);
+    }
     growing_quad(q - 0.2f * size * d, d, 0xC83232C8u, 0.0f, 0.37, "circle_11", 7.2f * g * size, 0.35f, 0.4f, 0.0);
   }
 

@@ -46,7 +46,7 @@ class CBrennStrike : public CEffect {
 // Opening rings as the clock passes 0.01 s (and their cues when asked), moving rings and flashes per
 // 0.08 s, wind streaks per 0.015 s and eight sparks per 0.045 s along the direction up to 0.9 of the
 // reach (12 × size), a root column per 0.08 s below 0.3 s; ends at 0.35 s, or at once when a moving
-// ring's or a column's mesh cannot be built. Registered on layer 16.
+// ring's or a column's mesh cannot be built (an opening ring's only stays bare). Registered on layer 16.
 class CSkillHit10 : public CEffect {
  public:
   CSkillHit10(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, bool play_sound, float size);

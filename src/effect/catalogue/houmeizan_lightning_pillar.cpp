@@ -123,9 +123,9 @@ CEffect* efEffect::NewCHoumeizan(float scale, const D3DXVECTOR3& position) {
   return new (std::nothrow) CHoumeizan(position, scale == 0.0f ? 6.0f : scale);
 }
 
-CEffect* SpawnEffect546(const D3DXVECTOR3& position, int) {
-  if (!finite_request(position, 1.0f)) return nullptr;
-  const float s = 6.0f;
+CEffect* SpawnEffect546(const D3DXVECTOR3& position, float size) {
+  if (!finite_request(position, size)) return nullptr;
+  const float s = size == 0.0f ? 6.0f : size;
   opening_flashes(position, s, 0x646464C8u);
   new (std::nothrow) efEffect::CHoumeizan(position, s);
   return nullptr;

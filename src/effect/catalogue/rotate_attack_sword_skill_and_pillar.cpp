@@ -63,7 +63,9 @@ void sword_ring_set(const D3DXVECTOR3& q, float yaw, float length, float reach, 
   r.inner_radius = 1.5f;
   r.outer_radius = 1.0f;
   r.texture = "effect09";
-  if (CEffectModel* band = sorvane::effect::catalogue::make_ring_model(r)) {
+  bool built = false;
+  CEffectModel* band = sorvane::effect::catalogue::make_ring_model(r, &built);
+  if (band && built) {
     sorvane::effect::catalogue::set_ring_alphas(*band, 0, 0x78);
     const D3DXVECTOR3 up(0.1f, height, length);
     band->SetTrack(kModelScale, tween_vec3, ease_sin_half, up, 3);
@@ -100,8 +102,9 @@ CEffectModel* SpawnSpinBand(const D3DXVECTOR3& position, D3DCOLOR colour, float 
   r.inner_radius = 1.0f;
   r.outer_radius = 0.1f;
   r.texture = "effect09";
-  CEffectModel* band = sorvane::effect::catalogue::make_ring_model(r);
-  if (!band) return nullptr;
+  bool built = false;
+  CEffectModel* band = sorvane::effect::catalogue::make_ring_model(r, &built);
+  if (!band || !built) return band;
   sorvane::effect::catalogue::set_ring_alphas(*band, 0, colour >> 24);
   band->SetTrack(kModelScale, tween_vec3, ease_linear, r.desc.scale, 3);
   band->SetTrack(kModelAngle, tween_float, ease_linear, &spin, 1);
@@ -162,21 +165,20 @@ void spawn_ground_flashes(const D3DXVECTOR3& at, D3DCOLOR colour, float size, do
 
 CEffectModel* spawn_ring_column(const D3DXVECTOR3& at, float size, D3DCOLOR colour, bool depth_test) {
   const float phi = random_angle();
-  EffectModelDesc desc;
-  desc.position = at;
-  desc.scale = D3DXVECTOR3(0.3f * size, 1.2f * size, 0.3f * size);
-  desc.angle = phi;
-  desc.inner_colour = desc.outer_colour = colour;
-  desc.rect = BillboardRect{0.0f, 0.0f, 2.0f, 1.0f};
-  auto* column = new (std::nothrow) CEffectModel(desc, 5, 0.4);
-  if (!column) return nullptr;
-  // One whose mesh cannot be built stays its 0.4 s with nothing more set: it draws nothing.
-  if (!column->model.BuildRing(12, 1.5f, 1.0f)) return column;
-  D3DTexture* picture = nullptr;
-  if (LoadEffectTexture(&picture, "effect09")) {
-    column->SetTexture(picture);
-    picture->Release();
-  }
+  ring_model_t r;
+  r.desc.position = at;
+  r.desc.scale = D3DXVECTOR3(0.3f * size, 1.2f * size, 0.3f * size);
+  r.desc.angle = phi;
+  r.desc.inner_colour = r.desc.outer_colour = colour;
+  r.desc.rect = BillboardRect{0.0f, 0.0f, 2.0f, 1.0f};
+  r.life = 0.4;
+  r.segments = 12;
+  r.inner_radius = 1.5f;
+  r.outer_radius = 1.0f;
+  r.texture = "effect09";
+  bool built = false;
+  CEffectModel* column = make_ring_model(r, &built);
+  if (!column || !built) return column;
   set_ring_alphas(*column, 0, colour >> 24);
   const D3DXVECTOR3 wide(size, 0.3f * size, size);
   column->SetTrack(kModelScale, tween_vec3, ease_linear, wide, 3);

@@ -18,7 +18,8 @@ class CPrimitive;
 float ease_attack_release(double x);
 
 // A "effect09" band (12 segments, radii 1.0 and 0.1, transparent at its first ring) on layer 5 of the
-// width and height, turning to the spin angle over its life; null when it could not be made.
+// width and height, turning to the spin angle over its life; null when it could not be made, bare
+// (no texture, no tracks) for its life when its mesh could not be built.
 CEffectModel* SpawnSpinBand(const D3DXVECTOR3& position, D3DCOLOR colour, float width, float height, float spin,
                             double life);
 
@@ -88,8 +89,8 @@ void spawn_pillar_volts(const D3DXVECTOR3& at, float offset, float width, double
                         const char* texture);
 // Two "circle_11" flashes (the second `second_delay` later) and a white "circle_04" of twice their size.
 void spawn_ground_flashes(const D3DXVECTOR3& at, D3DCOLOR colour, float size, double second_delay);
-// A widening "effect09" ring column of 0.4 s: from (0.3, 1.2, 0.3) to (1, 0.3, 1) of the size. One
-// whose mesh cannot be built is kept bare for its life (untextured, no tracks); null when not made.
+// A widening "effect09" ring column of 0.4 s: from (0.3, 1.2, 0.3) to (1, 0.3, 1) of the size; bare
+// for its life when its mesh could not be built.
 CEffectModel* spawn_ring_column(const D3DXVECTOR3& at, float size, D3DCOLOR colour, bool depth_test);
 // A volt from the start over the middle to the end, rebuilt every 0.03 s, with pinched ends; its
 // segments from its length and width, its jitter given (0: length·width/10). Null when not made.

@@ -106,9 +106,14 @@ bool CSkillHit1::Update(double) {
     r.inner_radius = 1.0f;
     r.outer_radius = 0.3f;
     r.texture = "effect06";
-    CEffectModel* ring = sorvane::effect::catalogue::make_ring_model(r);
-    // A ring that could not be built ends the burst here.
-    if (!ring) return false;
+    // A ring whose mesh could not be built ends the burst here; one that could not be made is skipped.
+    bool built = false;
+    CEffectModel* ring = sorvane::effect::catalogue::make_ring_model(r, &built);
+    if (!ring) continue;
+    if (!built) {
+      delete ring;
+      return false;
+    }
     sorvane::effect::catalogue::set_ring_alphas(*ring, colour >> 24, 0);
     const D3DXVECTOR3 wide(s, 0.0f, s);
     ring->SetTrack(kModelScale, tween_vec3, ease_sqrt, wide, 3);

@@ -171,7 +171,7 @@ CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool heavy, float scale, fl
   const slash_hit_t hit{position, heavy, scale, angle, facing, stretch, flash, std::isfinite(delay) ? delay : 0.0};
   const slash_hit_look_t look = impact_look(colour_set);
   const double later = slash_hit(hit, look);
-  if (burst > 0.0f) SpawnLightningBolts(position, scale, static_cast<float>(later), 0.1f);
+  if (burst > 0.0f) SpawnLightningBolts(position, scale, later, 0.1);
   slash_hit_end(hit, look, later);
   return nullptr;
 }
@@ -188,16 +188,16 @@ CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool heavy, float scale, fl
 }
 
 CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
-                        float burst, int flash) {
+                        float burst, bool flash) {
   if (!checked(position, scale, facing, &angle)) return nullptr;
-  const slash_hit_t hit{position, heavy, scale, angle, facing, stretch, flash != 0, 0.0};
+  const slash_hit_t hit{position, heavy, scale, angle, facing, stretch, flash, 0.0};
   const double later = slash_hit(hit, kBlueSlashLook);
-  if (burst > 0.0f) SpawnEffect656(position, scale, 0.0f);
+  if (burst > 0.0f) SpawnEffect656(position, scale, 0.0);
   slash_hit_end(hit, kBlueSlashLook, later);
   return nullptr;
 }
 
-CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, float delay) {
+CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, double delay) {
   if (!finite_request(position, scale)) return nullptr;
   const float s = scale;
   for (int i = 0; i < 12; ++i) {
@@ -212,16 +212,16 @@ CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, float delay) {
     move_to(shard, position + reach * D3DXVECTOR3(std::sin(phi), std::cos(phi), 0.0f), ease_sqrt);
     alpha_fade(shard, 0.1f, 0.7f);
     shard->depth_test = false;
-    shard->age = -(static_cast<double>(delay) + late);
+    shard->age = -(delay + late);
     finish(shard, "ice_01");
   }
   return nullptr;
 }
 
-CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float delay, float window) {
+CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, double delay, double window) {
   if (!finite_request(position, scale)) return nullptr;
   const float s = scale;
-  const double base = std::max(static_cast<double>(delay) - static_cast<double>(window), 0.0);
+  const double base = std::max(delay - window, 0.0);
   for (int i = 0; i < 30; ++i) {
     const double life = 0.15 + 0.1 * u();
     const float jitter = (0.1f + 0.1f * u()) * s;
