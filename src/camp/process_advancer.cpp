@@ -42,11 +42,20 @@ class forward_scope_t {
     BringProcessObjectToTop(successor);
     camp_->update_enabled = 0;
   }
-  ~forward_scope_t() {
+  ~forward_scope_t() { restore(); }
+  // Puts everything back (once); true when the process that was on top before is found again.
+  bool restore() {
+    if (restored_) return top_found_;
+    restored_ = true;
     camp_->update_enabled = saved_flag_;
-    for (std::uint64_t serial : above_)
-      if (CProcess* p = find_process_by_serial(serial)) BringProcessObjectToTop(p);
+    top_found_ = above_.empty();
+    for (std::uint64_t serial : above_) {
+      CProcess* p = find_process_by_serial(serial);
+      if (p) BringProcessObjectToTop(p);
+      top_found_ = p != nullptr;
+    }
     ReleaseAdvHold(&hold_);  // the raise undone once, on the normal way out and on an exception
+    return top_found_;
   }
   forward_scope_t(const forward_scope_t&) = delete;
   forward_scope_t& operator=(const forward_scope_t&) = delete;
@@ -57,6 +66,8 @@ class forward_scope_t {
   AdvHoldToken hold_{this, 0};
   BYTE saved_flag_ = 1;
   std::vector<std::uint64_t> above_;  // bottom first
+  bool restored_ = false;
+  bool top_found_ = false;
 };
 
 }  // namespace
@@ -78,7 +89,7 @@ bool process_advancer_t::advance(const advancer::step_t& step) {
   if (!camp) return process->Update(step.dt) != 0;
   forward_scope_t forward(camp, process);
   process->Update(step.dt);
-  return true;
+  return forward.restore();
 }
 
 bool successor_stepping() { return stepping_depth > 0; }

@@ -86,6 +86,22 @@ TEST_F(SuccessorStepping, TheOrderAboveTheScriptIsPutBackWithTheSystemMenuOverTh
   EXPECT_EQ(GetProcessAt(2), script);
 }
 
+// Stepped on top, the stepper answers whether the process that was on top before came back: not when
+// the script's update closed the menu that stood over the camp.
+TEST_F(SuccessorStepping, TheStepAnswersWhetherTheFormerTopCameBack) {
+  test_process_t* script = push_process("Script");
+  push_process("Camp");
+  test_process_t* menu = push_process("SystemMenu");
+  const std::shared_ptr<sorvane::camp::process_advancer_t> stepper = sorvane::camp::make_process_advancer(script, true);
+  EXPECT_TRUE(stepper->advance({0.01}));
+  script->on_update = [&] {
+    std::erase(processes_, menu);
+    menu->Release();
+  };
+  EXPECT_FALSE(stepper->advance({0.01}));
+  EXPECT_TRUE(IsTopProcess("Camp"));
+}
+
 // Made in one storage, so that a process made after the first one is gone lies at its address.
 class reused_storage_t {
  public:

@@ -262,11 +262,11 @@ void live2d_before_reset() {
 }
 
 void live2d_after_reset() {
+  // Without a mask the runtime still takes its own device objects back: the models then draw
+  // without clipping rather than not at all.
   if (!targets.mask || !targets.mask->texture) {
     DebugPrintf("live2d deviceReset: is not MaskTexture.");
-    return;
-  }
-  if (FAILED(targets.mask->texture->GetSurfaceLevel(0, &targets.mask_surface))) {
+  } else if (FAILED(targets.mask->texture->GetSurfaceLevel(0, &targets.mask_surface))) {
     targets.mask_surface = nullptr;
     DebugPrintf("live2d deviceReset: MaskSurface create error.");
   }
