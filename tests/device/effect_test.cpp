@@ -191,6 +191,31 @@ TEST_F(EffectTest, ADeviceResetFindsTheEffectHoldingNoTexture) {
   EXPECT_EQ(app_->device->DefaultPoolObjects(), 0u);
 }
 
+TEST_F(EffectTest, TheLostAndResetCallsEndTheEffectAndLeaveItReadyToBeginAgain) {
+  Write("ShadowMap.fx", "program shadowmap\n");
+  D3DEffectRef effect = LoadEffect("ShadowMap");
+  ASSERT_NE(effect, nullptr);
+  IDirect3DTexture9* map = nullptr;
+  ASSERT_EQ(app_->device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &map), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("ShadowTex", map), D3D_OK);
+  map->Release();
+  ASSERT_EQ(effect->SetFloat("Bias", 0.5f), D3D_OK);
+  ASSERT_EQ(effect->SetTechnique(effect->GetTechniqueByName("RenderShadowScene")), D3D_OK);
+  ASSERT_EQ(effect->Begin(nullptr, 0), D3D_OK);
+  EXPECT_EQ(effect->OnLostDevice(), D3D_OK);
+  EXPECT_FALSE(effect->begun());
+  IDirect3DBaseTexture9* held = map;
+  ASSERT_EQ(effect->GetTexture("ShadowTex", &held), D3D_OK);
+  EXPECT_EQ(held, nullptr);
+  EXPECT_EQ(app_->device->DefaultPoolObjects(), 0u);
+  EXPECT_EQ(effect->OnResetDevice(), D3D_OK);
+  float bias = 0;
+  ASSERT_EQ(effect->GetFloat("Bias", &bias), D3D_OK);
+  EXPECT_EQ(bias, 0.5f) << "plain parameters outlive the reset";
+  EXPECT_EQ(effect->Begin(nullptr, 0), D3D_OK);
+  effect->End();
+}
+
 TEST_F(EffectTest, TechniquesOfSeveralPassesRunOneProgramEachAndUnknownOnesFail) {
   Write("ShadowMap.fx", "program shadowmap\n");
   D3DEffectRef effect = LoadEffect("ShadowMap");

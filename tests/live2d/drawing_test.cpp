@@ -220,6 +220,28 @@ TEST_F(DrawingTest, WithoutAMaskClipSourcesAreSkippedAndClippedMeshesDrawPlain) 
   EXPECT_EQ(recorder_->draws[1].program, kNormalPass0);
 }
 
+TEST_F(DrawingTest, ALostDeviceForgetsTheMaskUntilTheResetHandsItOverAgain) {
+  use_mask();
+  l2dc::mesh_t clipped = quad_mesh("M_CLIPPED", 510);
+  clipped.clip = "M_SOURCE";
+  draw({quad_mesh("M_SOURCE", 500), clipped});
+  ASSERT_EQ(recorder_->draws.size(), 3u) << log_;
+  live2d::Live2DModelD3D::deviceLostD3D();
+  ASSERT_NE(live2d::DrawParam_D3D::effect(), nullptr);
+  EXPECT_FALSE(live2d::DrawParam_D3D::effect()->begun());
+  recorder_->draws.clear();
+  model_->draw();
+  ASSERT_EQ(recorder_->draws.size(), 2u) << "without its mask the clipped mesh draws plain";
+  EXPECT_EQ(recorder_->draws[1].program, kNormalPass0);
+  live2d::Live2DModelD3D::deviceResetD3D();
+  use_mask();
+  recorder_->draws.clear();
+  model_->draw();
+  ASSERT_EQ(recorder_->draws.size(), 3u);
+  EXPECT_EQ(recorder_->draws[2].program, kMaskPass0);
+  EXPECT_EQ(recorder_->draws[2].target, main_) << "the main target is taken again on the next draw";
+}
+
 TEST_F(DrawingTest, WithoutADeviceNothingIsDrawnAndTheErrorIsKept) {
   live2d::Live2DModelD3D::setDevice(nullptr);
   draw({quad_mesh("M_A", 500)});

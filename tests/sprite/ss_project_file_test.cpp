@@ -145,6 +145,27 @@ TEST(SsCellMapReading, VectorsSplitAtEverySpace) {
   EXPECT_FALSE(map->cells[3]->rotated) << "only 1 is true";
 }
 
+TEST(SsArchiverReading, ABoolIsClearedBeforeItIsRead) {
+  tinyxml2::XMLDocument document;
+  ASSERT_EQ(document.Parse("<cell><rotated>1</rotated><flat>0</flat></cell>"), tinyxml2::XML_SUCCESS);
+  SsXmlIArchiver ar(document.RootElement());
+  SsXmlIArchiver none(nullptr);
+  struct Case {
+    ISsXmlArchiver* archiver;
+    const char* name;
+    bool found, value;
+  };
+  const Case cases[] = {{&ar, "rotated", true, true},
+                        {&ar, "flat", true, false},
+                        {&ar, "missing", false, false},
+                        {&none, "rotated", false, false}};
+  for (const Case& c : cases) {
+    bool value = !c.value;
+    EXPECT_EQ(c.archiver->ReadBool(c.name, value), c.found) << c.name;
+    EXPECT_EQ(value, c.value) << c.name;
+  }
+}
+
 TEST(SsPartReading, InheritRatesAreNamedByTheirTags) {
   auto pack = ParsePack(Pack("p",
                              {Part("a", 0, -1,

@@ -73,12 +73,21 @@ D3DEffect::~D3DEffect() {
 }
 
 void D3DEffect::OnDeviceReset(int phase, BOOL, void* user) {
-  if (phase != 0) return;
-  // Textures of the default pool are remade around a reset: the effect lets go of the ones it holds.
   auto* effect = static_cast<D3DEffect*>(user);
-  effect->End();
-  for (d3d9::EffectValue& v : effect->values_) v.texture.reset();
+  if (phase == 0)
+    effect->OnLostDevice();
+  else
+    effect->OnResetDevice();
 }
+
+HRESULT D3DEffect::OnLostDevice() {
+  // Textures of the default pool are remade around a reset: the effect lets go of the ones it holds.
+  End();
+  for (d3d9::EffectValue& v : values_) v.texture.reset();
+  return D3D_OK;
+}
+
+HRESULT D3DEffect::OnResetDevice() { return D3D_OK; }
 
 D3DEffect* D3DEffect::Current() {
   const std::lock_guard lock(EffectLock());

@@ -60,6 +60,14 @@ class D3DEffect : public CountedObject<counted::CountOnOneThread> {
   HRESULT EndPass();
   HRESULT End();
 
+  // The device is about to be reset: the effect ends and lets go of the textures it holds. The
+  // effect's own reset listener does the same; a caller that follows device loss itself calls it
+  // in its own order.
+  HRESULT OnLostDevice();
+  // The device is back: the effect's programs are built in and its parameters are kept, so it is
+  // ready to begin again with nothing remade.
+  HRESULT OnResetDevice();
+
   const std::string& name() const { return name_; }
   bool begun() const { return begun_; }
   // The effect begun now (null when none).

@@ -56,10 +56,14 @@ void DrawParam_D3D::set_mask_texture(IDirect3DTexture9* texture) { mask_texture 
 D3DEffect* DrawParam_D3D::effect() { return shared_effect.get(); }
 
 void DrawParam_D3D::device_lost() {
-  if (shared_effect) shared_effect->End();
+  if (shared_effect) shared_effect->OnLostDevice();
   main_target.reset();
   mask_surface = nullptr;
   mask_texture = nullptr;
+}
+
+void DrawParam_D3D::device_reset() {
+  if (shared_effect) shared_effect->OnResetDevice();
 }
 
 void DrawParam_D3D::release_shared() {

@@ -40,9 +40,12 @@ class DrawParam_D3D : public DrawParam {
   static IDirect3DDevice9* device();
   static void set_mask_surface(IDirect3DSurface9* surface);
   static void set_mask_texture(IDirect3DTexture9* texture);
-  // Before a device reset: the effect ends, the saved main target is let go, the mask forgotten.
+  // Before a device reset: the effect is told the device is lost (it ends and lets go of its
+  // textures), the saved main target is let go, the mask forgotten.
   static void device_lost();
-  static void device_reset() {}
+  // After a device reset: the effect is told the device is back (the program then hands over the
+  // new mask surface and texture).
+  static void device_reset();
   // At the runtime's end: the effect and the saved target go, the device and mask are forgotten.
   static void release_shared();
   // The shared effect (null until the first setup draw).

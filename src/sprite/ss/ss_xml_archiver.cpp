@@ -90,6 +90,7 @@ bool SsXmlIArchiver::ReadTextList(const char* name, std::vector<std::string>& ou
 }
 
 bool SsXmlIArchiver::ReadBool(const char* name, bool& out) {
+  out = false;
   std::string text;
   if (!ReadText(name, text)) return false;
   out = std::atoi(text.c_str()) == 1;
