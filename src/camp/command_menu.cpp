@@ -80,8 +80,8 @@ void command_menu_t::rebuild() {
   if (commands != nullptr) commands->clear_result();
   open_plain_menu(kCommandTextSize, kCommandPosition, [this](widget::menu::menu_t& m) {
     if (commands == nullptr || io == nullptr) return;
-    const bool more_players = data::players().get().size() > 1;
-    commands->fill_commands(*io, more_players, [&m](std::int32_t id, bool enabled, D3DCOLOR colour) {
+    const bool several_players = data::players().get().size() > 1;
+    commands->fill_commands(*io, several_players, [&m](std::int32_t id, bool enabled, D3DCOLOR colour) {
       add_command(m, id, enabled, colour);
     });
   });
