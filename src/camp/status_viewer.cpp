@@ -100,8 +100,7 @@ void status_viewer_t::draw_header() {
   const data::difficulty_record_t difficulty = data::find_difficulty_record(difficulty_value);
   if (difficulty_value != 0 && difficulty) {
     const std::optional<std::string> shown = data::object_name(static_cast<std::uint32_t>(difficulty.id()));
-    if (shown && !shown->empty())
-      status_text_aligned(write_string(*this, header_texts_, width, y0, text_of(*shown)), 1);
+    if (shown && !shown->empty()) write_string_aligned(*this, header_texts_, width, y0, text_of(*shown));
   }
 
   const float level_x = static_cast<float>(round_half_even(110.0f));
