@@ -74,13 +74,13 @@ static_money_viewer_t::static_money_viewer_t(system_t& owner, int currency, doub
   for (text_ptr_t& text : texts) parts.push_back(std::move(text));
 }
 
-static_youkon_viewer_t::static_youkon_viewer_t(system_t& owner)
-    : static_money_viewer_t(owner, kMoneyKind, 112.5), icons_(widget::make_text_icons()) {
+static_youkon_viewer_t::static_youkon_viewer_t(system_t& owner) : static_money_viewer_t(owner, kMoneyKind, 112.5) {
   const float y = nearest(10);
   text_list_t texts;
   widget::font_text_t& label = write_text_id_aligned(*this, texts, nearest(kPanelWidth - 42), y, 206);
   label.draw_flags |= 0x800;
-  label.icons = icons_;
+  // The label holds the youkon icon's markup; the text keeps the icon sheet it draws from.
+  label.icons = widget::make_text_icons();
   write_format_aligned(*this, texts, static_cast<float>(kPanelWidth), y, {int_var_or_zero(data::var::youkon)}, "%d");
   for (text_ptr_t& text : texts) parts.push_back(std::move(text));
 }
