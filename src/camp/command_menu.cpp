@@ -80,8 +80,8 @@ void command_menu_t::rebuild() {
   if (facilitator != nullptr) facilitator->clear_result();
   open_plain_menu(kCommandTextSize, kCommandPosition, [this](widget::menu::menu_t& m) {
     if (facilitator == nullptr || io == nullptr) return;
-    const bool more_players = data::players().get().size() > 1;
-    facilitator->fill_commands(*io, more_players, [&m](std::int32_t id, bool enabled, D3DCOLOR colour) {
+    const bool several_players = data::players().get().size() > 1;
+    facilitator->fill_commands(*io, several_players, [&m](std::int32_t id, bool enabled, D3DCOLOR colour) {
       add_command(m, id, enabled, colour);
     });
   });

@@ -26,7 +26,7 @@ void static_money_facilitator_t::make_money_viewer(std::shared_ptr<base_viewer_t
 }
 
 void dynamic_money_facilitator_t::make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) {
-  out = pre_shared::make_shared<dynamic_money_viewer_t>(system, currency_kind, 0.0, true);
+  out = pre_shared::make_shared<dynamic_money_viewer_t>(system, money_kind, 0.0, true);
 }
 
 void static_youkon_facilitator_t::make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) {

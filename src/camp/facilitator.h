@@ -52,8 +52,8 @@ class command_facilitator_t : public facilitator_t {
   // One command of the top menu: {btText id, enabled, colour}.
   using sink_t = std::function<void(std::int32_t text_id, bool enabled, D3DCOLOR colour)>;
 
-  // Adds the facility's commands in order; more_players: more than one player unit exists.
-  virtual void fill_commands(io_t& io, bool more_players, const sink_t& sink) = 0;
+  // Adds the facility's commands in order; several_players: more than one player unit exists.
+  virtual void fill_commands(io_t& io, bool several_players, const sink_t& sink) = 0;
   // What the last command left to show (the full camp's floor objects); null when nothing.
   virtual const data::floor_objects_t* pending_result() const { return nullptr; }
   virtual void clear_result() {}
@@ -71,7 +71,7 @@ class dynamic_money_facilitator_t : public command_facilitator_t {
  public:
   void make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) override;
   // 0 money, 1 the pieces of object 0x8000001, 2 the script's kotodama.
-  int currency_kind = 0;
+  int money_kind = 0;
 };
 
 class static_youkon_facilitator_t : public command_facilitator_t {

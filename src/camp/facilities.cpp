@@ -109,7 +109,7 @@ void camp_t::clear_result() {
 
 shop_t::shop_t(int shop_mode, const std::vector<std::int32_t>& ids) : mode(shop_mode) {
   opened_by_script(*this);
-  currency_kind = shop_mode;
+  money_kind = shop_mode;
   for (const std::int32_t id : ids) {
     if (id >= kFirstItemId) {
       if (const data::unit_record_t record = data::find_unit_record(id); record && record.id() == id)

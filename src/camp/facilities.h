@@ -27,7 +27,7 @@ class camp_t final : public static_youkon_facilitator_t {
   camp_t(const camp_t&) = delete;
   camp_t& operator=(const camp_t&) = delete;
 
-  void fill_commands(io_t& io, bool more_players, const sink_t& sink) override;
+  void fill_commands(io_t& io, bool several_players, const sink_t& sink) override;
   // The full camp's command menu keeps no help balloon up.
   bool has_command_help() const override { return false; }
   // The floor objects under the player when there are any.
@@ -50,7 +50,7 @@ class shop_t final : public dynamic_money_facilitator_t {
   shop_t(const shop_t&) = delete;
   shop_t& operator=(const shop_t&) = delete;
 
-  void fill_commands(io_t& io, bool more_players, const sink_t& sink) override;
+  void fill_commands(io_t& io, bool several_players, const sink_t& sink) override;
 
   std::int32_t mode = 0;
   std::uint8_t sold = 0;
@@ -66,7 +66,7 @@ class refinery_t final : public dynamic_money_facilitator_t {
   refinery_t(const refinery_t&) = delete;
   refinery_t& operator=(const refinery_t&) = delete;
 
-  void fill_commands(io_t& io, bool more_players, const sink_t& sink) override;
+  void fill_commands(io_t& io, bool several_players, const sink_t& sink) override;
 
   std::uint8_t refined = 0;
 };
@@ -74,19 +74,19 @@ class refinery_t final : public dynamic_money_facilitator_t {
 class storage_t final : public static_money_facilitator_t {
  public:
   storage_t();
-  void fill_commands(io_t& io, bool more_players, const sink_t& sink) override;
+  void fill_commands(io_t& io, bool several_players, const sink_t& sink) override;
 };
 
 class delivery_t final : public static_money_facilitator_t {
  public:
   delivery_t();
-  void fill_commands(io_t& io, bool more_players, const sink_t& sink) override;
+  void fill_commands(io_t& io, bool several_players, const sink_t& sink) override;
 };
 
 class barn_t final : public dynamic_youkon_facilitator_t {
  public:
   barn_t();
-  void fill_commands(io_t& io, bool more_players, const sink_t& sink) override;
+  void fill_commands(io_t& io, bool several_players, const sink_t& sink) override;
 };
 
 // The skill-shortcut editor for one slot (0 to 9), opened from the battle.

@@ -37,10 +37,9 @@ figure_loader_t& figure_loader() {
   return loader;
 }
 
-figure_holder_t::figure_holder_t(core::core_t& owner, std::int32_t id, double wait)
-    : core(&owner), race(id), delay(wait) {}
+holder_t::holder_t(core::core_t& owner, std::int32_t id, double wait) : core(&owner), race(id), delay(wait) {}
 
-bool figure_holder_t::advance(const advancer::step_t& step) {
+bool holder_t::advance(const advancer::step_t& step) {
   if (loaded || !step.running) return true;
   delay -= step.dt;
   if (delay <= 0.0) {
@@ -50,12 +49,12 @@ bool figure_holder_t::advance(const advancer::step_t& step) {
   return true;
 }
 
-std::shared_ptr<figure_holder_t> show_figure(core::core_t& core, std::int32_t race) {
+std::shared_ptr<holder_t> show_figure(core::core_t& core, std::int32_t race) {
   if (race == 0) return {};
   auto& list = figure_holders();
   for (auto it = list.begin(); it != list.end();) {
     // Only figure holders are remembered.
-    const auto holder = std::static_pointer_cast<figure_holder_t>(it->lock());
+    const auto holder = std::static_pointer_cast<holder_t>(it->lock());
     if (!holder) {
       it = list.erase(it);
       continue;
@@ -66,7 +65,7 @@ std::shared_ptr<figure_holder_t> show_figure(core::core_t& core, std::int32_t ra
     }
     ++it;
   }
-  auto holder = std::make_shared<figure_holder_t>(core, race, figure_delay());
+  auto holder = std::make_shared<holder_t>(core, race, figure_delay());
   core.advancers().push_derived(holder);
   remember_figure(holder);
   return holder;

@@ -23,9 +23,9 @@ namespace sorvane::camp {
 using figure_ptr_t = std::shared_ptr<Interface::puppet_t>;
 
 // What show_figure hands out: counts down, then loads the race's figure and keeps it.
-class figure_holder_t : public advancer::node_t {
+class holder_t : public advancer::node_t {
  public:
-  figure_holder_t(core::core_t& core, std::int32_t race, double delay);
+  holder_t(core::core_t& core, std::int32_t race, double delay);
   bool advance(const advancer::step_t& step) override;
 
   core::core_t* core;
@@ -42,7 +42,7 @@ figure_loader_t& figure_loader();
 
 // Keeps the race's figure shown while the handle lives; a second call for the same race gives the
 // same holder (putting its loading off again while it is still waiting). Empty for race 0.
-std::shared_ptr<figure_holder_t> show_figure(core::core_t& core, std::int32_t race);
+std::shared_ptr<holder_t> show_figure(core::core_t& core, std::int32_t race);
 // The party's figures in a row (filled up to three with race 1), by race.
 std::multimap<std::int32_t, figure_ptr_t> make_party_figures(const std::vector<std::int32_t>& races,
                                                              core::core_t& core);

@@ -34,11 +34,11 @@ constexpr std::int16_t kRankLevel = 0x7FFF;
 
 text_t colour_tag(int r, int g, int b) { return text_of(sorvane::format("[%02x%02x%02x]", r, g, b)); }
 
-// Where the balloons stand: computed once per run.
+// Where the balloons stand on the screen as it is scaled now; each kind of balloon keeps the place
+// it first computed for the rest of the run.
 POINT balloon_place() {
-  static const POINT place{static_cast<LONG>(round_half_even_double(ScreenScale * 192 + GameRect.left)),
-                           static_cast<LONG>(round_half_even_double(ScreenScale * 360 + GameRect.top))};
-  return place;
+  return POINT{static_cast<LONG>(round_half_even_double(ScreenScale * 192 + GameRect.left)),
+               static_cast<LONG>(round_half_even_double(ScreenScale * 360 + GameRect.top))};
 }
 
 int owner_callback(CBalloon*, int code, void* pointer, void* user) {

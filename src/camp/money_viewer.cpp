@@ -40,8 +40,8 @@ widget::readable_rect_t money_rect(double rows) {
 
 D3DCOLOR change_colour(int delta) { return delta > 0 ? 0xFF6AB5FF : delta < 0 ? 0xFFFF796A : 0xFFFFFFFF; }
 
-money_viewer_t::money_viewer_t(system_t& owner, const widget::readable_rect_t& rect, int kMoneyKind)
-    : base_status_viewer_t(owner, rect), kind(kMoneyKind) {}
+money_viewer_t::money_viewer_t(system_t& owner, const widget::readable_rect_t& rect, int currency)
+    : base_status_viewer_t(owner, rect), kind(currency) {}
 
 int money_viewer_t::amount() const {
   switch (kind) {
@@ -64,8 +64,8 @@ void money_viewer_t::set_amount(int) {}
 
 std::shared_ptr<void> money_viewer_t::push_change(int) { return std::make_shared<int>(0); }
 
-static_money_viewer_t::static_money_viewer_t(system_t& owner, int kMoneyKind, double margin)
-    : money_viewer_t(owner, money_rect(0.6), kMoneyKind) {
+static_money_viewer_t::static_money_viewer_t(system_t& owner, int currency, double margin)
+    : money_viewer_t(owner, money_rect(0.6), currency) {
   const int* labels = kLabels[kind >= 0 && kind <= 2 ? kind : 0];
   const float y = nearest(10);
   text_list_t texts;
@@ -74,19 +74,19 @@ static_money_viewer_t::static_money_viewer_t(system_t& owner, int kMoneyKind, do
   for (text_ptr_t& text : texts) parts.push_back(std::move(text));
 }
 
-static_youkon_viewer_t::static_youkon_viewer_t(system_t& owner)
-    : static_money_viewer_t(owner, kMoneyKind, 112.5), icons_(widget::make_text_icons()) {
+static_youkon_viewer_t::static_youkon_viewer_t(system_t& owner) : static_money_viewer_t(owner, kMoneyKind, 112.5) {
   const float y = nearest(10);
   text_list_t texts;
   widget::font_text_t& label = write_text_id_aligned(*this, texts, nearest(kPanelWidth - 42), y, 206);
   label.draw_flags |= 0x800;
-  label.icons = icons_;
+  // The label holds the youkon icon's markup; the text keeps the icon sheet it draws from.
+  label.icons = widget::make_text_icons();
   write_format_aligned(*this, texts, static_cast<float>(kPanelWidth), y, {int_var_or_zero(data::var::youkon)}, "%d");
   for (text_ptr_t& text : texts) parts.push_back(std::move(text));
 }
 
-dynamic_money_viewer_t::dynamic_money_viewer_t(system_t& owner, int kMoneyKind, double margin, bool draw_now)
-    : money_viewer_t(owner, money_rect(2.6), kMoneyKind), margin_(margin) {
+dynamic_money_viewer_t::dynamic_money_viewer_t(system_t& owner, int currency, double margin, bool draw_now)
+    : money_viewer_t(owner, money_rect(2.6), currency), margin_(margin) {
   change_serial = 0;
   owner.advancers().push_derived(std::shared_ptr<advancer::node_t>(base_viewer_t::shared_from_this(), this));
   const int* labels = kLabels[kind >= 0 && kind <= 2 ? kind : 0];

@@ -42,9 +42,6 @@ class static_money_viewer_t : public money_viewer_t {
 class static_youkon_viewer_t : public static_money_viewer_t {
  public:
   explicit static_youkon_viewer_t(system_t& system);
-
- private:
-  std::shared_ptr<D3DFont_UserIcon> icons_;
 };
 
 class dynamic_money_viewer_t : public money_viewer_t, public advancer::node_t {

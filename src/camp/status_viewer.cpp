@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "adv/variables/script_variables.h"
 #include "camp/facilitator.h"
@@ -11,6 +13,7 @@
 #include "core/numbers.h"
 #include "data/difficulty.h"
 #include "data/items/item_names.h"
+#include "data/object_names.h"
 #include "data/record_tables.h"
 #include "data/state/game_variables.h"
 #include "widget/image/image_table.h"
@@ -92,11 +95,17 @@ void status_viewer_t::draw_header() {
       write_text_id_format(*this, header_texts_, 0, y0, 324, {icon_of(key), name_of(info.unit).view()}), -1);
   name.draw_flags |= kIconFlag;
   name.icons = icons_;
+  // The difficulty the scenario chose, by its name, at the right of the name row.
+  const std::int32_t difficulty_value = GetVar("Difficulty");
+  const data::difficulty_record_t difficulty = data::find_difficulty_record(difficulty_value);
+  if (difficulty_value != 0 && difficulty) {
+    const std::optional<std::string> shown = data::object_name(static_cast<std::uint32_t>(difficulty.id()));
+    if (shown && !shown->empty()) write_string_aligned(*this, header_texts_, width, y0, text_of(*shown));
+  }
 
   const float level_x = static_cast<float>(round_half_even(110.0f));
   status_text_aligned(write_text_id(*this, header_texts_, 0, y1, 325), -1);
   status_text_aligned(add_number(header_texts_, level_x, y1, info.level), 1);
-  const data::difficulty_record_t difficulty = data::find_difficulty_record(GetVar("Difficulty"));
   const bool hides_best = difficulty && (difficulty.flags() & 0x08) != 0;
   const bool shows_best = system->facilitator_raw && system->facilitator_raw->script_successor != 0 &&
                           (!hides_best || (info.best_level != 0 && info.best_level != info.level));

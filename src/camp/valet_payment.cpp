@@ -69,7 +69,7 @@ void valet_payment_menu_t::finish_payment(const valet_snapshot_t& before, focus_
   valet_change_t change{valet, before, {}};
   if (system->balloon_viewer) change.keep_alive.push_back(system->balloon_viewer->valet(valet));
   for (std::shared_ptr<void>& panel : shown) change.keep_alive.push_back(std::move(panel));
-  announce_valet_changes(change, kSummaryShift, *system, [] {});
+  announce_valet_changes(change, kSummaryShift, *system, {});
   apply_result(2, state);
 }
 

@@ -384,6 +384,8 @@ std::shared_ptr<void> balloon_viewer_t::party(int text, const std::vector<std::i
     const data::valet_entry_t* block = member == 0 ? nullptr : data::find_valet(member);
     if (block != nullptr) {
       const int level = block->level.level;
+      writer.add_text(y, -1, join(green, text_id_at(325, 3)), true, false, 18);
+      writer.add_text(y, 1, number(level), true, false, 23.5);
       const data::unit_record_t record = own_record(member);
       // A valet without its record shows its name and level only.
       if (record) {
@@ -405,8 +407,6 @@ std::shared_ptr<void> balloon_viewer_t::party(int text, const std::vector<std::i
         writer.add_text(y, -1, join(green, camp::text_id(219)), true, false, 79);
         writer.add_text(y, 1, number(map_value(data::youriki_values(), member)), true, false, 88);
       }
-      writer.add_text(y, -1, join(green, text_id_at(325, 3)), true, false, 18);
-      writer.add_text(y, 1, number(level), true, false, 23.5);
     }
     y += 4;
   }

@@ -1,6 +1,8 @@
 // The barn's youkon panel, the youkon stage table, the valet figures and the valet profiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "camp/figures.h"
 #include "camp/info_balloons.h"
 #include "camp/youkon_viewer.h"
@@ -226,7 +228,12 @@ TEST_F(ValetProfile, APartyOfOneShowsTheEmptyTextTwice) {
   const strings texts = shown(entry);
   EXPECT_EQ(texts.front(), "Use this party?");
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "(empty)"), 2);
-  EXPECT_TRUE(has(texts, "Kobold"));
+  // The member's row reads from the left: its name, its level, then the stats and the youriki.
+  const auto name = std::find(texts.begin(), texts.end(), "Kobold");
+  ASSERT_GT(texts.end() - name, 2);
+  EXPECT_EQ(*(name + 1), "[3f7f3f]Lv") << ::testing::PrintToString(texts);
+  const auto youriki = std::find(texts.begin(), texts.end(), "[3f7f3f]YR");
+  EXPECT_LT(name + 1, youriki);
 }
 
 TEST_F(ValetProfile, AValetWithoutRecordInThePartyShowsNameAndLevelOnly) {

@@ -200,6 +200,35 @@ TEST_F(StatusViewer, TheExtraRowNeedsBothGameVariablesAndMakesThePanelTaller) {
   EXPECT_EQ(header.back(), "Ari");
 }
 
+TEST_F(StatusViewer, TheChosenDifficultyIsNamedAtTheRightOfTheNameRowUnlessItIsZeroOrNameless) {
+  std::string texts = camp_test::kTestTexts;
+  const std::string names = R"("1": { )";
+  texts.replace(texts.find(names), names.size(), R"("1": { "0": "Plain"  "2": "Hard"  )");
+  files_["btText"] = vdlc::compile(texts);
+  sorvane::battle::bt_text_reset();
+  put_table("btDifficulty", 120,
+            {data_test::record_t(120, 0), data_test::record_t(120, 2), data_test::record_t(120, 3)});
+  struct Case {
+    int difficulty;
+    const char* shown;  // null: the name row holds the name alone
+  };
+  for (const Case c : {Case{2, "Hard"}, Case{0, nullptr}, Case{3, nullptr}}) {
+    SetVar("Difficulty", c.difficulty);
+    auto viewer = panel();
+    const auto& header = viewer->header();
+    ASSERT_GE(header.size(), 2u);
+    if (c.shown == nullptr) {
+      EXPECT_EQ(header[1]->text().str(), "Level") << c.difficulty;
+      continue;
+    }
+    EXPECT_EQ(header[1]->text().str(), c.shown);
+    EXPECT_EQ(header[1]->position.x, 290.0f);
+    EXPECT_EQ(header[1]->position.y, header[0]->position.y);
+    EXPECT_EQ(header[1]->horizontal, 1);
+  }
+  EraseVar("Difficulty");
+}
+
 class BalloonViewer : public ViewerEnv {
  protected:
   balloon_viewer_t& balloon() {
