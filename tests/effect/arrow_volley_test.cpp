@@ -210,7 +210,9 @@ TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZero) {
     CreateEffectFromCommand(c);
     efEffect::CArrow* arrow = Shot();
     ASSERT_NE(arrow, nullptr) << r.id << " " << r.word;
-    if (r.id == 69) EXPECT_EQ(arrow->blue, r.blue) << r.word;
+    if (r.id == 69) {
+      EXPECT_EQ(arrow->blue, r.blue) << r.word;
+    }
     std::size_t stars = 0;
     for (const CBillboard* b : Held(5))
       if (!dynamic_cast<const CPrimitive*>(b)) stars += b->base.colour == (r.blue ? 0x646464C8u : 0x64C86432u);
