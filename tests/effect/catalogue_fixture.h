@@ -18,6 +18,7 @@
 #include "effect/effect_assets.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
+#include "effect/effect_view.h"
 #include "effect/vertex_mgr.h"
 
 namespace effect_fixture {
@@ -145,6 +146,26 @@ class CatalogueEnv : public RecordingEffectEnv {
   std::vector<D3DTexture*> held_pictures_;
   std::vector<std::string> held_names_;
   std::vector<UINT> held_references_;
+};
+
+// A catalogue fixture whose tests turn the camera: the application's camera direction and the effect
+// view's copy of it are put back after each test.
+class CameraKeptEnv : public CatalogueEnv {
+ protected:
+  void SetUp() override {
+    CatalogueEnv::SetUp();
+    ASSERT_NE(D3DApplication::Instance(), nullptr);
+    kept_camera_ = D3DApplication::Instance()->view_direction;
+    kept_view_ = effect_view().direction;
+  }
+  void TearDown() override {
+    D3DApplication::Instance()->view_direction = kept_camera_;
+    effect_view().direction = kept_view_;
+    CatalogueEnv::TearDown();
+  }
+
+ private:
+  D3DXVECTOR3 kept_camera_, kept_view_;
 };
 
 // While it lives the drawing device is out of reach, so no device buffer can be made: a ring model's

@@ -22,26 +22,12 @@ namespace {
 
 const D3DXVECTOR3 kSheenaPoint(3, 0, -2);
 
-class SheenaBombAndDarkMagic : public effect_fixture::CatalogueEnv {
+class SheenaBombAndDarkMagic : public effect_fixture::CameraKeptEnv {
  protected:
-  void SetUp() override {
-    CatalogueEnv::SetUp();
-    ASSERT_NE(D3DApplication::Instance(), nullptr);
-    kept_camera_ = D3DApplication::Instance()->view_direction;
-    kept_view_ = effect_view().direction;
-  }
-  void TearDown() override {
-    D3DApplication::Instance()->view_direction = kept_camera_;
-    effect_view().direction = kept_view_;
-    CatalogueEnv::TearDown();
-  }
   static void RunFor(double seconds, double step) {
     UpdateAllEffects(0.0);
     for (double t = step; t <= seconds + 1e-9; t += step) UpdateAllEffects(step);
   }
-
- private:
-  D3DXVECTOR3 kept_camera_, kept_view_;
 };
 
 TEST_F(SheenaBombAndDarkMagic, OneFrameOverBothMomentsMakesTheRingThenTheEmbersAndCrystalsOnce) {

@@ -26,24 +26,13 @@ namespace {
 
 const D3DXVECTOR3 kFieldPoint(-4, 0.5f, 6);
 
-class ThunderFields : public effect_fixture::CatalogueEnv {
+class ThunderFields : public effect_fixture::CameraKeptEnv {
  protected:
-  void SetUp() override {
-    CatalogueEnv::SetUp();
-    ASSERT_NE(D3DApplication::Instance(), nullptr);
-    kept_camera_ = D3DApplication::Instance()->view_direction;
-    kept_view_ = effect_view().direction;
-  }
   void TearDown() override {
-    D3DApplication::Instance()->view_direction = kept_camera_;
-    effect_view().direction = kept_view_;
     ClearAllEffects();
     clear_sound_cue_map();
-    CatalogueEnv::TearDown();
+    CameraKeptEnv::TearDown();
   }
-
- private:
-  D3DXVECTOR3 kept_camera_, kept_view_;
 };
 
 TEST_F(ThunderFields, EachFieldStrikesItsCellsWithTwoVoltsOrThreeInADiamond) {
