@@ -37,22 +37,22 @@ struct render_targets_t {
 render_targets_t targets;
 void (*owner_release)() = nullptr;
 
-IDirect3DDevice9* Device() {
+IDirect3DDevice9* current_device() {
   D3DApplication* app = D3DApplication::Instance();
   return app ? app->device : nullptr;
 }
 
-void ReleaseMaskSurface() {
+void release_mask_surface() {
   if (targets.mask_surface) targets.mask_surface->Release();
   targets.mask_surface = nullptr;
 }
 
-void DeleteTexture(D3DTexture*& texture) {
+void delete_texture(D3DTexture*& texture) {
   if (texture) texture->Release();
   texture = nullptr;
 }
 
-void RemoveResetListener() {
+void remove_reset_listener() {
   if (D3DApplication* app = D3DApplication::Instance())
     app->RemoveDeviceResetListener(live2d_on_device_reset, L2DViewMatrix::current());
 }
@@ -60,7 +60,7 @@ void RemoveResetListener() {
 // Hands the mask target to the runtime (or takes it back with nulls).
 // A render-target texture of the format, or the error: a device that cannot make the format says so
 // before anything is made, as creating it would fail.
-HRESULT MakeTarget(D3DTexture** out, D3DFORMAT format) {
+HRESULT make_target(D3DTexture** out, D3DFORMAT format) {
   D3DApplication* app = D3DApplication::Instance();
   if (!app) return E_FAIL;
   if (const HRESULT usable = app->CheckDeviceFormat(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, format); FAILED(usable))
@@ -71,7 +71,7 @@ HRESULT MakeTarget(D3DTexture** out, D3DFORMAT format) {
   return hr;
 }
 
-void GiveMaskToRuntime() {
+void give_mask_to_runtime() {
   live2d::Live2DModelD3D::setMaskSurface(targets.mask_surface);
   live2d::Live2DModelD3D::setMaskTexture(targets.mask ? targets.mask->texture.get() : nullptr);
 }
@@ -151,7 +151,7 @@ void live2d_advance(double dt) {
 
 void live2d_set_projection() {
   Live2DManager* m = Live2DManager::Instance();
-  IDirect3DDevice9* device = Device();
+  IDirect3DDevice9* device = current_device();
   if (!m || !m->view_matrix || !device) return;
   live2d::Live2DModelD3D::setDevice(device);
   live2d_setup_view(static_cast<int>(GameRect.right - GameRect.left), static_cast<int>(GameRect.bottom - GameRect.top),
@@ -191,14 +191,14 @@ void live2d_setup_view(int w, int h, int tw, int th) {
 
 HRESULT live2d_create_device_objects() {
   if (targets.width == 0 || targets.height == 0) return 1;
-  RemoveResetListener();
-  ReleaseMaskSurface();
-  DeleteTexture(targets.mask);
-  DeleteTexture(targets.offscreen);
-  HRESULT hr = MakeTarget(&targets.mask, D3DFMT_A8);
+  remove_reset_listener();
+  release_mask_surface();
+  delete_texture(targets.mask);
+  delete_texture(targets.offscreen);
+  HRESULT hr = make_target(&targets.mask, D3DFMT_A8);
   if (FAILED(hr)) {
     DebugPrintf("live2d createDevice: MaskTexture create error.");
-    DeleteTexture(targets.mask);
+    delete_texture(targets.mask);
     return hr;
   }
   hr = targets.mask->texture->GetSurfaceLevel(0, &targets.mask_surface);
@@ -207,12 +207,12 @@ HRESULT live2d_create_device_objects() {
     return hr;
   }
   SetD3DObjectName(targets.mask, "Live2D Mask");
-  live2d::Live2DModelD3D::setDevice(Device());
-  GiveMaskToRuntime();
-  hr = MakeTarget(&targets.offscreen, D3DFMT_A8R8G8B8);
+  live2d::Live2DModelD3D::setDevice(current_device());
+  give_mask_to_runtime();
+  hr = make_target(&targets.offscreen, D3DFMT_A8R8G8B8);
   if (FAILED(hr)) {
     DebugPrintf("live2d createDevice: OffscreenTexture create error.");
-    DeleteTexture(targets.offscreen);
+    delete_texture(targets.offscreen);
     return hr;
   }
   SetD3DObjectName(targets.offscreen, "Live2D Offscreen");
@@ -223,11 +223,11 @@ HRESULT live2d_create_device_objects() {
 
 void live2d_release_device_objects() {
   targets.width = targets.height = 0;
-  RemoveResetListener();
-  ReleaseMaskSurface();
-  DeleteTexture(targets.mask);
-  GiveMaskToRuntime();
-  DeleteTexture(targets.offscreen);
+  remove_reset_listener();
+  release_mask_surface();
+  delete_texture(targets.mask);
+  give_mask_to_runtime();
+  delete_texture(targets.offscreen);
   // The runtime lets go of the device's render target it keeps from its first draw also when the
   // targets were never made (a refused format draws straight): the device may go before the runtime
   // ends, and a target kept past it would be released into a device that is gone.
@@ -254,7 +254,7 @@ void live2d_on_device_reset(int phase, BOOL, void*) {
 }
 
 void live2d_before_reset() {
-  ReleaseMaskSurface();
+  release_mask_surface();
   live2d::Live2DModelD3D::setMaskSurface(nullptr);
   live2d::Live2DModelD3D::deviceLostD3D();
   for (CLive2DModel* model : live2dModelList())
@@ -271,11 +271,11 @@ void live2d_after_reset() {
     DebugPrintf("live2d deviceReset: MaskSurface create error.");
   }
   live2d::Live2DModelD3D::deviceResetD3D();
-  GiveMaskToRuntime();
+  give_mask_to_runtime();
 }
 
 void live2d_begin_offscreen() {
-  IDirect3DDevice9* device = Device();
+  IDirect3DDevice9* device = current_device();
   if (!targets.offscreen || !targets.offscreen->texture || !device) return;
   device->GetViewport(&targets.saved_viewport);
   if (targets.saved_target) targets.saved_target->Release();
@@ -287,7 +287,7 @@ void live2d_begin_offscreen() {
 }
 
 void live2d_end_offscreen() {
-  IDirect3DDevice9* device = Device();
+  IDirect3DDevice9* device = current_device();
   if (!targets.offscreen || !device) return;
   device->SetRenderTarget(0, targets.saved_target);
   if (targets.saved_target) targets.saved_target->Release();

@@ -1,6 +1,7 @@
 #include "live2d/draw/draw_param_d3d.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "device/effect/builtin_effects.h"
@@ -242,7 +243,8 @@ void DrawParam_D3D::draw_texture_d3d(int texture_no, int index_count, int point_
     return;
   }
   auto* to = static_cast<float*>(locked);
-  for (int i = 0; i < point_count; ++i) std::memcpy(to + 3 * i, records + kFloatsPerRecord * i, kPositionBytes);
+  for (int i = 0; i < point_count; ++i)
+    std::memcpy(to + std::ptrdiff_t{3} * i, records + std::ptrdiff_t{kFloatsPerRecord} * i, kPositionBytes);
   positions_->Unlock();
   device->SetStreamSource(0, positions_, 0, kPositionBytes);
   device->SetStreamSource(1, uv_buffer, 0, 8);

@@ -1,6 +1,7 @@
 // DDTexture each frame and at draw time: its vertex records interpolated from the pivot meshes,
 // placed by its deformer, and drawn through the draw parameter with the mesh's static buffers of
 // texture coordinates and indices; and the clip pass every clipped draw data runs before its draw.
+#include <cstddef>
 #include <cstring>
 
 #include "live2d/context/dd_texture_context.h"
@@ -42,9 +43,10 @@ DDTextureContext::DDTextureContext(DDTexture* data, MemoryParam* memory, bool tr
   const float* uvs = data->uvs->items.data();
   for (int i = 0; i < data->point_count; ++i) {
     float* record = interpolated_records.data() + static_cast<long>(i) * kFloatsPerRecord;
+    const float* uv = uvs + std::ptrdiff_t{2} * i;
     record[2] = 0;
-    record[3] = uvs[2 * i];
-    record[4] = 1 - uvs[2 * i + 1];
+    record[3] = uv[0];
+    record[4] = 1 - uv[1];
   }
   if (transformed) {
     transformed_records.resize(floats, 0);
