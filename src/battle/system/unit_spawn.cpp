@@ -30,6 +30,18 @@
 namespace sorvane::battle {
 namespace {
 
+// A unit's or floor object's make record on a cell of the battle, under the battle's next object id.
+template <class Make>
+Make placed(system_t& battle, const data::unit_record_t& record, horizontal_t<int> cell) {
+  Make make;
+  make.owner = &battle;
+  make.id = battle.next_object_id();
+  make.record = record;
+  make.x = cell.x;
+  make.z = cell.y;
+  return make;
+}
+
 using Interface::node_ptr;
 
 constexpr std::int32_t substitution_kind = 49;
@@ -91,15 +103,10 @@ spawned_t<unit::unit_t> spawn_unit_once(system_t& battle, const data::unit_recor
   const std::uint32_t kind = enemy_type_byte(request.rescue, request.special);
   if (request.special) level += bt_config_int(95, 0);
 
-  unit::unit_make_t make;
-  make.owner = &battle;
-  make.record = record;
-  make.x = cell.x;
-  make.z = cell.y;
+  auto make = placed<unit::unit_make_t>(battle, record, cell);
   make.dir = facing;
   make.type = kind << 8;
   make.start_level = level == floor_base_level ? no_level : level;
-  make.id = battle.next_object_id();
   make.seeds = unit::unit_seed(cell_rotated_seeds(battle.seeds, cell), make.id);
   auto made = unit::make_enemy_unit(make);
 
@@ -171,12 +178,7 @@ spawned_t<unit::player_unit_t> spawn_player(system_t& battle, std::int32_t unit_
   const double previous_hp = previous ? previous->hp_clamped() : std::numeric_limits<double>::max();
   const std::shared_ptr<unit::hug_t> previous_hug = previous ? previous->hug : nullptr;
 
-  unit::unit_make_t make;
-  make.owner = &battle;
-  make.id = battle.next_object_id();
-  make.record = record;
-  make.x = cell.x;
-  make.z = cell.y;
+  auto make = placed<unit::unit_make_t>(battle, record, cell);
   make.dir = facing;
   make.type = 1;
   make.seeds = unit::unit_seed(battle.seeds, make.id);
@@ -250,12 +252,7 @@ spawned_t<unit::valet_unit_t> spawn_valet(system_t& battle, std::int32_t valet_i
       logic::free_cell_near(from, dir, record_placement(battle, record, false), false, &target);
   if (!found.found) return {};
 
-  unit::unit_make_t make;
-  make.owner = &battle;
-  make.id = battle.next_object_id();
-  make.record = record;
-  make.x = found.cell.x;
-  make.z = found.cell.y;
+  auto make = placed<unit::unit_make_t>(battle, record, found.cell);
   make.dir = leader->dir;
   make.type = 2;
   make.seeds = unit::unit_seed(battle.seeds, make.id);
@@ -290,12 +287,7 @@ std::shared_ptr<unit::lower_t> put_lower(system_t& battle, const data::unit_reco
   if (!record) return nullptr;
   const std::int32_t kind = record.kind();
   if (kind >= 6 && kind <= 11) return nullptr;
-  unit::lower_make_t make;
-  make.owner = &battle;
-  make.id = battle.next_object_id();
-  make.record = record;
-  make.x = cell.x;
-  make.z = cell.y;
+  auto make = placed<unit::lower_make_t>(battle, record, cell);
   std::shared_ptr<unit::lower_t> lower;
   if (kind >= 3 && kind <= 5) {
     if (trap_no == 0) trap_no = record.at<std::int32_t>(32);
@@ -321,13 +313,8 @@ spawned_t<unit::litem_t> put_item(system_t& battle, const data::unit_record_t& r
       data::dungeon_knowledge().get().count(copy.id()) != 0) {
     copy.set_flags((copy.flags() & ~std::uint32_t{0x8}) | 0x10);
   }
-  unit::item_make_t make;
-  make.owner = &battle;
-  make.id = battle.next_object_id();
-  make.record = record;
+  auto make = placed<unit::item_make_t>(battle, record, cell);
   make.item = copy;
-  make.x = cell.x;
-  make.z = cell.y;
   auto lower = unit::make_item(make);
   battle.lowers.add(lower);
   const node_ptr first = enter_item_actor(battle, *lower);
