@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "data/items/item_prices.h"
 #include "data/state/dungeon.h"
 #include "data/state/player_records.h"
@@ -140,6 +142,20 @@ TEST_F(Valets, RankCodes) {
   EXPECT_EQ(get_valet_youriki_rank_skill(valet_a, 2), 0x1008e004);
   EXPECT_TRUE(youriki_rank_allowed(valet_a, 1, 2));
   EXPECT_FALSE(youriki_rank_allowed(valet_a, 1, 1));
+}
+
+// Tuning values at the int range's end: a rank count beyond the table reads only the ranks the table
+// holds (a walk to the count would take every defeat seconds and wrap into other values), and a
+// shared budget of the largest int gives the largest limit, not a wrapped negative one.
+TEST_F(Valets, YourikiAndYoukonLimitsAtTheIntRangesEnd) {
+  put_config_values({{5, 999}, {163, INT_MAX}, {172, INT_MAX}, {173, 10}, {174, 100}, {175, 30}});
+  EXPECT_EQ(youriki_limit(), 30);
+  add_valet(valet_a);
+  valets_mutable()[valet_a].youkon = {3, 0, 0, 0};
+  EXPECT_EQ(get_valet_youkon_limit(valet_a, 0), INT_MAX);
+  EXPECT_EQ(set_valet_youkon(valet_a, 0, 1000), 997);
+  valets_mutable()[valet_a].youkon = {0, 7, 5, 0};
+  EXPECT_EQ(get_valet_youkon_limit(valet_a, 1), INT_MAX - 5);
 }
 
 TEST_F(Valets, BuildUpCosts) {

@@ -22,12 +22,21 @@ int youkon_limit(const valet_entry_t& valet, int index) {
   const auto& y = valet.youkon;
   if (index == 4) return shared_capacity();
   if (index < 0 || index > 3) return 0;
-  return y[static_cast<std::size_t>(index)] + shared_capacity() - (y[1] + y[2] + y[3]);
+  // Summed wide: a budget near the int range must not wrap into a negative limit.
+  const std::int64_t used = std::int64_t{y[1]} + y[2] + y[3];
+  return clamp64(std::int64_t{y[static_cast<std::size_t>(index)]} + shared_capacity() - used, INT_MIN, INT_MAX);
 }
 
 int rank_count() { return battle::bt_config_int(172, 0); }
 int rank_required(int k) { return battle::bt_config_int(static_cast<unsigned>(171 + 2 * k), 0); }
 int rank_cost(int k) { return battle::bt_config_int(static_cast<unsigned>(172 + 2 * k), 0); }
+
+// The ranks the table can hold: rank k's requirement stands at 171 + 2k, so a rank count beyond the
+// table's end names ranks that are not there (each would read 0).
+int stored_ranks() {
+  const std::size_t size = battle::bt_config_t::instance().values().size();
+  return size < 172 ? 0 : static_cast<int>(std::min<std::size_t>((size - 172) / 2, INT_MAX));
+}
 
 int map_value(lazy_int_map_t& map, std::int32_t id) {
   const int_map_t& values = map.get();
@@ -124,7 +133,8 @@ bool youkon_refund(std::int32_t id) {
 
 int youriki_limit() {
   int limit = 0;
-  for (int k = 1; k <= rank_count(); ++k) limit = std::max(limit, rank_required(k));
+  const int last = std::min(rank_count(), stored_ranks());
+  for (int k = 1; k <= last; ++k) limit = std::max(limit, rank_required(k));
   return limit;
 }
 
