@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "disguise/bus_call.h"
 #include "disguise/bus_variant.h"
+#include "disguise/session_bus_connect.h"
 #include "disguise/status_notifier_menu.h"
 
 namespace {
@@ -175,7 +176,9 @@ bool status_notifier_area_t::AddIcon() {
   dbus_threads_init_default();
   DBusError error;
   dbus_error_init(&error);
-  connection_ = disguise::session_bus_within(deadline_ms_, &error);
+  // Off the main thread, as the start's check connects: a bus that neither answers nor takes the
+  // connection must not hold the hidden game.
+  connection_ = disguise::session_bus_off_thread(deadline_ms_, &error);
   if (!connection_) {
     DebugPrintf("Notification area: no session bus (%s)", dbus_error_is_set(&error) ? error.message : "no address");
     dbus_error_free(&error);

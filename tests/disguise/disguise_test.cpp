@@ -564,6 +564,9 @@ TEST_F(TrayIconTest, WithoutASessionBusThatAnswersOrAWatcherTheBlackScreenStands
   session_bus::silent_socket_t silent;
   session_bus::private_bus_t stopped;
   stopped.stop_answering();
+  // One that does not even take the connection is no bus either: the connection is made off the
+  // main thread, and given up at twice the deadline.
+  session_bus::silent_socket_t full(true);
   area.set_bus_deadline(200);
   const char* silent_reason = "Notification area: no session bus (Hello: no answer within 200 ms)";
   const row_t rows[] = {
@@ -571,6 +574,8 @@ TEST_F(TrayIconTest, WithoutASessionBusThatAnswersOrAWatcherTheBlackScreenStands
       {"no watcher", bus.address(), "Notification area: the session bus has no watcher ("},
       {"a socket nobody reads", silent.address(), silent_reason},
       {"a stopped daemon", stopped.address(), silent_reason},
+      {"a socket that takes no connection", full.address(),
+       "Notification area: no session bus (no connection within 400 ms)"},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.name);

@@ -70,7 +70,7 @@ void private_bus_t::stop_answering() {
   if (pid_ > 0) kill(pid_, SIGSTOP);
 }
 
-silent_socket_t::silent_socket_t() {
+silent_socket_t::silent_socket_t(bool full) {
   char folder[] = "/tmp/silent-bus-XXXXXX";
   if (!mkdtemp(folder)) return;
   path_ = std::string(folder) + "/socket";
@@ -80,11 +80,17 @@ silent_socket_t::silent_socket_t() {
   std::memcpy(where.sun_path, path_.c_str(), path_.size() + 1);
   fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) return;
-  if (bind(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 || listen(fd_, 16) != 0) return;
+  if (bind(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 || listen(fd_, full ? 0 : 16) != 0)
+    return;
+  if (full) {
+    waiting_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (waiting_ < 0 || connect(waiting_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) return;
+  }
   address_ = "unix:path=" + path_;
 }
 
 silent_socket_t::~silent_socket_t() {
+  if (waiting_ >= 0) close(waiting_);
   if (fd_ >= 0) close(fd_);
   if (!path_.empty()) {
     std::error_code ec;

@@ -37,10 +37,11 @@ class private_bus_t {
 };
 
 // A socket that takes connections and never reads them: a session bus that does not answer even
-// the greeting. address() is empty when it could not be made.
+// the greeting. A full one also takes no more: its queue of waiting connections holds one that is
+// never taken, so a connect to it waits. address() is empty when it could not be made.
 class silent_socket_t {
  public:
-  silent_socket_t();
+  explicit silent_socket_t(bool full = false);
   ~silent_socket_t();
   silent_socket_t(const silent_socket_t&) = delete;
   silent_socket_t& operator=(const silent_socket_t&) = delete;
@@ -48,6 +49,7 @@ class silent_socket_t {
 
  private:
   int fd_ = -1;
+  int waiting_ = -1;  // the connection that fills a full socket's queue
   std::string path_;
   std::string address_;
 };
