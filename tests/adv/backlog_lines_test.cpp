@@ -133,6 +133,32 @@ TEST_F(BacklogLinesTest, RubyStandsOverItsBaseWhileRubyIsOn) {
   EXPECT_EQ(laid.runs[0].text, kIndent + kKanji + kA);
 }
 
+TEST_F(BacklogLinesTest, RubyGlyphsOutsideTheShownColumnsAreNotKept) {
+  // A reading far longer than its base spreads its glyphs far to both sides: of them, exactly those
+  // reaching into the shown columns are kept, and the line whole.
+  const BacklogSpan shown{-100, 1000};
+  const std::string reading = Repeat("\x82\xa9", 2000);
+  const std::string text = std::string("{") + kKanji + "/" + reading + "}" + kA;
+  const BacklogPageText all = LayOutBacklogText({text}, font, kAdvance, 3);
+  const BacklogPageText kept = LayOutBacklogText({text}, font, kAdvance, 3, shown);
+  std::vector<std::pair<int, std::string>> expected, got;
+  for (const BacklogRun& r : all.runs) {
+    if (!r.ruby || (r.x < shown.right && r.x + CurrentPage().rubyFont->TextWidth(r.text) > shown.left))
+      expected.emplace_back(r.x, r.text);
+  }
+  for (const BacklogRun& r : kept.runs) got.emplace_back(r.x, r.text);
+  EXPECT_EQ(got, expected);
+  EXPECT_LT(expected.size(), all.runs.size() / 4);
+  EXPECT_EQ(kept.runs.back().text, kIndent + kKanji + kA);
+
+  // A reading of a million glyphs keeps no more runs than fit the shown columns.
+  const std::string huge = std::string("{") + kKanji + "/" + Repeat("\x82\xa9", 1000000) + "}";
+  const int r = CurrentPage().rubyFont->TextWidth("\x82\xa9");
+  ASSERT_GT(r, 0);
+  const std::size_t most = static_cast<std::size_t>((shown.right - shown.left) / std::max(1, r / 2) + 3);
+  EXPECT_LE(LayOutBacklogText({huge}, font, kAdvance, 3, shown).runs.size(), most);
+}
+
 TEST_F(BacklogLinesTest, OnlyTheLinesTheRowShowsAreLaidOut) {
   // An empty stored line takes its line; the rest stops where the row is full.
   const BacklogPageText laid =
@@ -177,20 +203,20 @@ TEST_F(BacklogLinesTest, APagesLayoutIsKeptUntilThePageOrItsFontChanges) {
   pages[0].lines = {Repeat(kA, 40)};
   pages[1].lines = {"another"};
   BacklogLayoutCache cache;
-  const BacklogPageText& first = cache.Get(0, pages[0], font, kAdvance, 3);
+  const BacklogPageText& first = cache.Get(0, pages[0], font, kAdvance, 3, {});
   EXPECT_EQ(first.lines, 2);
-  cache.Get(1, pages[1], font, kAdvance, 3);
-  cache.Get(0, pages[0], font, kAdvance, 3);
-  cache.Get(1, pages[1], font, kAdvance, 3);
+  cache.Get(1, pages[1], font, kAdvance, 3, {});
+  cache.Get(0, pages[0], font, kAdvance, 3, {});
+  cache.Get(1, pages[1], font, kAdvance, 3, {});
   EXPECT_EQ(cache.made(), 2u);
   // Another font (a page in another size: fewer characters to a line) or another room lays the
   // page out again.
   const auto larger = std::make_shared<FixedFont>(40);
-  EXPECT_EQ(cache.Get(0, pages[0], larger, kAdvance, 3).lines, 3);
-  EXPECT_EQ(cache.Get(0, pages[0], larger, kAdvance, 1).lines, 1);
+  EXPECT_EQ(cache.Get(0, pages[0], larger, kAdvance, 3, {}).lines, 3);
+  EXPECT_EQ(cache.Get(0, pages[0], larger, kAdvance, 1, {}).lines, 1);
   EXPECT_EQ(cache.made(), 4u);
   cache.Clear();
-  cache.Get(1, pages[1], font, kAdvance, 3);
+  cache.Get(1, pages[1], font, kAdvance, 3, {});
   EXPECT_EQ(cache.made(), 5u);
 }
 

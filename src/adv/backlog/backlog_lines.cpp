@@ -1,6 +1,7 @@
 #include "adv/backlog/backlog_lines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "adv/message/cp932_text.h"
@@ -11,16 +12,20 @@
 
 namespace {
 
-// Keeps what the window's layout would draw of one display line.
+// Keeps what the window's layout would draw of one display line: the line, and the ruby glyphs that
+// reach into the shown columns.
 class RunKeeper final : public GlyphDrawer {
  public:
-  explicit RunKeeper(BacklogPageText& out) : out_(out) {}
-  void DrawRun(int x, int y, const std::shared_ptr<MessageFont>&, D3DCOLOR, std::string_view text, bool ruby) override {
+  RunKeeper(BacklogPageText& out, const BacklogSpan& shown) : out_(out), shown_(shown) {}
+  void DrawRun(int x, int y, const std::shared_ptr<MessageFont>& font, D3DCOLOR, std::string_view text,
+               bool ruby) override {
+    if (ruby && (x >= shown_.right || static_cast<std::int64_t>(x) + font->TextWidth(text) <= shown_.left)) return;
     out_.runs.push_back(BacklogRun{x, y, ruby, std::string(text)});
   }
 
  private:
   BacklogPageText& out_;
+  BacklogSpan shown_;
 };
 
 constexpr std::size_t kKeptLayouts = 8;
@@ -28,10 +33,10 @@ constexpr std::size_t kKeptLayouts = 8;
 }  // namespace
 
 BacklogPageText LayOutBacklogText(const std::vector<std::string>& lines, const std::shared_ptr<MessageFont>& font,
-                                  int advance, int max_lines) {
+                                  int advance, int max_lines, const BacklogSpan& shown) {
   BacklogPageText out;
   if (!font) return out;
-  RunKeeper keeper(out);
+  RunKeeper keeper(out, shown);
   const std::string_view indent = adv_text::Indent();
   const int indent_width = font->TextWidth(indent);
   for (const std::string& stored : lines) {
@@ -62,14 +67,15 @@ BacklogPageText LayOutBacklogText(const std::vector<std::string>& lines, const s
 }
 
 const BacklogPageText& BacklogLayoutCache::Get(int page, const LogEntry& entry,
-                                               const std::shared_ptr<MessageFont>& font, int advance, int max_lines) {
+                                               const std::shared_ptr<MessageFont>& font, int advance, int max_lines,
+                                               const BacklogSpan& shown) {
   ++clock_;
   const int columns = GetTextColumn();
   const int line_size = CurrentMessageSizes().L;
   const bool ruby = sorvane::settings::MainSettingValues().Get("MsgUseRuby") != 0;
   for (kept_t& k : kept_) {
     if (k.page == page && k.entry == &entry && k.font == font && k.advance == advance && k.maxLines == max_lines &&
-        k.columns == columns && k.lineSize == line_size && k.ruby == ruby) {
+        k.columns == columns && k.lineSize == line_size && k.ruby == ruby && k.shown == shown) {
       k.used = clock_;
       return k.text;
     }
@@ -82,8 +88,8 @@ const BacklogPageText& BacklogLayoutCache::Get(int page, const LogEntry& entry,
     slot = &*std::min_element(kept_.begin(), kept_.end(),
                               [](const kept_t& a, const kept_t& b) { return a.used < b.used; });
   }
-  *slot = kept_t{page, &entry, font, advance, max_lines, columns, line_size, ruby, clock_, {}};
-  slot->text = LayOutBacklogText(entry.lines, font, advance, max_lines);
+  *slot = kept_t{page, &entry, font, advance, max_lines, columns, line_size, shown, ruby, clock_, {}};
+  slot->text = LayOutBacklogText(entry.lines, font, advance, max_lines, shown);
   ++made_;
   return slot->text;
 }

@@ -4,6 +4,7 @@
 // only those are laid out; a page's layout is kept until the page, its font or the column changes.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,15 +26,23 @@ struct BacklogPageText {
   int lines = 0;  // display lines laid out (an empty one draws no run but takes its advance)
 };
 
-// The display lines of `lines` with `font`, one `advance` apart, at most `max_lines` of them.
+// The columns a row shows, from its text origin: a run wholly outside them is not kept. A long ruby
+// reading spreads its glyphs far past its base, and only those over the shown columns cost anything.
+struct BacklogSpan {
+  int left = INT_MIN, right = INT_MAX;
+  bool operator==(const BacklogSpan&) const = default;
+};
+
+// The display lines of `lines` with `font`, one `advance` apart, at most `max_lines` of them, and the
+// ruby glyphs over them that reach into `shown`.
 BacklogPageText LayOutBacklogText(const std::vector<std::string>& lines, const std::shared_ptr<MessageFont>& font,
-                                  int advance, int max_lines);
+                                  int advance, int max_lines, const BacklogSpan& shown = {});
 
 // The layouts of the pages lately shown, each kept until its page, font or column changes.
 class BacklogLayoutCache {
  public:
   const BacklogPageText& Get(int page, const LogEntry& entry, const std::shared_ptr<MessageFont>& font, int advance,
-                             int max_lines);
+                             int max_lines, const BacklogSpan& shown);
   // The history is gone (the game reset): no kept layout is of a page any longer.
   void Clear() { kept_.clear(); }
   // Layouts made so far (each a page laid out anew).
@@ -45,6 +54,7 @@ class BacklogLayoutCache {
     const LogEntry* entry = nullptr;
     std::shared_ptr<MessageFont> font;
     int advance = 0, maxLines = 0, columns = 0, lineSize = 0;
+    BacklogSpan shown;
     bool ruby = false;
     std::uint64_t used = 0;
     BacklogPageText text;

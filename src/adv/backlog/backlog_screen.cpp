@@ -697,8 +697,10 @@ void BacklogScreen::DrawRow(int row, int alpha, int dx, int dy) {
   // no line reaches into the next page's row. Only those lines are laid out.
   const int room = RowHeight() - row_top - first_line - height;
   const int max_lines = room < 0 ? 0 : room / std::max(1, advance) + 1;
-  const BacklogPageText& laid = layouts_.Get(page, entry, font, advance, max_lines);
   const int x = x0 - L, y = y0 + first_line;
+  // What the row shows across: the game's width, from the row's text origin.
+  const int shown_left = static_cast<int>(GameRect.left) + dx - x;
+  const BacklogPageText& laid = layouts_.Get(page, entry, font, advance, max_lines, {shown_left, shown_left + W});
   D3DFont* ruby_font = DeviceFont(CurrentPage().rubyFont);
   for (const BacklogRun& run : laid.runs)
     DrawShadowedText(run.ruby ? ruby_font : DeviceFont(font), static_cast<float>(x + run.x),
