@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,10 @@ bool RunFile(const fs::path& path) {
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // A copy of exactly the input's size, so that reads past its end are caught by the sanitizers.
   std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-  LLVMFuzzerTestOneInput(data.empty() ? nullptr : data.data(), data.size());
+  // An empty input still comes at a valid address, as libFuzzer hands it: a block of no bytes, so
+  // that a read of it is caught as well.
+  const std::unique_ptr<std::uint8_t[]> empty(new std::uint8_t[0]);
+  LLVMFuzzerTestOneInput(data.empty() ? empty.get() : data.data(), data.size());
   return true;
 }
 

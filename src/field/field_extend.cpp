@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/shell/screen_geometry.h"
+#include "core/log.h"
 #include "field/field_define.h"
 
 namespace {
@@ -146,11 +147,13 @@ bool CFieldExtend::ReadInts(std::int32_t* out, int count) {
 
 bool CFieldExtend::ReadColor(std::int32_t rgb[3]) {
   if (!ReadInts(rgb, 3)) return false;
-  // The colour takes each component's low eight bits; one beyond 0 to 255 is said, so that an author
-  // sees why the colour differs from the numbers.
+  // The colour takes each component's low eight bits; one beyond 0 to 255 is said in the log (not as
+  // the file's error: the text is accepted), so that an author sees why the colour differs from the
+  // numbers.
   for (int i = 0; i < 3; ++i) {
     if (rgb[i] < 0 || rgb[i] > 255) {
-      Error("colour component %d lies outside 0 to 255; its low eight bits (%d) are taken", rgb[i], rgb[i] & 0xFF);
+      DebugPrintf("%s: file(%s): colour component %d lies outside 0 to 255; its low eight bits (%d) are taken",
+                  name().c_str(), path().c_str(), rgb[i], rgb[i] & 0xFF);
       break;
     }
   }
@@ -382,12 +385,6 @@ bool CFieldExtend::ReadGlare() {
     const optional_t read = ReadOptionalInt(value);
     if (read == optional_t::wrong) return Fail(kGlareMessage);
     if (read == optional_t::ended) return true;
-    if (*value < 0 || *value > CFieldExtend::kMaxGlareCount) {
-      const std::int32_t given = *value;
-      *value = std::clamp(given, 0, CFieldExtend::kMaxGlareCount);
-      Error("@glare: the count %d lies outside 0 to %d and is taken as %d", given, CFieldExtend::kMaxGlareCount,
-            *value);
-    }
   }
   return true;
 }

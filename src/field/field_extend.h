@@ -11,11 +11,6 @@ struct SFieldDefine;
 
 class CFieldExtend : public CTextLoader {
  public:
-  // The most glare directions and steps a file may give; more are clamped with a line. Each copy adds
-  // intensity / (directions × steps) of the glare in 8-bit grey, so beyond this the copies add
-  // nothing but drawing time.
-  static constexpr std::int32_t kMaxGlareCount = 64;
-
   explicit CFieldExtend(SFieldDefine* define);
   ~CFieldExtend() override;
 

@@ -37,6 +37,11 @@ class CFieldMap;
 // The draw hook: a stage code, the pass mask and the map; 0 stops the model drawing of that pass.
 using FieldDrawHook = int (*)(int stage, std::uint32_t pass_mask, CFieldMap* map);
 
+// A glare's direction and step counts.
+struct glare_counts_t {
+  std::int32_t directions = 0, steps = 0;
+};
+
 struct FieldRenderState {
   // The slots of the shared textures.
   enum texture_slot_t { kBackgroundImage, kReflect, kUnder, kSkyPlane, kScene, kGlare, kTextureSlots };
@@ -53,6 +58,7 @@ struct FieldRenderState {
   D3DXVECTOR3 water_point{0, 0, 0};
   D3DXVECTOR3 water_normal{0, 0, 0};
   D3DXPLANE water_plane{0, 0, 0, 0};
+  glare_counts_t glare_bound_told;  // the counts whose bounded glare the log last told of
 
   FieldRenderState();
   FieldRenderState& operator=(FieldRenderState&&) noexcept;

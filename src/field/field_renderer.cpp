@@ -6,6 +6,7 @@
 
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
+#include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/texture/texture_settings.h"
 #include "field/field_background.h"
@@ -468,6 +469,20 @@ void field_draw_t::Run(D3DTexture* target, field_state_keeper_t& kept) {
   if (state_.hook) state_.hook(kStageEnd, 0, nullptr);
 }
 
+// Says once for each pair of counts that the glare draws fewer copies than its definition asks for.
+void TellGlareBound(FieldRenderState& state, const SFieldDefine& define) {
+  const glare_counts_t given{define.glare_directions, define.glare_steps};
+  const glare_counts_t drawn = DrawnGlareCounts(given.directions, given.steps);
+  if (!(state.flags & field_flag::kGlare) || (drawn.directions == given.directions && drawn.steps == given.steps) ||
+      (state.glare_bound_told.directions == given.directions && state.glare_bound_told.steps == given.steps))
+    return;
+  state.glare_bound_told = given;
+  DebugPrintf(
+      "Field: the glare of %d directions and %d steps is drawn with %d directions and %d steps (at most %lld "
+      "copies)",
+      given.directions, given.steps, drawn.directions, drawn.steps, static_cast<long long>(kMaxGlareCopies));
+}
+
 }  // namespace
 
 std::uint32_t UnitToByte(float value) {
@@ -491,23 +506,32 @@ field_target_sizes_t FieldTargetSizes(UINT screen_width, UINT screen_height, int
   return s;
 }
 
+glare_counts_t DrawnGlareCounts(int directions, int steps) {
+  if (steps <= 0) return {directions, 0};
+  if (directions < 2) return {directions, static_cast<int>(std::min<std::int64_t>(steps, kMaxGlareCopies))};
+  const auto drawn_directions = static_cast<int>(std::min<std::int64_t>(directions, kMaxGlareCopies));
+  const std::int64_t room = kMaxGlareCopies / drawn_directions;
+  return {drawn_directions, static_cast<int>(std::min<std::int64_t>(steps, room))};
+}
+
 std::vector<glare_copy_t> GlareCopies(const RECT& rect, UINT screen_width, UINT screen_height, int directions,
                                       int steps, float length, float intensity) {
   std::vector<glare_copy_t> copies;
-  if (steps <= 0 || directions <= 0) return copies;
-  // Whoever filled the definition, the copies stay within what the 8-bit grey can still add: both
-  // counts at most CFieldExtend::kMaxGlareCount.
-  steps = std::min(steps, CFieldExtend::kMaxGlareCount);
-  directions = std::min(directions, CFieldExtend::kMaxGlareCount);
+  const glare_counts_t drawn = DrawnGlareCounts(directions, steps);
+  if (drawn.steps <= 0) return copies;
+  // Each copy's grey is the share the given counts make; a bounded count spreads its fewer copies
+  // over the same length and directions.
+  const float given_copies = static_cast<float>(steps) * static_cast<float>(directions >= 2 ? directions : 1);
+  const D3DCOLOR grey = 0xFF000000 + UnitToByte(intensity / given_copies) * 0x010101;
   const auto w = static_cast<float>(screen_width), h = static_cast<float>(screen_height);
   const QuadRect base{static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right),
                       static_cast<float>(rect.bottom)};
-  if (directions >= 2) {
-    const D3DCOLOR grey = 0xFF000000 + UnitToByte(intensity / static_cast<float>(steps * directions)) * 0x010101;
-    for (int i = 0; i < directions; ++i) {
-      const float theta = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(directions);
-      for (int j = 1; j <= steps; ++j) {
-        const float t = static_cast<float>(j) / static_cast<float>(steps);
+  copies.reserve(static_cast<std::size_t>(drawn.steps) * static_cast<std::size_t>(std::max(drawn.directions, 1)));
+  if (drawn.directions >= 2) {
+    for (int i = 0; i < drawn.directions; ++i) {
+      const float theta = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(drawn.directions);
+      for (int j = 1; j <= drawn.steps; ++j) {
+        const float t = static_cast<float>(j) / static_cast<float>(drawn.steps);
         const float dx = w * length * t * std::cos(theta), dy = h * length * t * std::sin(theta);
         QuadRect r = base;
         (dx < 0 ? r.left : r.right) += dx;
@@ -517,9 +541,9 @@ std::vector<glare_copy_t> GlareCopies(const RECT& rect, UINT screen_width, UINT 
     }
     return copies;
   }
-  const D3DCOLOR grey = 0xFF000000 + UnitToByte(intensity / static_cast<float>(steps)) * 0x010101;
-  for (int j = 1; j <= steps; ++j) {
-    const float t = static_cast<float>(j) / static_cast<float>(steps);
+  // Fewer than two directions (a negative count too) grow the glare about the centre.
+  for (int j = 1; j <= drawn.steps; ++j) {
+    const float t = static_cast<float>(j) / static_cast<float>(drawn.steps);
     const float dx = w * length * t * 0.5f, dy = h * length * t * 0.5f;
     copies.push_back({{base.left - dx, base.top - dy, base.right + dx, base.bottom + dy}, grey});
   }
@@ -567,6 +591,7 @@ void SetUpFieldTargets(SFieldDefine* define, CFieldMap* map) {
   }
   // 5. The glare.
   if (define->glare_directions == 0 || define->glare_steps == 0) state.flags &= ~field_flag::kGlare;
+  TellGlareBound(state, *define);
   const bool glare_setting = Setting("GlareEnable") != 0;
   if (glare_setting && (state.flags & field_flag::kGlare)) {
     if (!MakeTarget(textures[slot_t::kScene], app->back_buffer_width, app->back_buffer_height, "SCENE") ||

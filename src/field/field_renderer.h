@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/texture/d3d_texture.h"
+#include "field/field_map.h"
 #include "platform/d3d9/device.h"
 
 class CFieldMap;
@@ -28,8 +29,15 @@ struct glare_copy_t {
   QuadRect rect;
   D3DCOLOR colour;
 };
+// The most glare copies a frame draws. The copies are a list as long as the directions times the
+// steps, which counts near the int range's end could neither number nor hold; more are drawn as
+// fewer steps (and, beyond this many directions, fewer directions), with a log line.
+inline constexpr std::int64_t kMaxGlareCopies = 4096;
+// The directions and steps of the copies drawn for the counts given.
+glare_counts_t DrawnGlareCounts(int directions, int steps);
 // The glare copies over the rectangle: smeared along `directions` directions (two or more), or grown
-// about the centre (fewer), `steps` steps each.
+// about the centre (fewer, a negative count too), `steps` steps each; each copy in the grey of its
+// share of the intensity.
 std::vector<glare_copy_t> GlareCopies(const RECT& rect, UINT screen_width, UINT screen_height, int directions,
                                       int steps, float length, float intensity);
 

@@ -297,10 +297,11 @@ TEST(FieldDefine, RefusedDirectivesPrintTheirMessageWithTheToken) {
   EXPECT_EQ(ParseField("@specular\n@bad").define.specular, 1);
 }
 
-// A hostile field text: values beyond the float range, a projection that divides by zero, glare counts
-// that would take a frame without end, colours outside a byte. Each is refused with its directive's
-// message naming the token, or taken clamped with a line saying so; what came before stays.
-TEST(FieldDefine, HostileValuesAreRefusedOrClampedWithALine) {
+// A hostile field text: values beyond the float range, a projection that divides by zero. Each is
+// refused with its directive's message naming the token; what came before stays. Glare counts and
+// colours outside a byte are taken as given (the counts are the renderer's to bound, a colour keeps
+// its low eight bits): the text is accepted and prints no error line.
+TEST(FieldDefine, HostileValuesAreRefusedWithALineOrTakenAsGiven) {
   struct Case {
     const char* text;
     bool accepted;
@@ -318,9 +319,6 @@ TEST(FieldDefine, HostileValuesAreRefusedOrClampedWithALine) {
       {"@fog 0 1e39 10 10 10", false, u"フォグの指定が間違ってます。1e39"},
       {"@glare 1e39", false, u"グレアの指定が間違ってます。1e39"},
       {"@shadowmap 1e39", false, u"拡張データの記述が間違ってます。1e39"},
-      {"@glare 0.3 0 0.06 4 2147483647", true, u"@glare: the count 2147483647 lies outside 0 to 64 and is taken as 64"},
-      {"@glare 0.3 0 0.06 -5 2", true, u"@glare: the count -5 lies outside 0 to 64 and is taken as 0"},
-      {"@bg_color 300 0 -1", true, u"colour component 300 lies outside 0 to 255; its low eight bits (44) are taken"},
   };
   for (const Case& c : cases) {
     const Parsed p = ParseField(std::string("@specular ") + c.text);
@@ -328,9 +326,24 @@ TEST(FieldDefine, HostileValuesAreRefusedOrClampedWithALine) {
     EXPECT_EQ(p.line, u"CFieldExtend: error: file(*): line(1): " + c.line) << c.text;
     EXPECT_EQ(p.define.specular, 1) << c.text;
   }
-  const Parsed glare = ParseField("@glare 0.3 0 0.06 2147483647 2147483647");
-  EXPECT_EQ(glare.define.glare_directions, CFieldExtend::kMaxGlareCount);
-  EXPECT_EQ(glare.define.glare_steps, CFieldExtend::kMaxGlareCount);
+  const struct {
+    const char* text;
+    std::int32_t directions, steps;
+  } glares[] = {
+      {"@glare 0.5 0.1 0.2 65", 65, 2},
+      {"@glare 0.3 0 0.06 4 2147483647", 4, 2147483647},
+      {"@glare 0.3 0 0.06 2147483647 2147483647", 2147483647, 2147483647},
+      {"@glare 0.3 0 0.06 -5 2", -5, 2},
+  };
+  for (const auto& g : glares) {
+    const Parsed p = ParseField(g.text);
+    EXPECT_TRUE(p.accepted) << g.text;
+    EXPECT_EQ(p.line, u"") << g.text;
+    EXPECT_EQ(p.define.glare_directions, g.directions) << g.text;
+    EXPECT_EQ(p.define.glare_steps, g.steps) << g.text;
+  }
+  EXPECT_TRUE(ParseField("@bg_color 300 0 -1").accepted);
+  EXPECT_EQ(ParseField("@bg_color 300 0 -1").line, u"");
   EXPECT_EQ(ParseField("@perspective 0 0 0").define.perspective.values, SFieldDefine().perspective.values);
   EXPECT_EQ(ParseField("@bg_color 300 0 -1").define.background_color, 0xFF2C00FFu);
 }

@@ -83,10 +83,35 @@ TEST(GlareCopiesTest, FourDirectionsSmearAlongTheDiagonalsOneGrowsAboutTheCentre
   const float just_below_half = 0x1.0101p-9f;
   ASSERT_LT(255.0f * just_below_half, 0.5f);
   EXPECT_EQ(GlareCopies(rect, 1280, 720, 1, 1, 0.1f, just_below_half)[0].colour, 0xFF010101u);
-  // Counts past what the 8-bit copies can add are cut, however the definition got them; NaN is dark.
-  constexpr int most = CFieldExtend::kMaxGlareCount;
-  EXPECT_EQ(GlareCopies(rect, 1280, 720, 4, 2147483647, 0.1f, 0.3f).size(), std::size_t{4 * most});
-  EXPECT_EQ(GlareCopies(rect, 1280, 720, 2147483647, 2147483647, 0.1f, 0.3f).size(), std::size_t{most * most});
+  // A negative direction count grows the glare about the centre, as one direction does.
+  const auto negative = GlareCopies(rect, 1280, 720, -5, 2, 0.1f, 0.3f);
+  ASSERT_EQ(negative.size(), one.size());
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(negative[i].colour, one[i].colour) << i;
+    EXPECT_EQ(negative[i].rect.left, one[i].rect.left) << i;
+    EXPECT_EQ(negative[i].rect.bottom, one[i].rect.bottom) << i;
+  }
+  // Counts whose copies no list could hold are drawn as at most kMaxGlareCopies copies: fewer steps
+  // over the same length, and fewer directions only beyond that many; each copy keeps the grey of
+  // its share of the given counts (here too small a share to show).
+  const struct {
+    int directions, steps;
+    glare_counts_t drawn;
+  } bounded[] = {
+      {65, 2, {65, 2}},           {64, 64, {64, 64}},
+      {4, 2147483647, {4, 1024}}, {2147483647, 2147483647, {4096, 1}},
+      {1, 2147483647, {1, 4096}}, {-2147483647, 5000, {-2147483647, 4096}},
+  };
+  for (const auto& b : bounded) {
+    const glare_counts_t drawn = DrawnGlareCounts(b.directions, b.steps);
+    EXPECT_EQ(drawn.directions, b.drawn.directions) << b.directions << " " << b.steps;
+    EXPECT_EQ(drawn.steps, b.drawn.steps) << b.directions << " " << b.steps;
+  }
+  const auto many = GlareCopies(rect, 1280, 720, 4, 2147483647, 0.1f, 0.3f);
+  ASSERT_EQ(many.size(), static_cast<std::size_t>(kMaxGlareCopies));
+  EXPECT_EQ(many.front().colour, 0xFF000000u);
+  EXPECT_NEAR(many[1023].rect.right, 1280 + dx, 0.01);  // the last step of the first direction
+  // NaN is dark.
   EXPECT_EQ(GlareCopies(rect, 1280, 720, 1, 1, 0.1f, std::nanf(""))[0].colour, 0xFF000000u);
 }
 
