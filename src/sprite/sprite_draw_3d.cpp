@@ -49,6 +49,20 @@ bool InDepthRange(const D3DVIEWPORT9& viewport, float depth) {
   return depth >= viewport.MinZ && depth <= viewport.MaxZ;
 }
 
+// Whether a quad lies wholly beside the target's viewport (a pixel's margin for the half-pixel shift
+// of the pixel centres): nothing of it would be drawn, so its draw is left out. A floor of figures
+// then costs draws only for those on the screen.
+bool OutsideViewport(const ScreenVertex* v, int count, const D3DVIEWPORT9& target) {
+  float left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, v[i].x), right = std::max(right, v[i].x);
+    top = std::min(top, v[i].y), bottom = std::max(bottom, v[i].y);
+  }
+  const auto x0 = static_cast<float>(target.X), y0 = static_cast<float>(target.Y);
+  const float x1 = x0 + static_cast<float>(target.Width), y1 = y0 + static_cast<float>(target.Height);
+  return right < x0 - 1.0f || left > x1 + 1.0f || bottom < y0 - 1.0f || top > y1 + 1.0f;
+}
+
 void Transform(ScreenVertex* v, int count, const D3DXMATRIX& m) {
   for (int i = 0; i < count; ++i) {
     const D3DXVECTOR3 p(v[i].x, v[i].y, 0.0f);
@@ -152,6 +166,8 @@ void ISprite::Draw3D(int pass) {
       0, D3DSAMP_MIPFILTER,
       (mipmap && filter > 1) ? ((flags & sprite_flag::kPointMip) ? D3DTEXF_POINT : D3DTEXF_LINEAR) : D3DTEXF_NONE);
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  D3DVIEWPORT9 target = viewport;
+  device->GetViewport(&target);
 
   const D3DXVECTOR3 pulled = anchor - app->view_direction * camera_pull;
   const float k1 = depth_step * 0.15f;
@@ -283,6 +299,7 @@ void ISprite::Draw3D(int pass) {
       if (nearest < v[count - 1].z) v[count - 2].z = v[count - 1].z = nearest;
     }
 
+    if (OutsideViewport(v, count, target)) continue;
     D3D_SetTexture(0, texture.texture ? texture.texture->texture.get() : nullptr);
     if (!lit) {
       device->SetFVF(kScreenVertexFvf);

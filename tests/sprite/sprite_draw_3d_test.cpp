@@ -86,6 +86,31 @@ TEST_F(SpriteDraw3DTest, DepthRangeCullingAndTheAlphaZeroMark) {
   }
 }
 
+TEST_F(SpriteDraw3DTest, APartWhollyBesideTheViewportIsNotDrawn) {
+  // A part of 8 × 8 pixels at scale 32 (4 units) at depth 10 covers about 23 pixels of the 64: beside
+  // the viewport on any side it costs no draw; reaching into it, it is drawn.
+  struct Case {
+    const char* what;
+    float x, y;
+    std::size_t draws;
+  };
+  const Case cases[] = {
+      {"in the middle", 0.0f, 0.0f, 1}, {"over the right edge", 7.0f, 0.0f, 1}, {"right of it", 12.0f, 0.0f, 0},
+      {"left of it", -12.0f, 0.0f, 0},  {"above it", 0.0f, 12.0f, 0},           {"below it", 0.0f, -12.0f, 0},
+  };
+  ISprite* s = Make({Part(-4, -8)});
+  ASSERT_NE(s, nullptr);
+  s->scale_x = s->scale_y = 32.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    draws_.clear();
+    s->x = c.x, s->y = c.y;
+    s->Draw3D(0);
+    EXPECT_EQ(draws_.size(), c.draws);
+    EXPECT_TRUE(s->drawn());
+  }
+}
+
 TEST_F(SpriteDraw3DTest, APartDrawsOnlyInThePassOfItsMode) {
   // Part i uses texture i of mode i.
   ISprite* s =
