@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
+#include "core/log.h"
 #include "field/field_define.h"
 #include "field/field_draw_support.h"
 #include "field/field_extend.h"
@@ -232,6 +235,32 @@ TEST_F(FieldTargetsTest, GlareWithoutDirectionsOrStepsIsSwitchedOff) {
     EXPECT_EQ(GetFieldRenderState().flags & field_flag::kGlare, 0u);
     EXPECT_EQ(GetFieldRenderState().textures[slot::kScene], nullptr);
   }
+}
+
+// A negative direction count keeps the glare on (it grows about the centre); counts whose copies
+// are bounded keep it on too, and the log says so once, not every frame.
+TEST_F(FieldTargetsTest, GlareOfANegativeOrHugeCountStaysOnAndABoundIsToldOnce) {
+  const bool was_logging = IsDebugLog();
+  SetDebugLog(true);
+  std::string log;
+  const int listener = sorvane::AddLogListener([&log](std::string_view text) { log += text; });
+  for (const auto& [directions, steps] : {std::pair{-5, 2}, std::pair{4, 2147483647}}) {
+    ResetState();
+    define_.glare_directions = directions;
+    define_.glare_steps = steps;
+    GetFieldRenderState().flags = kAll;
+    for (int frame = 0; frame < 3; ++frame) SetUpFieldTargets(&define_, nullptr);
+    EXPECT_NE(GetFieldRenderState().flags & field_flag::kGlare, 0u) << directions << " " << steps;
+    EXPECT_NE(GetFieldRenderState().textures[slot::kGlare], nullptr) << directions << " " << steps;
+  }
+  sorvane::RemoveLogListener(listener);
+  SetDebugLog(was_logging);
+  const std::string told =
+      "Field: the glare of 4 directions and 2147483647 steps is drawn with 4 directions and 1024 steps";
+  const std::size_t at = log.find(told);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(told, at + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("-5 directions"), std::string::npos) << log;
 }
 
 // A ground, a glass pane in front of it and whatever the test adds, seen from above and aside.

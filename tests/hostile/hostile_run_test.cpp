@@ -71,7 +71,7 @@ TEST(HostileRun, SceneParticlesAtARateOf1e140WithThePrewarmStopAtTheirBudget) {
   EXPECT_TRUE(e2e::logged_in_order(run.log, {"scene particles: 8192 live at once", "trial: prewarmed"}));
 }
 
-TEST(HostileRun, AFieldTextOfEndlessGlareAndACameraAt1e39IsBoundedAndRefused) {
+TEST(HostileRun, AFieldTextOfEndlessGlareAndACameraAt1e39IsTakenAndRefused) {
   const e2e::game_run_t run = run_trial("hostile_field_text", kFixedFloorBattle, 90, [](const fs::path& game) {
     std::ofstream(game / "mesh" / "map" / "cave" / "Cave02_env.txt", std::ios::binary)
         << "@glare 0.3 0 0.06 4 2147483647\r\n@bg_color 300 -5 1000\r\n@camera 0 0 1e39 0 0 100\r\n"
@@ -79,8 +79,8 @@ TEST(HostileRun, AFieldTextOfEndlessGlareAndACameraAt1e39IsBoundedAndRefused) {
   });
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
-      run.log, {"colour component 300 lies outside 0 to 255", "line(3)", "trial: the battle runs",
-                "Field: the glare of 4 directions and 2147483647 steps is drawn with 4 directions and 1024 steps"}));
+      run.log, {"colour component 300 lies outside 0 to 255", "line(3)", "trial: the battle runs"}));
+  EXPECT_EQ(run.log.find("@glare"), std::string::npos) << run.log;
 }
 
 TEST(HostileRun, ABtRoomRowOfTheLargestPlanIsRefusedBeforeTheFloorIsMade) {
