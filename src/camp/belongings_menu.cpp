@@ -13,6 +13,7 @@
 #include "camp/system.h"
 #include "camp/text_formats.h"
 #include "camp/transfer_menu.h"
+#include "core/numbers.h"
 #include "data/items/item_names.h"
 #include "data/query/camp_io.h"
 
@@ -74,9 +75,11 @@ void belongings_menu_t::rebuild() {
     for (const int id : {99, 101, 100}) commands_.emplace_back(id, actions);
     commands_.emplace_back(102, io->can_drop_item(index));
   }
-  // Low in the list the sub-menu rises so that it stays on screen.
+  // Low in the list the sub-menu rises so that it stays on screen: in proportion to the row's place
+  // on the screen, the last row by the sub-menu's height less one row; whole pixels at the end.
   const int span = kRowHeight * static_cast<int>(commands_.size()) - kRowHeight;
-  const int rise = std::clamp((screen_row / kLastScreenRow) * -span, -span, 0);
+  const double share = static_cast<double>(screen_row) / kLastScreenRow;
+  const int rise = std::clamp(round_half_even_int(share * -span), -span, 0);
   position = anchor;
   if (position.y != INT_MIN) position.y += rise;
   open_plain_menu(20, position, [&](widget::menu::menu_t& m) {

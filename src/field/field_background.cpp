@@ -66,8 +66,10 @@ void DrawQuad(D3DTexture* texture, DWORD fvf, const std::array<Vertex, 4>& v) {
   D3DTexture::DrawPrimitive(texture, fvf, v.data(), sizeof(Vertex));
 }
 
-// Where the ray through the screen point meets the ground plane y = height within `reach` of the
-// eye; a ray that misses it there takes its point at the reach.
+// Where the ray through the screen point meets the ground plane y = height in front of the eye. A ray
+// that misses the plane (level with it, or pointing away) takes its point at `reach` along the ray; one
+// that meets it beyond the far plane (a row at the horizon) stops at the far plane, where the drawing
+// still reaches.
 D3DXVECTOR3 GroundPoint(float x, float y, const D3DVIEWPORT9& viewport, const D3DXMATRIX& view,
                         const D3DXMATRIX& projection, float height, float reach) {
   D3DXMATRIX identity;
@@ -76,12 +78,14 @@ D3DXVECTOR3 GroundPoint(float x, float y, const D3DVIEWPORT9& viewport, const D3
   const D3DXVECTOR3 a(x, y, 0), b(x, y, 1);
   D3DXVec3Unproject(&near_point, &a, &viewport, &projection, &view, &identity);
   D3DXVec3Unproject(&far_point, &b, &viewport, &projection, &view, &identity);
-  D3DXVECTOR3 direction = far_point - near_point;
-  D3DXVec3Normalize(&direction, &direction);
-  if (direction.y != 0) {
-    const float t = (height - near_point.y) / direction.y;
-    if (t >= 0 && t <= reach) return near_point + direction * t;
+  const D3DXVECTOR3 span = far_point - near_point;
+  if (span.y != 0) {
+    // The share of the way from the near plane to the far one, along which depth grows evenly.
+    const float s = (height - near_point.y) / span.y;
+    if (s >= 0 && std::isfinite(s)) return near_point + span * std::min(s, 1.0f);
   }
+  D3DXVECTOR3 direction;
+  D3DXVec3Normalize(&direction, &span);
   return near_point + direction * reach;
 }
 

@@ -169,13 +169,14 @@ TEST_F(actor_operations_test_t, StepFormsAndTossTakeTheirArgumentsInTheirPlaces)
   while (!back->finished()) step(0.125);
   EXPECT_EQ(actor->base_position(), home);
 
+  // step_along (unit, cell, direction, distance, hop height, ...): the knock-back's 2.0 cells out, 0.9 high back.
   auto along = reach(ui.step_along(5, {3, 3}, 2, 2.0f, 0.9f, 0.25, 0.5, 0.25));
   step(0.125);
   EXPECT_EQ(actor->base_position().y, 0.0f);
-  EXPECT_NEAR(actor->base_position().x, home.x + 0.9f * 5.0f * std::sqrt(0.5f), 1e-3);
+  EXPECT_NEAR(actor->base_position().x, home.x + 2.0f * 5.0f * std::sqrt(0.5f), 1e-3);
   step(0.25);
   step(0.125);
-  EXPECT_NEAR(actor->base_position().y, 2.0f, 1e-4);
+  EXPECT_NEAR(actor->base_position().y, 0.9f, 1e-4);
   while (!along->finished()) step(0.125);
 
   // toss (unit, height, unused word, seconds, ratio): ratio 0.5 ends at the peak.

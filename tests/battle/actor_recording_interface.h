@@ -163,9 +163,9 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
                        pace.second_stride, pace.first_time, pace.duration, pace.second_time),
         {unit});
   }
-  node_ptr step_along(std::int32_t unit, horizontal_t<int> cell, int direction, float height, float stride, double time,
-                      double end, double rest) override {
-    return recorded("step_along", arguments_text(unit, cell_text(cell), direction, height, stride, time, end, rest),
+  node_ptr step_along(std::int32_t unit, horizontal_t<int> cell, int direction, float distance, float height,
+                      double time, double end, double rest) override {
+    return recorded("step_along", arguments_text(unit, cell_text(cell), direction, distance, height, time, end, rest),
                     {unit});
   }
   node_ptr move2(std::int32_t unit, const cell_rect_t& destination, int direction, std::uint8_t flag,

@@ -44,8 +44,8 @@ TEST_F(battle_log_test_t, SixLinesInOneSecondFillRowsOneToFiveNewestAtTheBottom)
   }
   EXPECT_EQ(rows(), (std::vector<std::string>{"1:line 2", "2:line 3", "3:line 4", "4:line 5", "5:line 6"}));
   // Each line stands at (0, (row - 5) × 24) under the strip's origin at the bottom-left corner.
-  EXPECT_EQ(strip()->lines().front().text->position.y, -102.0f);
-  EXPECT_EQ(strip()->lines().back().text->position.y, -6.0f);
+  EXPECT_EQ(strip()->lines().front().text->position.y, -96.0f);
+  EXPECT_EQ(strip()->lines().back().text->position.y, 0.0f);
   EXPECT_EQ(cockpit.history.size(), 6u);  // the history keeps what the strip dropped
 }
 

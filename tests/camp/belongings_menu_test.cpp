@@ -121,7 +121,7 @@ TEST_F(Belongings, EachItemOffersTheCommandsOfItsKindInAndOutOfABattle) {
   }
 }
 
-TEST_F(Belongings, TheSubMenuOfTheLastOfFifteenRowsRisesByItsHeightLessOneRow) {
+TEST_F(Belongings, TheSubMenuRisesWithItsRowTheLastOfFifteenByItsHeightLessOneRow) {
   use_io_->battle = true;
   for (int i = 0; i < 15; ++i) hold(blade());
   auto list = open_list();
@@ -132,6 +132,12 @@ TEST_F(Belongings, TheSubMenuOfTheLastOfFifteenRowsRisesByItsHeightLessOneRow) {
   ASSERT_NE(first->anchor.y, INT_MIN);
   EXPECT_EQ(first->position.y, first->anchor.y);
   first->suicide();
+  // A middle row rises in proportion: row 7 of 14 by half of (24 × 5 − 24).
+  auto middle = open_actions(*list, 7);
+  ASSERT_TRUE(middle);
+  ASSERT_EQ(middle->screen_row, 7);
+  EXPECT_EQ(middle->position.y, middle->anchor.y - 48);
+  middle->suicide();
   auto last = open_actions(*list, 14);
   ASSERT_TRUE(last);
   EXPECT_EQ(last->screen_row, 14);

@@ -112,10 +112,11 @@ TEST_F(BackgroundTest, LandscapeEndsAtTheFogAndShowsNothingWhenLookingUp) {
   Look(0, 0.3f);
   auto quad = BackgroundLandscapeQuad(rect_, *texture_, 0xFF808080, define_, fog);
   ASSERT_TRUE(quad.has_value());
-  // The horizon below the top edge: the quad starts there, mostly fogged (its corners lie off the
-  // axis, nearer in depth than the fog's end); its bottom is near and clear.
+  // The horizon below the top edge: the quad starts there, and its far corners lie on the ground
+  // beyond the fog's end, fully fogged; its bottom is near and clear.
   EXPECT_GT((*quad)[0].y, 0.0f);
-  EXPECT_LE((*quad)[0].specular >> 24, 64u);
+  EXPECT_EQ((*quad)[0].specular >> 24, 0u);
+  EXPECT_EQ((*quad)[1].specular >> 24, 0u);
   EXPECT_GE((*quad)[2].specular >> 24, 200u);
   for (const auto& v : *quad) {
     EXPECT_TRUE(std::isfinite(v.z) && std::isfinite(v.rhw) && std::isfinite(v.u) && std::isfinite(v.v));

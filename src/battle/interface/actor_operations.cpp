@@ -150,14 +150,14 @@ node_ptr battle_interface_t::step_back(std::int32_t unit, const stratum::cell_re
   return std::make_shared<step_t>(impl, unit, args);
 }
 
-node_ptr battle_interface_t::step_along(std::int32_t unit, horizontal_t<int> cell, int direction, float height,
-                                        float stride, double time, double end, double rest) {
+node_ptr battle_interface_t::step_along(std::int32_t unit, horizontal_t<int> cell, int direction, float distance,
+                                        float height, double time, double end, double rest) {
   step_args_t args;
   args.home = cell;
   args.direction = direction;
   args.h1 = 0.0f;
   args.h2 = height;
-  args.distance = stride;
+  args.distance = distance;
   args.d1 = time;
   args.hold = end;
   args.d2 = rest;

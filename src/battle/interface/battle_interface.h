@@ -161,8 +161,8 @@ class battle_interface_t : public interface_t {
                 const std::shared_ptr<warp_t>& warp, float reach, const step_pace_t& pace) override;
   node_ptr step_back(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,
                      const std::shared_ptr<warp_t>& warp, horizontal_t<float> aim, const step_pace_t& pace) override;
-  node_ptr step_along(std::int32_t unit, horizontal_t<int> cell, int direction, float height, float stride, double time,
-                      double end, double rest) override;
+  node_ptr step_along(std::int32_t unit, horizontal_t<int> cell, int direction, float distance, float height,
+                      double time, double end, double rest) override;
   node_ptr move2(std::int32_t unit, const stratum::cell_rect_t& destination, int direction, std::uint8_t flag,
                  double duration) override;
   node_ptr turn_actor(std::int32_t unit, int direction, bool a, bool b) override;

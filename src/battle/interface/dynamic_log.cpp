@@ -16,11 +16,8 @@ constexpr float screen_height = 720.0f;
 constexpr float background_top = -144.0f;
 constexpr float background_margin = 48.0f;
 
-// The rows stand this far above their grid, so that the descenders of the bottom row's text stay on
-// the screen (the text widget puts y near the text's bottom, not under its descenders).
-constexpr float descender_room = 6.0f;
-
-float text_y(double row) { return static_cast<float>((row - 5.0) * dynamic_log_t::row_height) - descender_room; }
+// A line stands on its row's grid line: row 5 is the screen's bottom edge, each row 24 px above the next.
+float text_y(double row) { return static_cast<float>((row - 5.0) * dynamic_log_t::row_height); }
 
 }  // namespace
 

@@ -408,9 +408,10 @@ class interface_t {
                              const step_pace_t& /*pace*/) {
     return nullptr;
   }
-  // A step that carries the figure to a cell (a knocked unit that stops against another).
-  virtual node_ptr step_along(std::int32_t /*unit*/, horizontal_t<int> /*cell*/, int /*direction*/, float /*height*/,
-                              float /*stride*/, double /*time*/, double /*end*/, double /*rest*/) {
+  // A step that carries the figure to a cell (a knocked unit that stops against another): the distance
+  // it steps out in cells, then the height of its hop back.
+  virtual node_ptr step_along(std::int32_t /*unit*/, horizontal_t<int> /*cell*/, int /*direction*/, float /*distance*/,
+                              float /*height*/, double /*time*/, double /*end*/, double /*rest*/) {
     return nullptr;
   }
   // Slides the figure onto the cells over the duration, turned to the direction (-1: not turned).
