@@ -1,6 +1,7 @@
 #include "live2d/framework/l2d_base_model.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "device/texture/d3d_texture.h"
 #include "live2d/framework/l2d_expression_motion.h"
@@ -174,8 +175,9 @@ bool L2DBaseModel::getHitAreaRect(const char* id, float* left, float* top, float
   *top = model_->getCanvasHeight();
   *bottom = 0;
   for (int i = 0; points && i < count; ++i) {
-    const float x = points[i * kFloatsPerPoint];
-    const float y = points[i * kFloatsPerPoint + 1];
+    const std::size_t at = static_cast<std::size_t>(i) * kFloatsPerPoint;
+    const float x = points[at];
+    const float y = points[at + 1];
     *left = std::min(*left, x);
     *right = std::max(*right, x);
     *top = std::min(*top, y);

@@ -20,20 +20,16 @@ void L2DModelMatrix::setupLayout(const std::map<std::string, float>& layout) {
     if (name == "height") set_height(value);
   }
   for (const auto& [name, value] : layout) {
-    if (name == "x") {
+    if (name == "x" || name == "left") {
       m_[12] = value;
-    } else if (name == "y") {
+    } else if (name == "y" || name == "top") {
       m_[13] = value;
     } else if (name == "center_x") {
       m_[12] = value - width_ * m_[0] / 2;
     } else if (name == "center_y") {
       m_[13] = value - height_ * m_[5] / 2;
-    } else if (name == "top") {
-      m_[13] = value;
     } else if (name == "bottom") {
       m_[13] = value - height_ * m_[5];
-    } else if (name == "left") {
-      m_[12] = value;
     } else if (name == "right") {
       m_[12] = value - width_ * m_[0];
     }

@@ -2,6 +2,7 @@
 // warp of points through it: the triangle rule inside the grid, a ring of cells out to −2 and 3
 // whose outer corners come from the grid's average affine frame, and that frame farther out.
 #include <cmath>
+#include <cstddef>
 
 #include "live2d/context/deformer_contexts.h"
 #include "live2d/context/model_context.h"
@@ -52,7 +53,7 @@ class warp_t {
   warp_t(const float* grid, int cols, int rows) : grid_(grid), cols_(cols), rows_(rows) {}
 
   point_t at(int i, int j) const {
-    const float* p = grid_ + 2 * (j * (cols_ + 1) + i);
+    const float* p = grid_ + 2 * (static_cast<std::ptrdiff_t>(j) * (cols_ + 1) + i);
     return {p[0], p[1]};
   }
 
