@@ -1,7 +1,8 @@
 -- battle: the sample's dungeon battle in the tunnel below the station. The player and the valet
 -- (a Kobold) go down to a small generated floor with two enemies; the battle (or the saved one,
 -- brought back) holds the screen until it ends. The battle runs its other labels as events:
--- "win_event" once the last enemy has fallen (the script reserves it), "kill" when an enemy falls,
+-- "win_event" once the last enemy has fallen (the script reserves it, for a new battle and for one
+-- brought back alike: the saved battle does not keep the reservation), "kill" when an enemy falls,
 -- "seize" when one is captured. Just before "kill" or "seize" starts, "BtlParam" holds the fallen
 -- kind's btUnit id and "BtlResult" the outcome (kill: 1 for a changed, mutant enemy; seize: 1 for a
 -- capture that took). After the battle BTL_GetLatestResult tells the story how it went: 1 won,
@@ -41,9 +42,9 @@ scenario("battle", {
       BTL_AddInitialTrap_(false)
       BTL_AddInitialItem()
       _BTL_AddInitialEnemy(0, 0x80000000)
-      _BTL_ReserveWinEvent()  -- "win_event" comes once no enemy is left
       BTL_Initialized()
     end
+    _BTL_ReserveWinEvent()  -- "win_event" comes once no enemy is left
     _BTL_SetActive(true, false)
     BTL_SetVisible(true)
     if not _BTL_Run() then

@@ -228,8 +228,13 @@ void command_menu_t::load(inputter::state_t& state) {
 }
 
 void command_menu_t::save(inputter::state_t& state) {
-  battle::take_save_command_snapshot();
+  const bool built = battle::take_save_command_snapshot();
   battle::state_dirty() = 0;
+  // A save point no load could enter is not offered: the player has been told why.
+  if (!built) {
+    play_cue("se003");
+    return;
+  }
   if (leave_with(1, state)) return;
   if (SystemScreensSlot()->OpenSaveMenu(false, false)) {
     state.fresh = 0;

@@ -546,10 +546,12 @@ int RunGame(int argc, char** argv) {
       "battle",
       [] {
         sorvane::battle::save_point_hook() = [] { PushGameData(nullptr, nullptr, false, true, false, 0, nullptr); };
-        sorvane::battle::labelled_save_point_hook() = [](const std::string& label) {
-          PushGameData("*", label.c_str(), false, true, false, 0, nullptr);
+        sorvane::battle::labelled_save_point_hook() = [](const sorvane::battle::save_point_name_t& at) {
+          return PushGameDataAt(at.script, at.label) == 0;
         };
-        sorvane::battle::save_point_label_hook() = [] { return CurrentSaveLabel(); };
+        sorvane::battle::save_point_name_hook() = [] {
+          return sorvane::battle::save_point_name_t{CurrentSaveScript(), CurrentSaveLabel()};
+        };
         sorvane::battle::floor_save_image_hook() = [](const std::string& label) {
           PushGameData(label.c_str(), nullptr, false, true, false, 0, nullptr);
         };
@@ -568,7 +570,7 @@ int RunGame(int argc, char** argv) {
         ScenarioBattleSlot().Use(nullptr);
         sorvane::battle::save_point_hook() = nullptr;
         sorvane::battle::labelled_save_point_hook() = nullptr;
-        sorvane::battle::save_point_label_hook() = nullptr;
+        sorvane::battle::save_point_name_hook() = nullptr;
         sorvane::battle::floor_save_image_hook() = nullptr;
       });
   // A failing script is only logged: the program runs on with what it has.

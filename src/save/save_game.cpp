@@ -134,6 +134,26 @@ int PushGameData(const char* title, const char* label, bool write, bool ask, boo
   return SaveGameData(kSaveCommandBase + slot, ask, force);
 }
 
+int PushGameDataAt(const std::string& script, const std::string& label) {
+  if (g_port == nullptr) return 3;
+  const bool current = label.empty();
+  const std::string script_name = current ? g_port->script_name() : script;
+  const std::string label_name = current ? g_port->current_label() : label;
+  const auto refused = [](const char* what, const std::string& name, const std::string& fault) {
+    if (fault.empty()) return false;
+    DebugPrintf("%s:%s: error. The save point's %s \"%s\" is refused: it %s; nothing is saved", "saveload",
+                "PushGameData", what, name.substr(0, 255).c_str(), fault.c_str());
+    g_port->notify(kSaveFailedNotice, kWarningCaption);
+    return true;
+  };
+  if (refused("script name", script_name, SavePointScriptFault(script_name)) ||
+      refused("label", label_name, SavePointLabelFault(label_name)))
+    return 3;
+  const int result = PushGameData("*", label_name.c_str(), false, true, false, kSaveTargetCurrent, nullptr);
+  if (result == 0) SetHeaderText(CurrentSavePoint().header.script_name, script_name);
+  return result;
+}
+
 int SaveGameData(int command, bool ask, bool force) {
   const int slot = SaveSlotOfCommand(command);
   if (slot < 0) return 4;
@@ -191,6 +211,8 @@ int SaveCurrentGame(int command) {
 }
 
 std::string CurrentSaveTitle() { return HeaderText(CurrentSavePoint().header.title); }
+
+std::string CurrentSaveScript() { return HeaderText(CurrentSavePoint().header.script_name); }
 
 std::string CurrentSaveLabel() { return HeaderText(CurrentSavePoint().header.label); }
 

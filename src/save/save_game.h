@@ -24,6 +24,12 @@ save_image_t& SuspendImage();
 // game data; a title beginning with "*" or empty keeps the previous title), the label (null or
 // empty: the current label). With `write` it saves to the target's slot.
 int PushGameData(const char* title, const char* label, bool write, bool ask, bool force, int target, const char* tag);
+// Builds the current save point afresh, its script block included and its title kept, to enter at a
+// label of a script named by the caller (an empty label: the current label of the innermost script,
+// as PushGameData("*", label) names them). A script name or label no load could enter (too long for
+// the header, control bytes, a folder) is refused as a script's save point is, the player told with
+// the notice of a failed save, and nothing is built: 3.
+int PushGameDataAt(const std::string& script, const std::string& label);
 // Writes the image to the slot of a save command id (40400 + slot). A used player slot asks first
 // (or gives 5 without asking when `ask` is false) unless `force`. A failed write gives 2 and leaves
 // the slot's record as it was.
@@ -31,8 +37,9 @@ int SaveGameData(int command, bool ask, bool force);
 // Saves the current save point to the slot of a save command id without asking (the caller has
 // asked the player): 4 while the scenario has reached no save point yet, otherwise as SaveGameData.
 int SaveCurrentGame(int command);
-// The title and the label of the current save point.
+// The title, the script name and the label of the current save point.
 std::string CurrentSaveTitle();
+std::string CurrentSaveScript();
 std::string CurrentSaveLabel();
 // Loads the slot of a load command id (40200 + slot): reads it, resets the game, restores the
 // script state and game data, the memory variables, and enters the saved script. Loading the

@@ -3,12 +3,15 @@
 // editor at its slot, and nothing of the battle moves meanwhile; the player's skill chosen in the
 // camp's skill list closes the camp and is the player's turn: the enemy takes the skill's damage.
 // An item used from the belongings is the player's turn too, and the log names its use. The camp's
-// Save over the battle saves at the save point the battle was made at.
+// Save over the battle saves at the save point the battle was made at, and refuses, with a notice, a
+// save point no load could enter.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "save/save_image.h"
 
@@ -125,6 +128,35 @@ TEST(BattleCampRun, TheCampsSaveOverTheBattleSavesAtTheLabelTheBattleWasMadeAt) 
   EXPECT_TRUE(
       e2e::logged_in_order(after, {"Message box: answer 6", "scenario: trial at top", "trial: the battle runs"}));
   EXPECT_EQ(after.find("trial at elsewhere"), std::string::npos) << after;
+}
+
+// Saving allowed but no save point made: the camp's Save would name the label the battle's script
+// was entered at, and one no load could enter (longer than a save holds, a control byte in it) is
+// refused as a script's save point is: a line in the log says why, the notice of a failed save says
+// so to the player (Enter closes it), and no save screen opens, so nothing unloadable is saved.
+TEST(BattleCampRun, TheCampsSaveRefusesALabelNoLoadCouldEnterWithANotice) {
+  const std::vector<std::pair<std::string, std::string>> labels = {
+      {"long", "the_tunnel_below_the_old_station_platforms"}, {"control", "tunnel\tbelow"}};
+  for (const auto& [name, label] : labels) {
+    SCOPED_TRACE(name);
+    std::string script = e2e::battle_trial(
+        e2e::kSmallFloor, true,
+        {.before_floor = "_SetSystemFlag(1, true)\n", .while_running = "print(\"trial: the battle runs\")\n"});
+    const std::string top = "  top = function()\n";
+    script.replace(script.find(top), top.size(),
+                   "  top = function() jump(\"" + label + "\") end,\n  [\"" + label + "\"] = function()\n");
+    const e2e::trial_run_t trial = e2e::play_trial(
+        "battle_camp_save_refused_" + name, script, 240,
+        "120 key press 0x39\n145 key press 0xC8\n160 key press 0x1C\n190 key press 0x1C\n", {.screenshot = ""});
+    const e2e::game_run_t& run = trial.run;
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+    EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+    // The notice's caption, "警告！" in the program's code page.
+    EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "The save point's label", "is refused",
+                                               "\x8cx\x8d\x90\x81I: ", "Message box: answer"}));
+    EXPECT_EQ(run.log.find("Save screen"), std::string::npos) << run.log;
+    EXPECT_FALSE(std::filesystem::exists(run.user_folder / "save" / "save001.dat"));
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 // DirectInput key codes.
 constexpr int kEnter = 0x1C, kControl = 0x1D, kEscape = 0x01, kUp = 0xC8, kDown = 0xD0, kLeft = 0xCB, kF7 = 0x41,
-              kF8 = 0x42, kY = 0x15, kN = 0x31, kTab = 0x0F, kApplications = 0xDD, kHome = 0xC7;
+              kF8 = 0x42, kY = 0x15, kN = 0x31, kTab = 0x0F, kApplications = 0xDD, kHome = 0xC7, kSpace = 0x39;
 
 // The frame (counted from the story's start) by which the battle waits for the player's first
 // command, and the frames given to each command.
@@ -434,6 +434,47 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
     if (radar_saved[i] == '?' || radar_loaded[i] == '?') radar_saved[i] = radar_loaded[i] = '?';
   ASSERT_NE(radar_saved.find('B'), std::string::npos) << "the saved radar shows explored cells";
   EXPECT_EQ(radar_loaded, radar_saved) << "the loaded battle's radar differs from the saved one";
+}
+
+// The camp's Save in the battle, once the first bat has fallen and the second is wounded: Space opens
+// the camp, Up wraps to its last command, Save, Enter opens the save screen, Enter saves to its first
+// slot and Enter closes the notice. A fresh start loads it with the quick load key (F8, Y): the save
+// goes back to the tunnel's page before the battle, as a quick save does, and Enter brings the
+// battle back with its units as they were saved, the wounded bat's HP among them. The battle
+// brought back is won as a new one is: the last bat struck down, the win event ends it and the story
+// goes on.
+TEST(StoryBattleRun, TheCampsSaveInTheBattleLoadsBackWithItsWoundsAndTheBattleIsWonAfterIt) {
+  const fs::path home = e2e::fresh_home("story_battle_camp_save");
+  Keys played = StoryToTheBattle();
+  int frame = WalkTowardTheEnemies(played, kWalks) + kFirstStrikeWait;
+  for (int i = 0; i < 5; ++i, frame += kStrikeFrames) played.Strike(frame);
+  played.Console(frame + 30, "dmp");
+  frame += 60;
+  played.Press(frame, kSpace).Press(frame + 25, kUp).Press(frame + 40, kEnter).Press(frame + 65, kEnter);
+  played.Press(frame + 100, kEnter);
+  const e2e::game_run_t first = e2e::play_sample_in(home, frame + 140, played.str(), kDeveloper);
+  ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
+  ASSERT_TRUE(LoggedInSequence(first.log, {"battle: kill", "@DMP", "Save screen: saved to slot 0"}));
+  const std::vector<std::string> before = DumpedUnits(first.log);
+  // The player, the valet and the bat left, wounded.
+  ASSERT_GE(before.size(), 3u) << first.log;
+  EXPECT_EQ(before[2].rfind("Cave bat Pos:", 0), 0u) << before[2];
+  EXPECT_EQ(before[2].find("HP:14/14"), std::string::npos) << before[2];
+
+  Keys loading;
+  loading.Press(30, kF8).Press(50, kY).Press(76, kEnter).Console(256, "dmp");
+  for (int i = 0, at = 280; i < 4; ++i, at += kStrikeFrames) loading.Strike(at);
+  const std::size_t earlier = first.log.size();
+  const e2e::game_run_t second = e2e::play_sample_in(home, 620, loading.str(), kDeveloper);
+  ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
+  ASSERT_GE(second.log.size(), earlier);
+  const std::string after = second.log.substr(earlier);
+  EXPECT_TRUE(LoggedInSequence(after, {"Message box: answer 6", "scenario: trial at tunnel", "page 10", "trial: battle",
+                                       "battle: the saved battle is back", "@DMP", "battle: kill", "battle: win_event",
+                                       "battle: result 1", "trial: the battle is won", "page 11"}));
+  EXPECT_EQ(DumpedUnits(second.log, earlier), before);
+  EXPECT_EQ(after.find("SCRIPT "), std::string::npos) << after;
+  EXPECT_EQ(after.find("error"), std::string::npos) << after;
 }
 
 // A console word typed while a step plays out (the battle busy), the Applications key held on: it

@@ -112,30 +112,30 @@ void drop_backuped_resource() {
   lua_gc(host->state, LUA_GCCOLLECT, 0);
 }
 
-std::function<void(const std::string& label)>& labelled_save_point_hook() {
-  static std::function<void(const std::string&)> hook;
+std::function<bool(const save_point_name_t& at)>& labelled_save_point_hook() {
+  static std::function<bool(const save_point_name_t&)> hook;
   return hook;
 }
 
-std::function<std::string()>& save_point_label_hook() {
-  static std::function<std::string()> hook;
+std::function<save_point_name_t()>& save_point_name_hook() {
+  static std::function<save_point_name_t()> hook;
   return hook;
 }
 
 namespace {
 
-std::string& creation_label() {
-  static std::string label;
-  return label;
+save_point_name_t& creation_save_point() {
+  static save_point_name_t at;
+  return at;
 }
 
 }  // namespace
 
-const std::string& battle_creation_label() { return creation_label(); }
+const save_point_name_t& battle_creation_save_point() { return creation_save_point(); }
 
 bool initialize(bool skip_entry, bool fresh) {
   release_process();
-  creation_label() = save_point_label_hook() ? save_point_label_hook()() : std::string();
+  creation_save_point() = save_point_name_hook() ? save_point_name_hook()() : save_point_name_t{};
   Interface::operation_guide_retime(0.0);
   data::battle_restore_blob().clear();
   const bool mp_rose = fresh && raise_mp_for_new_battle();

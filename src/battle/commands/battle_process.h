@@ -28,14 +28,21 @@ void install_battle_running();
 // What a new battle's set-up asks of the save files: rebuild the save image as the save menu writes
 // it. The game fills it in; until then nothing is rebuilt.
 std::function<void()>& save_point_hook();
+// Where a save point enters the scenario: the script and the label in it.
+struct save_point_name_t {
+  std::string script;
+  std::string label;
+};
 // What the camp's save command asks of the save files while saving is allowed and a battle runs:
-// build the save point afresh, its script block included, at the label given, keeping its title.
-// And where the label of the current save point is read. The game fills both in.
-std::function<void(const std::string& label)>& labelled_save_point_hook();
-std::function<std::string()>& save_point_label_hook();
-// The label the save point held when the running battle was made (a loaded battle: the loaded
-// save's); empty before any.
-const std::string& battle_creation_label();
+// build the save point afresh, its script block included, at the script and label given (an empty
+// label: the current script and label), keeping its title; false when those could not be loaded
+// back, and nothing is built. And where the names of the current save point are read. The game
+// fills both in.
+std::function<bool(const save_point_name_t& at)>& labelled_save_point_hook();
+std::function<save_point_name_t()>& save_point_name_hook();
+// The script and label the save point held when the running battle was made (a loaded battle: the
+// loaded save's); empty before any.
+const save_point_name_t& battle_creation_save_point();
 
 // Releases the current battle process, closes the operation guides at once, empties the restore
 // buffer and, when fresh, lets the party's MP rise by one below the MP limit; then starts a new

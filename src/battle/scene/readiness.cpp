@@ -166,13 +166,14 @@ void take_resume_snapshot() {
   }
 }
 
-void take_save_command_snapshot() {
+bool take_save_command_snapshot() {
   if (!GetSystemFlag(saving_allowed_flag) || !battle_process_exists() || !labelled_save_point_hook()) {
     take_resume_snapshot();
-    return;
+    return true;
   }
-  labelled_save_point_hook()(battle_creation_label());
+  if (!labelled_save_point_hook()(battle_creation_save_point())) return false;
   RefreshAdvReadyFlag();
+  return true;
 }
 
 void main_t::take_snapshot(bool handled) {
