@@ -216,7 +216,8 @@ std::string CurrentSaveScript() { return HeaderText(CurrentSavePoint().header.sc
 
 std::string CurrentSaveLabel() { return HeaderText(CurrentSavePoint().header.label); }
 
-int LoadGameData(int command, bool show_error) {
+int LoadGameData(int command, bool show_error, bool* reset) {
+  if (reset != nullptr) *reset = false;
   const int slot = LoadSlotOfCommand(command);
   if (slot < 0) return 4;
   save_image_t loaded;
@@ -249,6 +250,7 @@ int LoadGameData(int command, bool show_error) {
   save_image_t& image = slot == kSuspendSlot ? SuspendImage() : CurrentSavePoint();
   image = std::move(loaded);
   g_port->reset_game_state();
+  if (reset != nullptr) *reset = true;
   if (!image.body.empty()) {
     const auto script_size = g_port->load_script_state(image.body);
     if (!script_size || *script_size > image.body.size()) {

@@ -43,8 +43,10 @@ std::string CurrentSaveScript();
 std::string CurrentSaveLabel();
 // Loads the slot of a load command id (40200 + slot): reads it, resets the game, restores the
 // script state and game data, the memory variables, and enters the saved script. Loading the
-// suspend slot moves its file to save311.dat, so it comes back at the next start.
-int LoadGameData(int command, bool show_error);
+// suspend slot moves its file to save311.dat, so it comes back at the next start. `reset`, when
+// given, tells whether the running game was reset: a load refused before that (no readable file, a
+// format not known, a name no save point has) leaves the game as it was.
+int LoadGameData(int command, bool show_error, bool* reset = nullptr);
 // The memory variables from the system save file; false when there is none or it is damaged.
 bool LoadSystemSaveData();
 // Writes the current value of a memory variable (null: of all of them) into the system save file,

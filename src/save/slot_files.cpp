@@ -1,5 +1,7 @@
 #include "save/slot_files.h"
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -16,23 +18,53 @@
 
 namespace {
 
-using mirror_t = std::pair<const std::string*, const std::string*>;  // {target, source}
+// One step of a slot command: the target becomes a copy of the source. A source that may be
+// missing (a thumbnail, the backup of a slot that held no save) removes the target then; a required
+// one (the save being copied) fails the step, and the target stays as it was.
+struct step_t {
+  const std::string* target;
+  const std::string* source;
+  bool required = false;
+};
 
-bool MirrorAll(std::initializer_list<mirror_t> steps) {
-  for (const auto& [target, source] : steps)
-    if (!MirrorFile(*target, *source)) return false;
-  return true;
+bool RunStep(const char* operation, const step_t& step) {
+  if (!step.required) return MirrorFile(*step.target, *step.source);
+  const int result = CopyFileRetrying(*step.target, *step.source);
+  if (result == ENOENT)
+    DebugPrintf("%s: %s is gone: it is not copied, and %s stays as it was.", operation, step.source->c_str(),
+                step.target->c_str());
+  else if (result != 0)
+    DebugPrintf("%s: %s <- %s: error %d.", operation, step.target->c_str(), step.source->c_str(), result);
+  return result == 0;
 }
 
-// Puts the backups back; false (logged) when any of them could not be restored. Every step is
-// tried even after one failed, so as much as possible comes back.
-bool RollBack(const char* operation, std::initializer_list<mirror_t> steps) {
+// Runs the steps in order up to the first that fails; the number of steps done. A step that fails
+// leaves its target as it was (files are replaced whole or not at all).
+std::size_t RunSteps(const char* operation, std::initializer_list<step_t> steps) {
+  std::size_t done = 0;
+  for (const step_t& step : steps) {
+    if (!RunStep(operation, step)) break;
+    ++done;
+  }
+  return done;
+}
+
+bool RunAll(const char* operation, std::initializer_list<step_t> steps) {
+  return RunSteps(operation, steps) == steps.size();
+}
+
+// Puts the backups back over the targets of the first `done` steps, the ones that were replaced;
+// false (logged) when any of them could not be restored. Every one is tried even after one failed,
+// so as much as possible comes back.
+bool RollBack(const char* operation, std::initializer_list<step_t> backups, std::size_t done) {
   bool ok = true;
-  for (const auto& [target, source] : steps) {
-    if (!MirrorFile(*target, *source)) {
+  for (const step_t& step : backups) {
+    if (done == 0) break;
+    --done;
+    if (!MirrorFile(*step.target, *step.source)) {
       ok = false;
-      DebugPrintf("%s: rollback failed: %s was not restored from %s; the backup is kept.", operation, target->c_str(),
-                  source->c_str());
+      DebugPrintf("%s: rollback failed: %s was not restored from %s; the backup is kept.", operation,
+                  step.target->c_str(), step.source->c_str());
     }
   }
   return ok;
@@ -66,16 +98,21 @@ bool CopySaveSlot(int target, int source) {
   const std::string am = SlotSideFilePath(target, ".bmp"), bm = SlotSideFilePath(source, ".bmp");
   const std::string w = WorkFile(kCopyWork), kb = WorkFile(".body.bak"), km = WorkFile(".snap.bak");
 
-  bool ok = MirrorAll({{&kb, &a}, {&km, &am}});
+  constexpr const char* kOperation = "CopySaveSlot";
+  bool ok = RunAll(kOperation, {{&kb, &a}, {&km, &am}});
   const save_header_t kept = SlotRecord(target);
-  ok = ok && MirrorFile(w, bm) && RenumberThumbnail(w, target, source);
+  ok = ok && RunStep(kOperation, {&w, &bm}) && RenumberThumbnail(w, target, source);
   bool keep_backups = false;
-  if (ok && !MirrorAll({{&a, &b}, {&am, &w}})) {
-    keep_backups = !RollBack("CopySaveSlot", {{&a, &kb}, {&am, &km}});
-    SlotRecord(target) = kept;
-    ok = false;
-  } else if (ok) {
-    SlotRecord(target) = SlotRecord(source);
+  if (ok) {
+    // The source's save must be there still: one gone since the screen opened is not copied.
+    const std::size_t done = RunSteps(kOperation, {{&a, &b, true}, {&am, &w}});
+    if (done < 2) {
+      keep_backups = !RollBack(kOperation, {{&a, &kb}, {&am, &km}}, done);
+      SlotRecord(target) = kept;
+      ok = false;
+    } else {
+      SlotRecord(target) = SlotRecord(source);
+    }
   }
   DeleteAll({&w});
   if (!keep_backups) DeleteAll({&kb, &km});
@@ -92,18 +129,22 @@ bool SwapSaveSlots(int a_slot, int b_slot) {
   const std::string bs = WorkFile(".b.snap.bak"), as = WorkFile(".a.snap.bak");
   const std::string aw = WorkFile(kSwapWorkA), bw = WorkFile(kSwapWorkB);
 
-  bool ok = MirrorAll({{&bb, &a}, {&ab, &b}, {&bs, &am}, {&as, &bm}});
+  constexpr const char* kOperation = "SwapSaveSlots";
+  bool ok = RunAll(kOperation, {{&bb, &a}, {&ab, &b}, {&bs, &am}, {&as, &bm}});
   const save_header_t kept_a = SlotRecord(a_slot), kept_b = SlotRecord(b_slot);
-  ok = ok && MirrorAll({{&aw, &as}, {&bw, &bs}}) && RenumberThumbnail(aw, a_slot, b_slot) &&
+  ok = ok && RunAll(kOperation, {{&aw, &as}, {&bw, &bs}}) && RenumberThumbnail(aw, a_slot, b_slot) &&
        RenumberThumbnail(bw, b_slot, a_slot);
   bool keep_backups = false;
-  if (ok && !MirrorAll({{&a, &ab}, {&b, &bb}, {&am, &aw}, {&bm, &bw}})) {
-    keep_backups = !RollBack("SwapSaveSlots", {{&a, &bb}, {&b, &ab}, {&am, &bs}, {&bm, &as}});
-    SlotRecord(a_slot) = kept_a;
-    SlotRecord(b_slot) = kept_b;
-    ok = false;
-  } else if (ok) {
-    std::swap(SlotRecord(a_slot), SlotRecord(b_slot));
+  if (ok) {
+    const std::size_t done = RunSteps(kOperation, {{&a, &ab}, {&b, &bb}, {&am, &aw}, {&bm, &bw}});
+    if (done < 4) {
+      keep_backups = !RollBack(kOperation, {{&a, &bb}, {&b, &ab}, {&am, &bs}, {&bm, &as}}, done);
+      SlotRecord(a_slot) = kept_a;
+      SlotRecord(b_slot) = kept_b;
+      ok = false;
+    } else {
+      std::swap(SlotRecord(a_slot), SlotRecord(b_slot));
+    }
   }
   DeleteAll({&aw, &bw});
   if (!keep_backups) DeleteAll({&bb, &ab, &bs, &as});

@@ -2,12 +2,13 @@
 // commands of the save and load screens), and bringing back the suspend save at start-up.
 //
 // Copies and exchanges first back up what they will overwrite into work files (file number 112),
-// then replace; when a replacing step fails they put the backups back. The work files are removed
-// at the end, except when a rollback failed: then they stay as the only copy and the failure is
-// logged.
+// then replace; when a replacing step fails they put the backups back over what was replaced before
+// it (a failed step leaves its file as it was). The work files are removed at the end, except when
+// a rollback failed: then they stay as the only copy and the failure is logged.
 #pragma once
 
-// Copies slot `source` (0-109, valid) over player slot `target`. True when copied (or equal).
+// Copies slot `source` (0-109, valid) over player slot `target`. True when copied (or equal); a
+// source whose save file is gone is not copied (false, logged) and the target stays.
 bool CopySaveSlot(int target, int source);
 // Exchanges two player slots of which at least one is valid. True when exchanged (or equal).
 bool SwapSaveSlots(int a, int b);

@@ -174,8 +174,13 @@ bool RenumberThumbnail(const std::string& path, int new_slot, int old_slot) {
   if (path.empty()) return false;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return true;
-  std::vector<std::uint8_t> file = ReadWholeFile(path);
-  if (file.size() <= kMinBmpSize) return false;
+  std::size_t size = 0;
+  FileBuffer read = LoadFileW(path, &size);
+  if (!read) {
+    DebugPrintf("RenumberThumbnail: %s: cannot be read.", path.c_str());
+    return false;
+  }
+  std::vector<std::uint8_t> file(read.data(), read.data() + size);
   const auto record = ReadThumbnailRecord(file, old_slot);
   if (!record) {
     DeleteFileRetrying(path);
@@ -184,7 +189,11 @@ bool RenumberThumbnail(const std::string& path, int new_slot, int old_slot) {
   std::uint8_t* at = file.data() + *ThumbnailRecordOffset(file);
   sorvane::write_le<std::int32_t>(at + 12, new_slot);
   sorvane::write_le<std::uint32_t>(at + kCrcOffset, ThumbnailCrc32({at, kCrcOffset}));
-  if (!SaveFileW(file.size(), true, path, file.data())) DeleteFileRetrying(path);
+  // Written whole or not at all: on failure the picture is still there under its old number.
+  if (InjectedSaveFileFault("write", path) != 0 || !SaveFileW(file.size(), true, path, file.data())) {
+    DebugPrintf("RenumberThumbnail: %s: not written.", path.c_str());
+    return false;
+  }
   return true;
 }
 

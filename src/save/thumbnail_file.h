@@ -51,7 +51,8 @@ std::optional<slot_thumbnail_t> ReadSlotThumbnail(int slot);
 
 // Moves a thumbnail file from one slot number to another (used by slot copies and exchanges): the
 // record gets the new slot and CRC and the file is written back durably. A missing file is true; a
-// file whose record does not match the old slot is deleted (true); a failed write deletes it.
+// file with no record for the old slot (one too short to hold any included) is deleted, as it
+// counts as missing (true). A file that cannot be read or written back is false, and stays as it was.
 bool RenumberThumbnail(const std::string& path, int new_slot, int old_slot);
 // True when the slot's thumbnail is gone afterwards.
 bool DeleteSlotThumbnail(int slot);

@@ -140,6 +140,17 @@ void StartScriptFrame() {
 
 void EndScriptFrames() { State().in_frame = false; }
 
+void RestartScriptTime() {
+  Watchdog& w = State();
+  const double now = w.now(), steady = SteadySeconds();
+  w.frame_started = now;
+  w.frame_started_steady = steady;
+  if (w.depth > 0) {
+    w.started = now;
+    w.busy_since = steady;
+  }
+}
+
 bool ScriptCallRunning() { return State().depth > 0; }
 
 void WatchScriptState(lua_State* L) { lua_sethook(L, CountHook, LUA_MASKCOUNT, kInstructionsPerCheck); }

@@ -27,6 +27,10 @@ void SetScriptClock(std::function<double()> now);
 void StartScriptFrame();
 // No more frames run (the main loop has ended): each call has its own time again.
 void EndScriptFrames();
+// The time of the frame, and of a call running now, starts again: the program's own work between
+// script steps (a load's replay of the story up to the saved page) is not the scripts' time, while
+// each step still has the whole limit.
+void RestartScriptTime();
 
 // Whether a call from the program into Lua is running (a native function called by a script is
 // running inside one).

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kSaveOk = 0;
-constexpr int kLoadOk = 0, kLoadRestoreFailed = 3;
+constexpr int kLoadOk = 0;
 constexpr int kLastPlayerSlot = 99;
 
 bool player_slot(int slot) { return slot >= 0 && slot <= kLastPlayerSlot; }
@@ -77,8 +77,9 @@ void finish_load(const pending_t& p, int answer) {
     play("se002");
     return;
   }
-  const int r = LoadGameData(p.command != 0 ? p.command : LoadCommandOfSlot(p.slot), false);
-  if (r == kLoadOk || r == kLoadRestoreFailed) MarkGameReplaced();
+  bool reset = false;
+  const int r = LoadGameData(p.command != 0 ? p.command : LoadCommandOfSlot(p.slot), false, &reset);
+  if (r == kLoadOk || reset) MarkGameReplaced();
   if (p.callback) p.callback(r);
   if (r == kLoadOk) {
     CallSystemVoice("post_load", nullptr);
@@ -87,9 +88,12 @@ void finish_load(const pending_t& p, int answer) {
                nullptr);
   } else {
     play("se003");
-    // The game was reset by the failed load: dismissing the notice starts it again.
+    // A load that failed after it reset the game leaves a reset game: dismissing the notice starts
+    // it again. One refused before that leaves the player where they were.
+    messagebox_t::callback_t restart;
+    if (reset) restart = [](int) { PostMessage(MainWindow(), WM_COMMAND, kCmdRestartGame, 0); };
     push_box(p.system_menu, GameText("ゲームデータのロードに失敗しました。"), GameText("警告！").c_str(), kMessageBoxOk,
-             [](int) { PostMessage(MainWindow(), WM_COMMAND, kCmdRestartGame, 0); });
+             std::move(restart));
   }
 }
 

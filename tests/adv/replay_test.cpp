@@ -3,6 +3,7 @@
 // script stops early.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "adv/choice/decision_history.h"
@@ -24,8 +25,10 @@
 #include "adv/sound_test_fixture.h"
 #include "adv/variables/script_var_block.h"
 #include "adv/variables/script_variables.h"
+#include "app/settings/main_settings.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/music_player.h"
+#include "script/script_watchdog.h"
 
 namespace {
 
@@ -341,6 +344,47 @@ TEST_F(ReplayTest, TheLayersCatchUpWithTheWaitsOfAReplayedPage) {
     EXPECT_EQ(ScenarioPlay().page.pageCounter, 2);
     EXPECT_EQ(layers.updates, 1 + c.updates);
   }
+}
+
+// A load's replay is the load's time, not the script's: with a script time limit of 2 s, a story
+// whose pages each wait 1 s replays whole. The test clock is the layers' catch-up (0.1 s a step),
+// and each page runs long enough for the watchdog to look at it.
+TEST_F(ReplayTest, ALongReplayIsNotCutByTheScriptTimeLimit) {
+  constexpr int kPages = 6;
+  std::string plan = "{ top = {\n";
+  for (int page = 1; page <= kPages; ++page)
+    plan += "function() for i = 1, 30000 do end _wait(\"1\") _text(\"page " + std::to_string(page) + "\") _page(" +
+            std::to_string(page) + ") return nil, nil, nil end,\n";
+  WritePlanScript("story", "story", plan + "} }");
+  const Bytes image = PlayAndSave(kPages - 1, 1);
+  ASSERT_EQ(ScenarioPlay().page.pageCounter, kPages - 1);
+
+  // The limit, the clock and a frame (the load runs within one, as in the game) while it lives.
+  struct watched_frame_t {
+    explicit watched_frame_t(const LayerSteps& layers) {
+      sorvane::settings::MainSettingValues().Set("ScriptTimeLimit", 2);
+      sorvane::script::SetScriptTimeLimit(2);
+      sorvane::script::SetScriptClock([&layers] { return layers.updates * 0.1; });
+      sorvane::script::StartScriptFrame();
+    }
+    ~watched_frame_t() {
+      sorvane::script::EndScriptFrames();
+      sorvane::script::SetScriptClock(nullptr);
+      sorvane::script::SetScriptTimeLimit(0);
+      sorvane::settings::MainSettingValues().Set("ScriptTimeLimit",
+                                                 sorvane::settings::MainSettingDefault("ScriptTimeLimit"));
+    }
+    watched_frame_t(const watched_frame_t&) = delete;
+    watched_frame_t& operator=(const watched_frame_t&) = delete;
+  };
+  layers.updates = 0;
+  {
+    const watched_frame_t frame(layers);
+    Load(image);
+  }
+  EXPECT_FALSE(Logged("script call ended")) << log;
+  EXPECT_EQ(ScenarioPlay().page.pageCounter, kPages - 1);
+  EXPECT_GT(layers.updates * 0.1, 2.0 * 2);  // the replay took longer than the limit, twice over
 }
 
 // A choice the script waits on by itself, as a select menu does: the step that asks it ends no page,

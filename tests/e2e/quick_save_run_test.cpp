@@ -1,6 +1,7 @@
 // Quick save and quick load in the sample game: played to its third page and saved with the quick
 // save key (F7), the game started again loads the quick slot with the quick load key (F8, asking
-// first) and shows the third page's text again.
+// first) and shows the third page's text again. Without a quick save the load fails and the player
+// stays on the page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +52,24 @@ TEST(QuickSaveRun, TheThirdPageComesBackFromTheQuickSlotAfterARestart) {
       for (int c = 0; c < 3; ++c)
         if (std::abs(third.At(x, y)[c] - again.At(x, y)[c]) > 24) ++differing;
   EXPECT_LT(differing, 200);
+}
+
+// F8 before any quick save: the load is refused before it touches the running game, so after its
+// failure notice the player is still on the third page: no restart, no title.
+TEST(QuickSaveRun, AQuickLoadWithoutAQuickSaveLeavesThePlayerOnThePage) {
+  const fs::path home = e2e::fresh_home("quick_load_without_save");
+  const e2e::game_run_t run = Play(home, "stays", 330,
+                                   "90 click 640 650\n150 click 640 650\n"     // to the third page
+                                   "240 key press 0x42\n260 key press 0x15\n"  // F8, Y
+                                   "290 key press 0x1C\n");                    // the failure notice dismissed
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_FALSE(std::filesystem::exists(run.user_folder / "save" / "save001.dat"));
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 3", "Message box: answer 6", "save001.dat"}));
+  EXPECT_EQ(run.log.find("trial: restart"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("trial: top", run.log.find("Message box: answer 6")), std::string::npos) << run.log;
+  e2e::Picture stays;
+  ASSERT_TRUE(stays.Read(home / "stays.bmp"));
+  EXPECT_GT(stays.Gold(kSavedTextLeft, kSavedTextTop, kSavedTextRight, kSavedTextBottom), 200);
 }
 
 }  // namespace

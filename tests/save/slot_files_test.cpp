@@ -103,26 +103,33 @@ TEST_F(SlotFiles, SwapExchangesSavesAndMovesIntoEmptySlots) {
 }
 
 TEST_F(SlotFiles, FailuresLeaveBothSlotsAsTheyWere) {
-  // Each case fails one operation; afterwards both slots hold what they held and no work file is left.
+  // Each case fails one operation (every one on that file when `always`); afterwards both slots hold
+  // what they held, pictures included, no work file is left, and no rollback failed: a step that
+  // failed changed nothing, so only the ones before it are put back.
   const struct {
     const char* what;
     bool swap;
     const char* target_suffix;
     int nth;
+    bool always = false;
   } cases[] = {
       {"copy: backing up the target", false, "save112.body.bak", 1},
       {"copy: the work thumbnail", false, "save112.snap.wrk", 1},
+      {"copy: renumbering the thumbnail on a full disk", false, "save112.snap.wrk", 2},
       {"copy: replacing the save", false, "save004.dat", 1},
+      {"copy: a save that cannot be replaced at all", false, "save004.dat", 1, true},
       {"copy: replacing the thumbnail", false, "save004.bmp", 1},
       {"swap: backing up", true, "save112.a.snap.bak", 1},
+      {"swap: renumbering a thumbnail on a full disk", true, "save112.b.snap.wrk", 2},
       {"swap: replacing the first save", true, "save004.dat", 1},
+      {"swap: a first save that cannot be replaced at all", true, "save004.dat", 1, true},
       {"swap: replacing the second thumbnail", true, "save009.bmp", 1},
   };
   for (const auto& c : cases) {
     Fill(3, "three");
     Fill(8, "eight");
     apptest::LogRecorder log;
-    FailOn(c.target_suffix, c.nth);
+    FailOn(c.target_suffix, c.nth, c.always);
     EXPECT_FALSE(c.swap ? SwapSaveSlots(3, 8) : CopySaveSlot(3, 8)) << c.what;
     SetSaveFileFault(nullptr);
     EXPECT_EQ(TitleOf(3), "three") << c.what;
@@ -140,15 +147,54 @@ TEST_F(SlotFiles, AFailedRollbackKeepsTheBackupsAndSaysSo) {
   Fill(3, "three");
   Fill(8, "eight");
   apptest::LogRecorder log;
-  FailOn("save004.dat", 1, true);  // the replacing copy and its rollback both fail
+  // The save is replaced, its thumbnail is not, and putting the save back fails too.
+  auto saves = std::make_shared<int>(0);
+  SetSaveFileFault([=](const char*, const std::string& target) {
+    if (target.ends_with("save004.bmp")) return 5;
+    return target.ends_with("save004.dat") && ++*saves == 2 ? 5 : 0;
+  });
   EXPECT_FALSE(CopySaveSlot(3, 8));
   SetSaveFileFault(nullptr);
   EXPECT_TRUE(log.Contains("rollback failed"));
-  // The target's old save survives in the backup.
+  // The target's old save survives in the backup, and the slot's record is its own again.
   save_image_t kept;
   ASSERT_TRUE(ReadSaveImage(SlotSideFilePath(kWorkFileNumber, ".body.bak"), kept));
   EXPECT_EQ(HeaderText(kept.header.title), "three");
-  EXPECT_EQ(TitleOf(3), "three");  // the failed copy never touched it
+  EXPECT_EQ(HeaderText(SlotRecord(3).header.title), "three");
+}
+
+// A save gone from its slot since the screen listed it (its record still valid) is not copied:
+// the copy is refused and says so, and the target keeps its save, picture and record.
+TEST_F(SlotFiles, ACopyFromASaveThatIsGoneLeavesTheTarget) {
+  Fill(3, "three");
+  Fill(8, "eight");
+  ASSERT_EQ(DeleteFileRetrying(SlotFilePath(8)), 0);
+  ASSERT_TRUE(SlotRecord(8).valid);
+  apptest::LogRecorder log;
+  EXPECT_FALSE(CopySaveSlot(3, 8));
+  EXPECT_TRUE(log.Contains("is gone")) << log.text();
+  EXPECT_EQ(TitleOf(3), "three");
+  EXPECT_EQ(LabelOf(3), "three");
+  EXPECT_EQ(HeaderText(SlotRecord(3).header.title), "three");
+  EXPECT_TRUE(WorkFilesLeft().empty());
+}
+
+// A thumbnail too short to hold a picture counts as missing: it does not hold its save back, which
+// moves and copies without it.
+TEST_F(SlotFiles, AThumbnailOfAFewBytesDoesNotHoldItsSaveBack) {
+  Fill(3, "three");
+  Fill(8, "eight");
+  WriteBytes(SlotSideFilePath(3, ".bmp"), "BM\x10");
+  ASSERT_TRUE(SwapSaveSlots(3, 8));
+  EXPECT_EQ(TitleOf(3), "eight");
+  EXPECT_EQ(LabelOf(3), "eight");
+  EXPECT_EQ(TitleOf(8), "three");
+  EXPECT_EQ(LabelOf(8), "<none>");
+  WriteBytes(SlotSideFilePath(8, ".bmp"), "");
+  ASSERT_TRUE(CopySaveSlot(5, 8));
+  EXPECT_EQ(TitleOf(5), "three");
+  EXPECT_FALSE(Exists(SlotSideFilePath(5, ".bmp")));
+  EXPECT_TRUE(WorkFilesLeft().empty());
 }
 
 TEST_F(SlotFiles, DeleteRemovesTheSaveAndItsThumbnail) {

@@ -115,8 +115,10 @@ TEST_F(Thumbnails, RenumberingMovesARecordToAnotherSlot) {
   EXPECT_FALSE(Exists(path));
   EXPECT_TRUE(RenumberThumbnail(path, 3, 7));
   EXPECT_FALSE(RenumberThumbnail("", 3, 7));
+  // A file too short to hold a picture has no record either: it is dropped, not kept as a fault.
   WriteRaw(path, std::vector<std::uint8_t>(20, 0));
-  EXPECT_FALSE(RenumberThumbnail(path, 3, 7));
+  EXPECT_TRUE(RenumberThumbnail(path, 3, 7));
+  EXPECT_FALSE(Exists(path));
   EXPECT_TRUE(DeleteSlotThumbnail(5));  // nothing to delete
 }
 

@@ -181,25 +181,47 @@ TEST_F(FlowsTest, SavingOverAValidSlotAsksAndANoAnswerSavesNothing) {
   EXPECT_EQ(Boxes()[0], GameText("ゲームデータを保存しました。/"));
 }
 
-TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissal) {
+TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissalOnlyAfterTheReset) {
   SetSaveFileFault([](const char* operation, const std::string&) { return std::strcmp(operation, "write") == 0; });
   RunSaveLoadCommand(40401, -1, -1);
   EXPECT_EQ(TitleOf(1), "<none>");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], GameText("ゲームデータの保存に失敗しました。/"));
   Answer(kAnswerOk);
-  // Slot 3 holds no save: its file cannot be read.
-  EXPECT_TRUE(RunSaveLoadCommand(40203, -1, 0));
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], GameText("ゲームデータのロードに失敗しました。/"));
+  SetSaveFileFault(nullptr);
   struct restart_t : NullShellSystemCommands {
-    void RestartGame() override { restarted = true; }
-    bool restarted = false;
+    void RestartGame() override { ++restarts; }
+    int restarts = 0;
   } restart;
   ShellSystemCommandsSlot().Use(&restart);
-  Answer(kAnswerOk);
-  DispatchPendingMessages();
-  EXPECT_TRUE(restart.restarted);
+  // Slot 4's script block is none the scenario reads; slot 5's label is none a save point has.
+  PutSaves({4});
+  save_image_t refused = savetest::FilledSaveImage("refused");
+  SetHeaderText(refused.header.label, "two\nlines");
+  ASSERT_TRUE(WriteSaveImage(SlotFilePath(5), refused, true));
+  const struct {
+    const char* what;
+    int command;
+    int restarts;  // resets of the game by the load, and restarts after the notice
+  } cases[] = {
+      // Refused before the game was reset: the player stays where they were.
+      {"no save in the slot", 40203, 0},
+      {"a label no save point has", 40205, 0},
+      // Failed after the reset: the game starts again.
+      {"a script state that does not restore", 40204, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart.restarts = 0;
+    const int resets = scenario_.resets;
+    EXPECT_TRUE(RunSaveLoadCommand(c.command, -1, 0));
+    EXPECT_EQ(scenario_.resets - resets, c.restarts);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], GameText("ゲームデータのロードに失敗しました。/"));
+    Answer(kAnswerOk);
+    DispatchPendingMessages();
+    EXPECT_EQ(restart.restarts, c.restarts);
+  }
   // A command without a slot is refused.
   sounds.clear();
   EXPECT_FALSE(RunSaveLoadCommand(41999, 0, 0));

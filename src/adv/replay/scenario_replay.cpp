@@ -23,6 +23,7 @@
 #include "core/log.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/music_player.h"
+#include "script/script_watchdog.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ bool ReplayToSavedPage() {
   while (play.page.pageCounter < r.target) {
     const std::int32_t before = play.page.pageCounter;
     const std::size_t choices_before = Decisions().TimesAsked();
+    // The replay is the load's time, not the script's: each step has the script's whole time limit,
+    // however long the story before it took.
+    sorvane::script::RestartScriptTime();
     ContinueScript();
     if (r.stop) break;
     // A step that ended no page, left none waiting and met no choice will not end one later: the

@@ -95,10 +95,7 @@ int TextInputScreen::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
 }
 
 int TextInputScreen::Draw() {
-  // The scene stays drawn beneath.
-  const auto& stack = ProcessStack();
-  const auto self = std::find(stack.begin(), stack.end(), this);
-  if (self != stack.begin() && self != stack.end() && (*(self - 1))->draw_enabled) (*(self - 1))->Draw();
+  DrawSceneBeneath();
 
   const int w = 800, h = 150;
   const int left = (kVirtualWidth - w) / 2, top = (kVirtualHeight - h) / 2;
@@ -117,8 +114,23 @@ int TextInputScreen::Draw() {
   DrawLine(font, x, static_cast<float>(a.y) + 24.0f * static_cast<float>(ScreenScale), request_ ? request_->prompt : "",
            0xFFFFFFFFu);
   DrawLine(font, x, static_cast<float>(a.y) + 80.0f * static_cast<float>(ScreenScale), text_ + "_", 0xFFFFE080u);
-  font->Release();
-  return 0;
+  return 0;  // the font stays for the next frames; the destructor releases it
+}
+
+void TextInputScreen::DrawSceneBeneath() {
+  const auto& stack = ProcessStack();
+  const auto self = std::find(stack.begin(), stack.end(), this);
+  if (self == stack.begin() || self == stack.end() || !(*(self - 1))->draw_enabled) return;
+  CProcess* beneath = *(self - 1);
+  // The scene beneath may draw another scene as its backdrop, the first drawing one from the top:
+  // this screen lies over the scene and is none of it, so it is out of that search meanwhile.
+  const BYTE drawn = draw_enabled;
+  draw_enabled = 0;
+  {
+    process_hold_t hold(beneath);
+    beneath->Draw();
+  }
+  draw_enabled = drawn;
 }
 
 void TextInputScreen::End() {

@@ -33,10 +33,12 @@ class TextInputScreen : public CProcess {
 
  private:
   void End();
+  // The process beneath (the scene that asked) draws first.
+  void DrawSceneBeneath();
   std::shared_ptr<INPUTTEXTINFO> request_;
   std::string text_;
   bool ended_ = false;
-  D3DFont* font_ = nullptr;  // made on the first draw
+  D3DFont* font_ = nullptr;  // made on the first draw, released with the screen
 };
 
 // Makes the screen the one that shows text input requests.
