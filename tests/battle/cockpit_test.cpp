@@ -219,9 +219,15 @@ using cockpit_test::cockpit_test_t;
 TEST_F(cockpit_test_t, PortraitsComeFromTheActorRecord) {
   data_test::record_t actor(96, 0x01000010);
   actor.set<std::int32_t>(8, 16);
-  put_table("btActor", 96, {actor});
+  // An actor whose picture the game folder does not have shows none, resting or not.
+  data_test::record_t unpictured(96, 0x01000012);
+  unpictured.set<std::int32_t>(8, 999);
+  put_table("btActor", 96, {actor, unpictured});
   EXPECT_EQ(make_portrait(0x01000011, 1.0, {0.0f, 0.0f}), nullptr);
   EXPECT_EQ(make_valet_portrait(0x01000011, true), nullptr);
+  EXPECT_EQ(make_portrait(0x01000012, 1.0, {0.0f, 0.0f}), nullptr);
+  EXPECT_EQ(make_valet_portrait(0x01000012, true), nullptr);
+  EXPECT_EQ(make_valet_portrait(0x01000012, false), nullptr);
   const auto plain = make_portrait(0x01000010, 0.5, {4.0f, 6.0f});
   ASSERT_NE(plain, nullptr);
   EXPECT_NE(plain->texture()->path().find("ch016."), std::string::npos) << plain->texture()->path();
