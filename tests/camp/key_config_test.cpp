@@ -164,6 +164,7 @@ TEST_F(KeyScreens, PrintScreenIsRefusedAsAReservedKeyAndAnUnnamedKeyIsToldByItsC
   auto node = reception(kKeyboard, 3);
   for (const int key : {0xB7, 0xC5}) {  // Print Screen, Pause: neither named by the texts
     SCOPED_TRACE(key);
+    if (!boxes().empty()) answer_box(sorvane::widget::menu::kNoRow);  // the notice before goes
     const std::size_t sounded = cues.size();
     press(key);
     step(*node);

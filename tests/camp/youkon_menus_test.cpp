@@ -128,9 +128,12 @@ TEST_F(YoukonScreens, TheTakeBackPreviewShowsWhatTheValetIsLeftWith) {
   step();
   step();
   const strings preview = balloon_texts();
+  // The four stats in order, each previewed after an arrow in the same order.
+  const strings labels{"HP", "Atk", "Def", "Spd"};
   std::map<std::string, std::string> previewed;
-  for (std::size_t i = 2; i + 1 < preview.size(); ++i)
-    if (preview[i] == ">") previewed[plain(preview[i - 2])] = preview[i + 1];
+  for (std::size_t i = 0; i + 1 < preview.size(); ++i)
+    if (plain(preview[i]) == ">" && previewed.size() < labels.size())
+      previewed[labels[previewed.size()]] = preview[i + 1];
   ASSERT_EQ(previewed.size(), 4u) << ::testing::PrintToString(preview);
   EXPECT_EQ(previewed["Atk"], "[ff3f3f]8");  // 9 now, a loss
   EXPECT_EQ(previewed["Def"], "[ff3f3f]6");  // 9 now, a loss
