@@ -186,8 +186,6 @@ TEST_F(CampConfigRender, TheKeyReceptionScreenOverTheKeyboardsActionsMatchesTheS
   EXPECT_TRUE(matches("render/golden/camp_key_reception.png"));
 }
 
-}  // namespace camp_config_render
-
 // The battle settings' list scrolls: its arrows show, the one above pointing up and the one below
 // pointing down. A face points the way its lit pixels narrow to.
 TEST_F(CampConfigRender, TheListsScrollArrowsPointTheWayTheyScroll) {
@@ -217,3 +215,5 @@ TEST_F(CampConfigRender, TheListsScrollArrowsPointTheWayTheyScroll) {
   EXPECT_LT(up.first, up.second) << "the up arrow is narrow at its top";
   EXPECT_GT(down.first, down.second) << "the down arrow is narrow at its bottom";
 }
+
+}  // namespace camp_config_render
