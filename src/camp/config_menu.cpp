@@ -183,15 +183,14 @@ any_config_menu_t::any_config_menu_t(system_t& system, const chain_t& chain) : m
 void any_config_menu_t::rebuild() {
   open_config_menu(position, [](widget::menu::menu_t& m) {
     add_caption(m, kBattleSettingsRow);
-    // The rows stand at the left: the check mark, a segment of its own, is drawn where the empty
-    // icon before the label keeps its place.
+    // The check mark, a segment of its own, stands at the right of the row.
     for (const flag_row_t& row : kFlagRows)
-      m.add_item_ex(-1, setting_label(text_id(row.row).view(), setting_on(row.name)), any::CAny(std::int64_t{row.row}),
-                    kCommandWhite);
+      m.add_item(setting_label(text_id(row.row).view(), setting_on(row.name)), any::CAny(std::int64_t{row.row}),
+                 kCommandWhite);
     const int mode = settings::MainSettingValues().GetInt(kSortModeName);
     for (int m_index = 0; m_index < 4; ++m_index)
-      m.add_item_ex(-1, setting_label(kSortModeLabels[m_index], m_index == mode), any::CAny(std::int64_t{-1 - m_index}),
-                    kCommandWhite);
+      m.add_item(setting_label(kSortModeLabels[m_index], m_index == mode), any::CAny(std::int64_t{-1 - m_index}),
+                 kCommandWhite);
     m.add_item_ex(-1, text_id(kBackRow).view(), any::CAny(std::int64_t{kBackRow}), kCommandWhite);
   });
   if (!settings_hook) {

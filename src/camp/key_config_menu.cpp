@@ -20,7 +20,6 @@
 #include "core/log.h"
 #include "core/printf.h"
 #include "device/input/di_application.h"
-#include "platform/input/dik_codes.h"
 
 namespace sorvane::camp {
 
@@ -39,8 +38,6 @@ constexpr int kActionNameGroup = 4;
 constexpr int kKeyNameGroup = 5;
 constexpr int kPadNameGroup = 6;
 constexpr int kEscapeKey = 1;
-// Print Screen belongs to the program: it takes a picture of the screen, here as everywhere.
-constexpr int kPrintScreenKey = DIK_SYSRQ;
 constexpr int kPadButtons = 32;
 
 // The target list: the actions in order, and the device that does not list them (0: none).
@@ -69,6 +66,17 @@ basic_string_t<char> key_name(int key) {
   basic_string_t<char> name = battle::bt_text(kKeyNameGroup, key);
   if (name.empty()) name = basic_string_t<char>::create(sorvane::format("0x%02X", key));
   return name;
+}
+
+// The first key (keyboard) or 0-based button (pad) the action holds; -1 when it holds none.
+int bound_code(data::KEYCFG& config, int device, int action) {
+  int found = -1;
+  battle::visit_bindings(config, device, [device, action, &found](int kind, std::uint8_t& code) {
+    if (kind != action || code == 0) return false;
+    found = device == kPadDevice ? code - 1 : code;
+    return true;
+  });
+  return found;
 }
 
 // The name of a pad button laid out for the connected pad.
@@ -224,7 +232,11 @@ void kc_targets_menu_t::rebuild() {
     m.set_header(text_id(device_text(device)).view(), kCaptionColour);
     for (const int action : key_config_targets(device)) {
       basic_string_t<char> bound = config->key_text(device, action);
-      if (bound.empty()) {
+      const int code = bound.empty() ? bound_code(*config, device, action) : -1;
+      if (code >= 0) {
+        // A key or button the texts do not name is shown by its code.
+        bound = device == kPadDevice ? basic_string_t<char>::create(sorvane::format("%d", code)) : key_name(code);
+      } else if (bound.empty()) {
         bound = text_id(kUnboundText);
       } else if (device == kPadDevice) {
         bound = pad_text(bound);
@@ -401,7 +413,7 @@ void kc_reception_node_t::input(inputter::state_t& state) {
   const auto listening = [&] { return state.fresh != 0 && menu && menu->is_front(); };
   if (device == kKeyboardDevice) {
     for (int key = 1; key < 256 && listening(); ++key) {
-      if (key == kPrintScreenKey || !keys.KeyTrigger(key)) continue;
+      if (!keys.KeyTrigger(key)) continue;
       if (key == kEscapeKey) {
         std::shared_ptr<camp::node_t> hold = camp::node_t::shared_from_this();
         play_cue("se002");

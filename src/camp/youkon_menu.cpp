@@ -1,5 +1,7 @@
 #include "camp/youkon_menu.h"
 
+#include <array>
+
 #include "battle/interface/msgbox.h"
 #include "camp/balloon_viewer.h"
 #include "camp/distribute_menu.h"
@@ -30,6 +32,12 @@ constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 constexpr D3DCOLOR kGrey = 0xFF808080;
 
 const std::array<std::int32_t, 4>& values_of(std::int32_t valet) { return data::valet_record(valet); }
+
+// The change a take-back makes to the valet's four youkon values: values 1 to 3 go back to the pool.
+std::array<std::int32_t, 4> taken_back(std::int32_t valet) {
+  const std::array<std::int32_t, 4>& v = values_of(valet);
+  return {0, -v[1], -v[2], -v[3]};
+}
 
 }  // namespace
 
@@ -111,7 +119,11 @@ void youkon_sub_menu_t::previews(int value, focus_list_t& focus) {
       if (auto panel = std::dynamic_pointer_cast<dynamic_youkon_viewer_t>(money))
         focus.push_back(panel->push_modify(youkon_total(valet)));
     }
-    if (balloon != nullptr) focus.push_back(balloon->valet_youkon(valet, &values_of(valet), kAllKinds, 0, false));
+    // The profile previews the valet as the take-back leaves it: its three invested values gone.
+    if (balloon != nullptr) {
+      const std::array<std::int32_t, 4> taken = taken_back(valet);
+      focus.push_back(balloon->valet_youkon(valet, &taken, kAllKinds, 0, false));
+    }
   } else if (value == kDistribute) {
     if (balloon != nullptr) focus.push_back(balloon->valet_youkon(valet, &values_of(valet), kAllKinds, 0, true));
     focus.push_back(valet_youkon_panel(valet, kAllKinds, nullptr, 0));

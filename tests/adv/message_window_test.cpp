@@ -146,4 +146,33 @@ TEST_F(MessageWindowTest, TheEnterCursorSpriteIsFilteredOnlyOnAScaledScreen) {
   std::filesystem::remove_all(base);
 }
 
+// The click mark fades in with its window: a window shown again starts clear and so does its mark.
+TEST_F(MessageWindowTest, TheEnterCursorFadesWithItsWindow) {
+  struct AlphaSprite : MessageSprite {
+    explicit AlphaSprite(float* a) : alpha(a) {}
+    void SetPosition(float, float) override {}
+    void SetScale(float) override {}
+    void SetAlpha(float a) override { *alpha = a; }
+    void SetVisible(bool) override {}
+    bool Play(const char*, int) override { return true; }
+    void Draw() override {}
+    float* alpha;
+  };
+  float alpha = -1.0f;
+  MessageTextState& m = MessageText();
+  m.cursorShow = true;
+  m.cursorNoSprite = false;
+  m.cursorSprite = std::make_unique<AlphaSprite>(&alpha);
+  PageRecords()[CurrentPageRecord].state = kWindowShown;
+  const struct { float clock, alpha; } cases[] = {{0.2f, 0.0f}, {0.1f, 128.0f / 255.0f}, {0.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clock);
+    m.fadeClock = c.clock;
+    DrawEnterCursor();
+    EXPECT_NEAR(alpha, c.alpha, 1.0 / 255.0);
+  }
+  m.fadeClock = 0.0f;
+  m.cursorSprite.reset();
+}
+
 }  // namespace

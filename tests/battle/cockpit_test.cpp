@@ -1,10 +1,14 @@
 // The cockpit: the rolling numbers, the valet gauges' relocation (one per sub-step), their removal
 // and refill from the dungeon's current-valet slot, the deviltry points (also under the loss), the
 // exclamation mark, and the hunger that the TP operation hands the unit's actor.
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "actor_fixture.h"
+#include "app/files/file_roots.h"
 #include "battle/interface/dp_drawer.h"
 #include "battle/interface/mp_drawer.h"
 #include "battle/interface/pc_drawer.h"
@@ -217,11 +221,24 @@ using namespace sorvane::Interface;
 using cockpit_test::cockpit_test_t;
 
 TEST_F(cockpit_test_t, PortraitsComeFromTheActorRecord) {
+  // A game folder with the plain portrait of picture 16 only (the sample's, as built).
+  char pattern[] = "/tmp/sorvane_portraits_XXXXXX";
+  const std::filesystem::path base = mkdtemp(pattern);
+  std::filesystem::create_directories(base / "bmp" / "battle");
+  std::filesystem::copy_file(std::filesystem::path(SORVANE_BINARY_DIR) / "game" / "bmp" / "battle" / "ch016.png",
+                             base / "bmp" / "battle" / "ch016.png");
+  sorvane::files::SetFileRoots({base, base / "user", base / "config"});
   data_test::record_t actor(96, 0x01000010);
   actor.set<std::int32_t>(8, 16);
-  put_table("btActor", 96, {actor});
+  // An actor whose picture the game folder does not have shows none, resting or not.
+  data_test::record_t unpictured(96, 0x01000012);
+  unpictured.set<std::int32_t>(8, 999);
+  put_table("btActor", 96, {actor, unpictured});
   EXPECT_EQ(make_portrait(0x01000011, 1.0, {0.0f, 0.0f}), nullptr);
   EXPECT_EQ(make_valet_portrait(0x01000011, true), nullptr);
+  EXPECT_EQ(make_portrait(0x01000012, 1.0, {0.0f, 0.0f}), nullptr);
+  EXPECT_EQ(make_valet_portrait(0x01000012, true), nullptr);
+  EXPECT_EQ(make_valet_portrait(0x01000012, false), nullptr);
   const auto plain = make_portrait(0x01000010, 0.5, {4.0f, 6.0f});
   ASSERT_NE(plain, nullptr);
   EXPECT_NE(plain->texture()->path().find("ch016."), std::string::npos) << plain->texture()->path();
@@ -231,6 +248,8 @@ TEST_F(cockpit_test_t, PortraitsComeFromTheActorRecord) {
   const auto resting = make_valet_portrait(0x01000010, true);
   ASSERT_NE(resting, nullptr);
   EXPECT_NE(resting->texture()->path().find("ch016."), std::string::npos) << resting->texture()->path();
+  sorvane::files::SetFileRoots({});
+  std::filesystem::remove_all(base);
 }
 
 TEST_F(cockpit_test_t, TheGaugeOperationsReachTheCockpitWhenTheirNodesRun) {

@@ -10,6 +10,7 @@
 #include "battle/keys/key_settings_file.h"
 #include "battle/keys/key_table.h"
 #include "camp/key_config_menu.h"
+#include "core/printf.h"
 #include "device/input/di_application.h"
 #include "valets_fixture.h"
 
@@ -156,21 +157,42 @@ TEST_F(KeyScreens, AKeyHeldWhenTheScreenOpenedOrOneNotForTheGameBindsNothing) {
   EXPECT_TRUE(node->owned());
 }
 
-// Print Screen takes its picture and is no key for the screen: nothing is told, nothing sounds. A
-// refused key the texts do not name is named by its code.
-TEST_F(KeyScreens, PrintScreenIsNotTakenAndAnUnnamedKeyIsToldByItsCode) {
+// Print Screen is one of the keys the game keeps for itself (the shell takes its picture): refused
+// as they are, with the notice and the buzzer. A refused key the texts do not name is named by its
+// code.
+TEST_F(KeyScreens, PrintScreenIsRefusedAsAReservedKeyAndAnUnnamedKeyIsToldByItsCode) {
   auto node = reception(kKeyboard, 3);
-  const std::size_t sounded = cues.size();
-  press(0xB7);  // Print Screen
+  for (const int key : {0xB7, 0xC5}) {  // Print Screen, Pause: neither named by the texts
+    SCOPED_TRACE(key);
+    if (!boxes().empty()) answer_box(sorvane::widget::menu::kNoRow);  // the notice before goes
+    const std::size_t sounded = cues.size();
+    press(key);
+    step(*node);
+    EXPECT_NE(box_text().find(sorvane::format("0x%02X is not for the game", key)), std::string::npos) << box_text();
+    ASSERT_EQ(cues.size(), sounded + 1);
+    EXPECT_EQ(cues.back(), "se003");
+    EXPECT_TRUE(node->owned());
+    EXPECT_EQ(table().find(3)->key, kSpace);
+  }
+}
+
+// A key that is not reserved binds whether the texts name it or not; the list then shows it by its
+// code, never as unbound.
+TEST_F(KeyScreens, AnUnnamedKeyBindsAndTheListShowsItByItsCode) {
+  constexpr int kBackspace = 0x0E;
+  auto node = reception(kKeyboard, 2);  // decide, Enter
+  press(kBackspace);
   step(*node);
-  EXPECT_EQ(box_text(), "");
-  EXPECT_EQ(cues.size(), sounded);
-  EXPECT_TRUE(node->owned());
-  press(0xC5);  // Pause: refused, and not named by the texts
-  step(*node);
-  EXPECT_NE(box_text().find("0xC5 is not for the game"), std::string::npos) << box_text();
-  EXPECT_EQ(cues.back(), "se003");
-  EXPECT_EQ(table().find(3)->key, kSpace);
+  EXPECT_EQ(table().find(2)->key, kBackspace);
+  EXPECT_EQ(cues.back(), "se001");
+  auto list = newest<kc_targets_menu_t>();
+  ASSERT_TRUE(list);
+  sorvane::draw::context_t context;
+  list->menu->prepare(context);
+  const auto* values = list->menu->grid().ColumnAt(1);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(trimmed(values->items.at(0).caption), "0x0E");   // decide
+  EXPECT_EQ(trimmed(values->items.at(1).caption), "Space");  // the menu, as it was
 }
 
 TEST_F(KeyScreens, EscapeLeavesTheKeyboardScreenButIsOrdinaryInputOnThePadScreen) {

@@ -2,6 +2,8 @@
 // the pool's cap, the summary) or not, and the summary of what a change did to a valet.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "camp/distribute_menu.h"
 #include "camp/valet_changes.h"
 #include "camp/youkon_menu.h"
@@ -99,6 +101,55 @@ TEST_F(YoukonScreens, TakingBackEmptiesTheValetAndThePoolKeepsWhatItsCapAllows) 
     EXPECT_EQ(colour(*sub, 1), 0xFF808080u);
     system_.reset();
   }
+}
+
+TEST_F(YoukonScreens, TheTakeBackPreviewShowsWhatTheValetIsLeftWith) {
+  // Each youkon stage adds 1: red (kind 1) to the attack, blue (kind 2) to the defence. The kobold
+  // holds one red stage and three blue ones.
+  const auto stage = [](std::int32_t owner, std::int32_t stat) {
+    return data_test::record_t(48, owner)
+        .set<std::int32_t>(4, 1)
+        .set<std::int32_t>(12, 1)
+        .set<std::int32_t>(16, stat)
+        .set<float>(32, 1.0f);
+  };
+  put_table("btPassive", 48, {stage(0x2C010101, 1), stage(0x2C010201, 2), stage(0x2C010202, 2), stage(0x2C010203, 2)});
+  sorvane::data::set_int_var(sorvane::data::var::youkon, 10);
+  auto list = youkon_list();
+  decide(*list, 0);
+  auto sub = newest<youkon_sub_menu_t>();
+  ASSERT_TRUE(sub);
+  const auto plain = [](std::string text) {
+    for (std::size_t at; (at = text.find('[')) != std::string::npos;) text.erase(at, text.find(']', at) - at + 1);
+    return text;
+  };
+  // Under the question the profile shows each stat, ">" and the value the take-back leaves.
+  decide(*sub, 1);
+  step();
+  step();
+  const strings preview = balloon_texts();
+  // The four stats in order, each previewed after an arrow in the same order.
+  const strings labels{"HP", "Atk", "Def", "Spd"};
+  std::map<std::string, std::string> previewed;
+  for (std::size_t i = 0; i + 1 < preview.size(); ++i)
+    if (plain(preview[i]) == ">" && previewed.size() < labels.size())
+      previewed[labels[previewed.size()]] = preview[i + 1];
+  ASSERT_EQ(previewed.size(), 4u) << ::testing::PrintToString(preview);
+  EXPECT_EQ(previewed["Atk"], "[ff3f3f]8");  // 9 now, a loss
+  EXPECT_EQ(previewed["Def"], "[ff3f3f]6");  // 9 now, a loss
+  EXPECT_TRUE(std::find(preview.begin(), preview.end(), "[ff3f3f]0[] / 50") != preview.end())
+      << ::testing::PrintToString(preview);
+  // The summary after yes shows the valet as it is now: what the preview said.
+  answer_box(0);
+  step();
+  step();
+  const strings result = balloon_texts();
+  for (const auto& [label, value] : previewed) {
+    const auto at = std::find_if(result.begin(), result.end(), [&](const std::string& t) { return plain(t) == label; });
+    ASSERT_TRUE(at != result.end() && at + 1 != result.end()) << label;
+    EXPECT_EQ(*(at + 1), plain(value)) << label;
+  }
+  EXPECT_TRUE(std::find(result.begin(), result.end(), "0[] / 50") != result.end()) << ::testing::PrintToString(result);
 }
 
 TEST_F(YoukonScreens, AnsweringNoKeepsEveryValue) {

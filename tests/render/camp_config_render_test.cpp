@@ -1,10 +1,12 @@
 // The configuration of the full camp drawn on the gl backend over the sample title's picture at
 // half the virtual screen's size: the battle settings with a sort mode's help in the balloon, and
 // the key reception screen over the keyboard's target list. Each is compared with a stored picture
-// within a tolerance.
+// within a tolerance. And the faces of the settings list's scroll arrows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/files/path_table.h"
@@ -24,6 +26,7 @@
 #include "device/d3d/d3d_application.h"
 #include "device/texture/d3d_texture.h"
 #include "device/texture/user_icon_textures.h"
+#include "menu2/appearance/button_appearance.h"
 #include "menu2/appearance/frame_images.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
@@ -181,6 +184,36 @@ TEST_F(CampConfigRender, TheKeyReceptionScreenOverTheKeyboardsActionsMatchesTheS
   auto reception = newest<sorvane::camp::kc_reception_node_t>();
   ASSERT_TRUE(reception);
   EXPECT_TRUE(matches("render/golden/camp_key_reception.png"));
+}
+
+// The battle settings' list scrolls: its arrows show, the one above pointing up and the one below
+// pointing down. A face points the way its lit pixels narrow to.
+TEST_F(CampConfigRender, TheListsScrollArrowsPointTheWayTheyScroll) {
+  choose(*newest<sorvane::camp::command_menu_t>(), 2);
+  choose(*newest<sorvane::camp::config_menu_t>(), 2);
+  auto settings = newest<sorvane::camp::any_config_menu_t>();
+  ASSERT_TRUE(settings);
+  point(*settings, 5);
+  const golden::image_t picture{kWidth, kHeight, draw()};
+  menu2::CMenu2& grid = settings->menu->grid();
+  // The lit pixels of the face's upper and lower half.
+  const auto halves = [&](int arrow) {
+    const menu2::SFloatRect r = grid.arrows[arrow]->GetRect(grid.arrowPlace[arrow]);
+    const int left = static_cast<int>(std::floor(r.left)), top = static_cast<int>(std::floor(r.top));
+    const golden::image_t face = golden::crop(picture, left, top, static_cast<int>(std::ceil(r.right)) - left,
+                                              static_cast<int>(std::ceil(r.bottom)) - top);
+    std::pair<int, int> lit{0, 0};
+    for (int y = 0; y < face.height; ++y)
+      for (int x = 0; x < face.width; ++x) {
+        const std::uint8_t* p = &face.rgba[4 * (static_cast<std::size_t>(y) * face.width + x)];
+        if (p[0] > 150 && p[1] > 120 && p[2] < 150) (2 * y < face.height ? lit.first : lit.second) += 1;
+      }
+    return lit;
+  };
+  ASSERT_TRUE(grid.arrowShown[0] && grid.arrowShown[2]);
+  const auto up = halves(0), down = halves(2);
+  EXPECT_LT(up.first, up.second) << "the up arrow is narrow at its top";
+  EXPECT_GT(down.first, down.second) << "the down arrow is narrow at its bottom";
 }
 
 }  // namespace camp_config_render

@@ -196,6 +196,23 @@ TEST_F(FontTextTest, SegmentedLabelsDrawEachSegmentAtTheCellAndHeadersDropSnappi
   ASSERT_FALSE(segmented.empty());
   ASSERT_EQ(segmented.size(), draws_.size());
   for (std::size_t i = 0; i < draws_.size(); ++i) EXPECT_EQ(segmented[i].positions, draws_[i].positions) << i;
+  // A centred label (a check mark after a setting's name): the first segment centred, the later one
+  // at the right of the cell.
+  draws_.clear();
+  menu::caption_draw_t centred = d;
+  centred.item_flags = menu::caption_flags(0x10000, "x`yz");
+  menu::draw_caption(centred, "x`yz");
+  const auto marked = draws_;
+  draws_.clear();
+  menu2::item_text_cache_t cache3, cache4;
+  plain.item_flags = 0x10000;
+  plain.cache = &cache3;
+  menu::draw_caption(plain, "x");
+  plain.item_flags = 0x20000;
+  plain.cache = &cache4;
+  menu::draw_caption(plain, "  yz");
+  ASSERT_EQ(marked.size(), draws_.size());
+  for (std::size_t i = 0; i < draws_.size(); ++i) EXPECT_EQ(marked[i].positions, draws_[i].positions) << i;
   // In the value column the back quote is just a character.
   draws_.clear();
   d.label_column = false;

@@ -97,9 +97,12 @@ void DrawEnterCursor() {
   const MessageSizes sz = CurrentMessageSizes();
   const auto [x, y] = EnterCursorPosition();
 
+  // The mark fades in and out with its window.
+  const int alpha = MessageFadeAlpha(CurrentPageRecord);
   if (m.cursorSprite) {
     m.cursorSprite->SetPosition(static_cast<float>(x), static_cast<float>(y));
     m.cursorSprite->SetScale(1.0f);
+    m.cursorSprite->SetAlpha(static_cast<float>(alpha) / 255.0f);
     m.cursorSprite->Draw();
     return;
   }
@@ -110,6 +113,6 @@ void DrawEnterCursor() {
   const double bob = std::fabs(std::sin(t / 333.0)) * sz.s * 4.0;
   const std::string_view mark = adv_text::EnterCursorGlyph();
   D3DFont::Draw(static_cast<float>(x - sz.L / 2), static_cast<float>(y - sz.L + static_cast<int>(bob)), nullptr, 0,
-                mark.data(), mark.data() + mark.size(), nullptr, font->font(), font->font()->flags, 0xFFFFFFFFu, 1.0f,
-                1.0f, nullptr);
+                mark.data(), mark.data() + mark.size(), nullptr, font->font(), font->font()->flags,
+                (static_cast<D3DCOLOR>(alpha) << 24) | 0xFFFFFFu, 1.0f, 1.0f, nullptr);
 }

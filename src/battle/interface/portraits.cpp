@@ -49,6 +49,12 @@ std::string portrait_name(std::int32_t picture, const char* suffix) {
   return name.data();
 }
 
+// Whether the picture of the file exists: a unit without its picture shows none.
+bool picture_exists(const std::string& file) {
+  const record_bytes_t bytes = file_record(file);
+  return LocateFile(widget::image_path(data::image_record_t(bytes.data())));
+}
+
 }  // namespace
 
 std::shared_ptr<widget::image_box_t> make_file_image_box(const std::string& file, double alpha,
@@ -60,17 +66,17 @@ std::shared_ptr<widget::image_box_t> make_file_image_box(const std::string& file
 std::shared_ptr<widget::image_box_t> make_portrait(std::int32_t actor, double alpha, const D3DXVECTOR2& position) {
   std::int32_t picture = 0;
   if (!actor_picture(actor, picture)) return nullptr;
-  return make_file_image_box(portrait_name(picture, ""), alpha, position);
+  const std::string name = portrait_name(picture, "");
+  if (!picture_exists(name)) return nullptr;
+  return make_file_image_box(name, alpha, position);
 }
 
 std::shared_ptr<widget::image_box_t> make_valet_portrait(std::int32_t actor, bool resting) {
   std::int32_t picture = 0;
   if (!actor_picture(actor, picture)) return nullptr;
   std::string name = portrait_name(picture, resting ? "m" : "");
-  if (resting) {
-    const record_bytes_t bytes = file_record(name);
-    if (!LocateFile(widget::image_path(data::image_record_t(bytes.data())))) name = portrait_name(picture, "");
-  }
+  if (resting && !picture_exists(name)) name = portrait_name(picture, "");
+  if (!picture_exists(name)) return nullptr;
   return make_file_image_box(name, 1.0, {0.0f, 0.0f});
 }
 

@@ -1,6 +1,7 @@
 // Drawing the caption of a widget menu's item with the toolkit's item drawer: header cells draw
 // without the font's snapping and fitting bits, and a segmented label (split at back quotes) draws
-// each segment at the same cell position, every later one after the spacer.
+// each segment by itself, every later one after the spacer: at the same cell position when the label
+// stands at the left, at the right of the cell when it is centred or at the right.
 #pragma once
 
 #include <cstdint>
