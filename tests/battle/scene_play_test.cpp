@@ -373,6 +373,21 @@ TEST_F(ScenePlay, WithTheGridKeyHeldTheKeysMoveOnlyDiagonally) {
   EXPECT_EQ(hero->z, 3);
 }
 
+// Keys toward a wall turn the player that way: the keys take over from the pointer, whose hovered
+// cell is looked at afresh.
+TEST_F(ScenePlay, KeysTowardAWallTurnThePlayerAndTheHoverIsLookedAtAfresh) {
+  const auto hero = put_player({1, 1});
+  hero->dir = 4;
+  settle();
+  make_node();
+  node->hover.last_cell_x = 3;
+  frame(6);  // west: the wall
+  EXPECT_EQ(node->last_action, command_none);
+  EXPECT_EQ(hero->x, 1);
+  EXPECT_EQ(hero->dir, 6);
+  EXPECT_EQ(node->hover.last_cell_x, pointer_pick_t::unset);
+}
+
 TEST_F(ScenePlay, EveryMoveHandsTheBattlesResidueWatcherToTheInterfaceAndAStayNone) {
   put_player({2, 2});
   settle();
@@ -532,28 +547,42 @@ TEST_F(ScenePlay, OnePressIsTakenOnceHoweverManySubStepsItsFrameRuns) {
   battle_services().camp.Use(nullptr);
 }
 
-TEST_F(ScenePlay, AQuickStayPressedWhileABlowPlaysIsAStayOnceReadyOnlyWhileInputIsAccepted) {
+// A decide press latched while a blow plays asks for a stay or an attack by the keys down when the
+// latch is taken: Control still held then gives a stay, Control let go before gives an attack.
+TEST_F(ScenePlay, AQuickDecidePressedWhileABlowPlaysActsOnceReadyOnlyWhileInputIsAccepted) {
   constexpr int control_key = 0x1D;
   auto& ui = static_cast<battle_test::recording_interface_t&>(*battle->interface);
   // The blow's presentation may hold the core's input (the state is not accepting: the press is
   // not latched) or not.
+  const struct {
+    bool held_input;
+    bool control_held_when_taken;
+    std::int32_t action;
+  } cases[] = {
+      {false, true, command_still},
+      {false, false, command_attack},
+      {true, true, command_none},
+  };
   double now = 10.0;
-  for (const bool held_input : {false, true}) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held_input << " " << c.control_held_when_taken);
     fresh_scene(now);
     ui.presenting_now = true;  // the enemy's blow plays
-    input.accepting = !held_input;
+    input.accepting = !c.held_input;
     hold(control_key);
     press(enter_key);
     frame();
     ASSERT_FALSE(node->ready);
-    release_keys();  // Control is let go before the blow ends
+    release_keys();
+    if (c.control_held_when_taken) hold(control_key);
     set_clock(now + 0.2);
     ui.presenting_now = false;
     input.accepting = true;
     const std::int32_t turn = battle->turn;
     frame();
-    EXPECT_EQ(battle->turn, held_input ? turn : turn + 1) << held_input;
-    EXPECT_EQ(node->last_action, held_input ? command_none : command_still) << held_input;
+    EXPECT_EQ(battle->turn, c.action == command_none ? turn : turn + 1);
+    EXPECT_EQ(node->last_action, c.action);
+    release_keys();
     node->suicide();
     now += 10.0;
   }
