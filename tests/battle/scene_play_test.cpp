@@ -26,6 +26,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
 #include "core/input.h"
+#include "core/scene/core_stack.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/player_records.h"
@@ -373,19 +374,21 @@ TEST_F(ScenePlay, WithTheGridKeyHeldTheKeysMoveOnlyDiagonally) {
   EXPECT_EQ(hero->z, 3);
 }
 
-// Keys toward a wall turn the player that way: the keys take over from the pointer, whose hovered
-// cell is looked at afresh.
-TEST_F(ScenePlay, KeysTowardAWallTurnThePlayerAndTheHoverIsLookedAtAfresh) {
+// Keys toward a wall turn the player that way: the keys take over from the pointer, which no longer
+// chooses, and its hovered cell is looked at afresh.
+TEST_F(ScenePlay, KeysTowardAWallTurnThePlayerAndTakeOverFromThePointer) {
   const auto hero = put_player({1, 1});
   hero->dir = 4;
   settle();
   make_node();
-  node->hover.last_cell_x = 3;
+  sorvane::core::core_stack().track_pointer(101, 202);
+  sorvane::core::core_stack().track_pointer(303, 404);  // the pointer moved: it chooses
+  ASSERT_TRUE(sorvane::core::core_stack().pointer_active());
   frame(6);  // west: the wall
   EXPECT_EQ(node->last_action, command_none);
   EXPECT_EQ(hero->x, 1);
   EXPECT_EQ(hero->dir, 6);
-  EXPECT_EQ(node->hover.last_cell_x, pointer_pick_t::unset);
+  EXPECT_FALSE(sorvane::core::core_stack().pointer_active());
 }
 
 TEST_F(ScenePlay, EveryMoveHandsTheBattlesResidueWatcherToTheInterfaceAndAStayNone) {
