@@ -46,8 +46,8 @@ int sdl_system_window_t::ShowDialog(const std::string& text, const std::string& 
   if (headless_) return buttons[chosen].id;
   std::vector<SDL_MessageBoxButtonData> data;
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    data.push_back({i == chosen ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : Uint32{0}, buttons[i].id,
-                    buttons[i].caption});
+    data.push_back({i == chosen ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : Uint32{0},
+                    buttons[i].id, buttons[i].caption});
   const std::string title = sorvane::NarrowToUtf8(caption);
   const std::string message = sorvane::NarrowToUtf8(text);
   SDL_MessageBoxData box{};

@@ -29,8 +29,7 @@ constexpr int kBaseAlpha[3] = {255, 255, 255}, kBaseBright[3] = {255, 255, 128};
 // (which keeps them hidden), no writes.
 class menu_z_scope_t {
  public:
-  menu_z_scope_t()
-      : enable_(D3DRS_ZENABLE, TRUE), func_(D3DRS_ZFUNC, ZFunc()), write_(D3DRS_ZWRITEENABLE, FALSE) {}
+  menu_z_scope_t() : enable_(D3DRS_ZENABLE, TRUE), func_(D3DRS_ZFUNC, ZFunc()), write_(D3DRS_ZWRITEENABLE, FALSE) {}
 
  private:
   static DWORD ZFunc() {

@@ -180,7 +180,8 @@ TEST_F(SaveLoadGameTest, SavingOverAPlayersSaveAsksOkOrCancelAndCancelKeepsTheFi
   ASSERT_EQ(window.asked.size(), 1u);
   char number[8];
   std::snprintf(number, sizeof number, "%03d", SlotFileNumber(3));
-  const std::string question = GameText((std::string("   『New』を\r\n") + number + "『Old』に\r\n上書き保存します。よろしいですか？").c_str());
+  const std::string question =
+      GameText((std::string("   『New』を\r\n") + number + "『Old』に\r\n上書き保存します。よろしいですか？").c_str());
   EXPECT_EQ(window.asked[0].text, question);
   EXPECT_EQ(window.asked[0].caption, GameText("確認"));
   EXPECT_EQ(window.asked[0].style & 0xFu, kMessageBoxOkCancel);
