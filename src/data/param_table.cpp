@@ -107,8 +107,12 @@ weighted_list_t param_deliverable(const vdl::node_t& object, int level_index) {
   }
   if (!step) return result;
   for (const vdl::member_t& member : step->members()) {
+    // A decimal real: a leading plus sign is part of its form ("+30").
     double weight = 0.0;
-    std::from_chars(member.name.data(), member.name.data() + member.name.size(), weight);
+    const char* first = member.name.data();
+    const char* last = first + member.name.size();
+    if (first != last && *first == '+') ++first;
+    std::from_chars(first, last, weight);
     if (!(weight > 0.0)) continue;
     if (member.node.is_array() && member.node.size() > 0) {
       const double share = weight / static_cast<double>(member.node.size());

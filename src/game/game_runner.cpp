@@ -44,12 +44,14 @@
 #include "battle/keys/key_table_service.h"
 #include "battle/services/battle_scene_parts.h"
 #include "battle/system/game_data_resets.h"
+#include "battle/text/bt_text.h"
 #include "camp/camp_entry.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"
 #include "core/random/xorshift.h"
 #include "core/scene/debugdraw.h"
 #include "core/stop_request.h"
+#include "data/object_names.h"
 #include "data/state/game_variables.h"
 #include "device/d3d/d3d_application.h"
 #include "device/d3d/frame_device.h"
@@ -561,10 +563,13 @@ int RunGame(int argc, char** argv) {
         sorvane::battle::install_game_data_resets();
         sorvane::battle::install_battle_scene_parts();
         sorvane::battle::install_key_table();
+        // The game data's names (items, units, `DAT_ToName`) read the battle's texts from the start.
+        sorvane::battle::install_bt_text_lookup();
         sorvane::camp::install_camp_service();
       },
       [] {
         sorvane::camp::remove_camp_service();
+        sorvane::data::set_battle_text_lookup(nullptr);
         sorvane::battle::remove_key_table();
         sorvane::battle::remove_battle_scene_parts();
         ScenarioBattleSlot().Use(nullptr);

@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "app/shell/dialog_box.h"
+
 #include "app/shell/messages.h"
+#include "core/codepage.h"
 #include "core/scene/core_host.h"
 #include "system/core_link.h"
 #include "system/message_box.h"
@@ -32,22 +36,30 @@ class sdl_system_window_t final : public SystemWindow {
   bool headless_;
 };
 
+// The texts come in the game's code page; SDL shows UTF-8. The style's default button (its 0x300
+// bits, the first button when none) takes Return, and is the answer when no display can show it.
 int sdl_system_window_t::ShowDialog(const std::string& text, const std::string& caption, unsigned style) {
   std::vector<message_box_button_t> buttons = MessageBoxButtons(style);
   if (buttons.empty()) buttons.push_back({"ＯＫ", kAnswerOk});
-  if (headless_) return buttons.front().id;
+  const std::size_t chosen =
+      std::min(buttons.size() - 1, static_cast<std::size_t>((style & kMessageBoxDefaultButtonMask) >> 8));
+  if (headless_) return buttons[chosen].id;
   std::vector<SDL_MessageBoxButtonData> data;
-  for (const message_box_button_t& b : buttons) data.push_back({0, b.id, b.caption});
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    data.push_back({i == chosen ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : Uint32{0},
+                    buttons[i].id, buttons[i].caption});
+  const std::string title = sorvane::NarrowToUtf8(caption);
+  const std::string message = sorvane::NarrowToUtf8(text);
   SDL_MessageBoxData box{};
   box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.title = caption.c_str();
-  box.message = text.c_str();
+  box.title = title.c_str();
+  box.message = message.c_str();
   box.numbuttons = static_cast<int>(data.size());
   box.buttons = data.data();
   int answer = 0;
-  ModalDialogOpen = true;
+  EnableDialogBox(true);
   const bool shown = SDL_ShowMessageBox(&box, &answer) == 0;
-  ModalDialogOpen = false;
+  EnableDialogBox(false);
   return shown ? answer : MessageBoxCancelAnswer(style);
 }
 

@@ -25,6 +25,22 @@ constexpr D3DCOLOR kLineColours[5] = {0xffffffff, 0xffc0ffc0, 0xffffffff, 0xffff
 constexpr D3DCOLOR kOutlineColours[5] = {0xff000000, 0xff000000, 0xff000000, 0, 0xff000000};
 constexpr int kBaseAlpha[3] = {255, 255, 255}, kBaseBright[3] = {255, 255, 128};
 
+// The z states of the images and fills: the test on, passing always unless it is set to never
+// (which keeps them hidden), no writes.
+class menu_z_scope_t {
+ public:
+  menu_z_scope_t() : enable_(D3DRS_ZENABLE, TRUE), func_(D3DRS_ZFUNC, ZFunc()), write_(D3DRS_ZWRITEENABLE, FALSE) {}
+
+ private:
+  static DWORD ZFunc() {
+    DWORD func = D3DCMP_ALWAYS;
+    IDirect3DDevice9* d = current_device();
+    if (d != nullptr && SUCCEEDED(d->GetRenderState(D3DRS_ZFUNC, &func)) && func == D3DCMP_NEVER) return func;
+    return D3DCMP_ALWAYS;
+  }
+  render_state_scope_t enable_, func_, write_;
+};
+
 // Draws a texture as one quad; nothing without a texture.
 void DrawMenuImage(const menu2::texture_ptr& texture, float alpha, float bright, bool point, float w, float h,
                    int state, float x, float y) {
@@ -49,8 +65,8 @@ void DrawMenuImage(const menu2::texture_ptr& texture, float alpha, float bright,
   menu2::sampler_state_saver_t address_u(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP),
       address_v(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
   render_state_scope_t blend(D3DRS_ALPHABLENDENABLE, TRUE), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
-      dest(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), z_write(D3DRS_ZWRITEENABLE, FALSE),
-      z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+      dest(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  const menu_z_scope_t z;
   menu2::fvf_scope_t fvf(menu2::kTexturedFvf);
   menu2::texture_scope_t bound(texture.get());
   d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(menu2::SVertex));
@@ -66,8 +82,9 @@ void FillMenuRect(float x, float y, float w, float h, int state, D3DCOLOR colour
   menu2::SColorVertex quad[4] = {
       {x0, y0, 0, 1, colour}, {x1, y0, 0, 1, colour}, {x1, y1, 0, 1, colour}, {x0, y1, 0, 1, colour}};
   render_state_scope_t blend(D3DRS_ALPHABLENDENABLE, TRUE), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
-      dest(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA), z_write(D3DRS_ZWRITEENABLE, FALSE),
-      z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+      dest(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+  const menu_z_scope_t z;
+  menu2::filter_pair_scope_t filters(D3DTEXF_POINT);
   menu2::fvf_scope_t fvf(menu2::kColorFvf);
   menu2::texture_scope_t none(nullptr);
   d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(menu2::SColorVertex));

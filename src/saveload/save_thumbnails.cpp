@@ -46,6 +46,9 @@ int ReadSlotThumbnail(int slot, D3DTexture** texture, bool* flag, std::string* l
     if (label != nullptr) label->clear();
     return 1;
   }
+  // The label and flag hold even when no texture can be made: the cell keeps its comment.
+  if (flag != nullptr) *flag = thumbnail->flag;
+  if (label != nullptr) *label = thumbnail->label;
   std::vector<D3DFORMAT> formats;
   const D3DApplication* app = D3DApplication::Instance();
   if (app != nullptr && IsSixteenBitFormat(app->present.BackBufferFormat)) formats.push_back(D3DFMT_X1R5G5B5);
@@ -56,13 +59,8 @@ int ReadSlotThumbnail(int slot, D3DTexture** texture, bool* flag, std::string* l
     for (const D3DFORMAT format : formats)
       if (SUCCEEDED(CreateTextureFromMemory(thumbnail->bmp.data(), thumbnail->bmp.size(), texture, format))) break;
   }
-  if (*texture == nullptr) {
-    if (label != nullptr) label->clear();
-    return 1;
-  }
+  if (*texture == nullptr) return 1;
   const int limit = (*texture)->used_width * 720 / 1280;
   if ((*texture)->used_height > limit) (*texture)->used_height = limit;
-  if (flag != nullptr) *flag = thumbnail->flag;
-  if (label != nullptr) *label = thumbnail->label;
   return 0;
 }

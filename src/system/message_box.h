@@ -15,7 +15,7 @@ constexpr unsigned kMessageBoxSilent = 0x10000000;
 constexpr unsigned kMessageBoxOk = 0, kMessageBoxOkCancel = 1, kMessageBoxAbortRetryIgnore = 2,
                    kMessageBoxYesNoCancel = 3, kMessageBoxYesNo = 4, kMessageBoxRetryCancel = 5,
                    kMessageBoxCancelTryContinue = 6;
-constexpr unsigned kMessageBoxDefaultButtonMask = 0x300;
+constexpr unsigned kMessageBoxDefaultButtonMask = 0x300, kMessageBoxSecondButton = 0x100;
 constexpr int kAnswerOk = 1, kAnswerCancel = 2, kAnswerAbort = 3, kAnswerRetry = 4, kAnswerIgnore = 5, kAnswerYes = 6,
               kAnswerNo = 7, kAnswerHelp = 9, kAnswerTryAgain = 10, kAnswerContinue = 11;
 // Finishes a box that a system dialog answered.

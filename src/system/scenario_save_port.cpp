@@ -24,6 +24,7 @@
 #include "save/thumbnail_file.h"
 #include "script/bindings/script_operations.h"
 #include "system/message_box.h"
+#include "system/system_services.h"
 
 namespace {
 
@@ -83,12 +84,10 @@ class game_scenario_port_t final : public scenario_port_t {
   }
   void set_var(std::string_view name, saved_var_t value) override { SetVarRecord(name, {value.first, value.second}); }
 
-  // A question that must be answered before the call returns is answered "Cancel" (nothing is
-  // overwritten without the player's word; the game's saves reach no such question: they go to the
-  // automatic and suspend slots, or through the flows, which ask first). A notice is a message box.
+  // A question answered before the call returns: the window's system dialog, OK and Cancel, with
+  // Cancel the default.
   bool confirm(const std::string& text, const std::string& caption) override {
-    DebugPrintf("%s: %s (not asked: cancelled)", caption.c_str(), text.c_str());
-    return false;
+    return SystemWindowSlot()->ShowDialog(text, caption, kMessageBoxOkCancel | kMessageBoxSecondButton) == kAnswerOk;
   }
   void notify(const std::string& text, const std::string& caption) override {
     DebugPrintf("%s: %s", caption.c_str(), text.c_str());

@@ -198,15 +198,21 @@ int CStaffProcess::Draw() {
   d->GetViewport(&kept);
   D3DVIEWPORT9 whole{
       0, 0, static_cast<DWORD>(std::max(ScreenWidth, 0)), static_cast<DWORD>(std::max(ScreenHeight, 0)), 0.0f, 1.0f};
+  // The clear and the fade cover the whole back buffer; the background and the rolls the screen's
+  // own viewport.
   d->SetViewport(&whole);
   d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  d->SetViewport(&kept);
   const D3DCOLOR background = black_ ? 0xFF000000 : 0xFFFFFFFF;
   Fill(background);
   const std::uint32_t music = MusicPosition();
   scene_.Draw(music, SkipKey());
   for (const title::StaffRoll& roll : scene_.Rolls()) DrawRoll(roll, music);
-  if (scene_.Fading()) Fill((background & 0x00FFFFFF) | (static_cast<DWORD>(scene_.FadeAlpha()) << 24));
-  d->SetViewport(&kept);
+  if (scene_.Fading()) {
+    d->SetViewport(&whole);
+    Fill((background & 0x00FFFFFF) | (static_cast<DWORD>(scene_.FadeAlpha()) << 24));
+    d->SetViewport(&kept);
+  }
   return 1;
 }
 

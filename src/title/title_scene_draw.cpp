@@ -99,7 +99,7 @@ void ShowTooltip(const title::TitleButton& b, const QuadRect& moved, double time
   if (s.balloon || b.itemIndex == -1) return;
   if (title::TruncInt(time * 1000) < menu2::BalloonDelayMilliseconds()) return;
   const std::optional<std::string> text = TitleGallery().BalloonText(b.itemIndex);
-  if (!text || text->empty() || text->front() == '*') return;
+  if (!text || (!text->empty() && text->front() == '*')) return;  // "*" marks an item without one
   s.balloon =
       CBalloon::CreateText(title::TruncInt((moved.left + moved.right) / 2), title::TruncInt(moved.top), text->c_str());
 }

@@ -66,6 +66,13 @@ TEST_F(ItemCommands, SelectionRules) {
     EXPECT_EQ(Eval("DAT_HasSelectItem()"), std::string(c.group) == "0" ? "false" : "true") << c.call;
   }
 
+  // A list that shrinks under the selection leaves nothing selected.
+  Run("DAT_SelectItem(3)");
+  belongings().get_mutable().items.resize(1);
+  EXPECT_EQ(Eval("DAT_HasSelectItem()"), "false");
+  EXPECT_EQ(Eval("DAT_GetSelectItemIndex()"), "0");
+  give({make(potion, 2), make(herb), make(sword)});
+
   // Finding the detached herb's kind in the belongings selects the element.
   Run("_DAT_MakeItem(herb, 1, 0, 16)");  // identified, as the belonging is
   EXPECT_EQ(Eval("DAT_FindItem()"), "true");

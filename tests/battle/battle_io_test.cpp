@@ -732,9 +732,7 @@ TEST_F(BattleIo, TheRulesEnginesItemEntriesAnswerThroughAQueryObjectOverTheBattl
   for (const row_t& row : {row_t{0, false}, row_t{1, true}, row_t{2, false}, row_t{3, false}, row_t{-1, false}}) {
     const std::uint64_t before = sorvane::battle::action_serial();
     EXPECT_EQ(sorvane::battle::io_item_check(*battle, row.index), row.checked) << row.index;
-    if (row.index >= 0) {
-      EXPECT_EQ(sorvane::battle::action_serial(), before + 1) << "one query object per check";
-    }
+    EXPECT_EQ(sorvane::battle::action_serial(), before + 1) << "one query object per check " << row.index;
   }
 
   sorvane::battle::prepared_item_action_t prepared;

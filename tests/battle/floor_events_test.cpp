@@ -38,7 +38,7 @@ class TrapsAndEvents : public battle_test::scene_test_t {
     put("btText", vdlc::compile(R"(document {
       "0": { "15": "Yes", "16": "No", "34": "Stairs", "35": "Go on?", "36": "Exit", "37": "Leave?",
              "42": "Leave by %s? 100% sure", "43": "Leave" }
-      "1": { "16778244": "Gate", "16778245": "Door", "16778246": "Arch" }
+      "1": { "16778244": "Gate", "16778245": "Door", "16778246": "Arch", "553648131": "Charm" }
       "2": { "149": "The <item> wards it off.", "150": "The <trap> misses.", "175": "Stairs here.",
              "176": "An exit here.", "260": "Found <trap>.", "261": "A youkon.", "262": "<num> youkon." }
     })"));
@@ -123,8 +123,8 @@ TEST_F(TrapsAndEvents, AWardUsesUpOnePieceOfItsItemAndBlocksTheTrap) {
   ASSERT_EQ(sorvane::data::belongings().peek().items.size(), 1u);
   EXPECT_EQ(sorvane::data::belongings().peek().items[0].count(), 1) << "one of the stack is used up";
   ASSERT_FALSE(batch.lines.empty());
-  EXPECT_EQ(batch.lines.front().str().rfind("The ", 0), 0u);
-  EXPECT_NE(batch.lines.front().str().find("wards it off."), std::string::npos);
+  // The ward's line names the item as the player knows it, with its count.
+  EXPECT_EQ(batch.lines.front().str(), "The [ffff40]{00}Charm x2[] wards it off.");
   EXPECT_FALSE(has_line(batch, "The [40ff40]Gate[] misses.")) << "a warded trap logs the ward's line alone";
   EXPECT_EQ(batch.lines.size(), 1u);
 

@@ -26,6 +26,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
 #include "core/input.h"
+#include "core/scene/core_stack.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/player_records.h"
@@ -373,6 +374,23 @@ TEST_F(ScenePlay, WithTheGridKeyHeldTheKeysMoveOnlyDiagonally) {
   EXPECT_EQ(hero->z, 3);
 }
 
+// Keys toward a wall turn the player that way: the keys take over from the pointer, which no longer
+// chooses, and its hovered cell is looked at afresh.
+TEST_F(ScenePlay, KeysTowardAWallTurnThePlayerAndTakeOverFromThePointer) {
+  const auto hero = put_player({1, 1});
+  hero->dir = 4;
+  settle();
+  make_node();
+  sorvane::core::core_stack().track_pointer(101, 202);
+  sorvane::core::core_stack().track_pointer(303, 404);  // the pointer moved: it chooses
+  ASSERT_TRUE(sorvane::core::core_stack().pointer_active());
+  frame(6);  // west: the wall
+  EXPECT_EQ(node->last_action, command_none);
+  EXPECT_EQ(hero->x, 1);
+  EXPECT_EQ(hero->dir, 6);
+  EXPECT_FALSE(sorvane::core::core_stack().pointer_active());
+}
+
 TEST_F(ScenePlay, EveryMoveHandsTheBattlesResidueWatcherToTheInterfaceAndAStayNone) {
   put_player({2, 2});
   settle();
@@ -532,28 +550,42 @@ TEST_F(ScenePlay, OnePressIsTakenOnceHoweverManySubStepsItsFrameRuns) {
   battle_services().camp.Use(nullptr);
 }
 
-TEST_F(ScenePlay, AQuickStayPressedWhileABlowPlaysIsAStayOnceReadyOnlyWhileInputIsAccepted) {
+// A decide press latched while a blow plays asks for a stay or an attack by the keys down when the
+// latch is taken: Control still held then gives a stay, Control let go before gives an attack.
+TEST_F(ScenePlay, AQuickDecidePressedWhileABlowPlaysActsOnceReadyOnlyWhileInputIsAccepted) {
   constexpr int control_key = 0x1D;
   auto& ui = static_cast<battle_test::recording_interface_t&>(*battle->interface);
   // The blow's presentation may hold the core's input (the state is not accepting: the press is
   // not latched) or not.
+  const struct {
+    bool held_input;
+    bool control_held_when_taken;
+    std::int32_t action;
+  } cases[] = {
+      {false, true, command_still},
+      {false, false, command_attack},
+      {true, true, command_none},
+  };
   double now = 10.0;
-  for (const bool held_input : {false, true}) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held_input << " " << c.control_held_when_taken);
     fresh_scene(now);
     ui.presenting_now = true;  // the enemy's blow plays
-    input.accepting = !held_input;
+    input.accepting = !c.held_input;
     hold(control_key);
     press(enter_key);
     frame();
     ASSERT_FALSE(node->ready);
-    release_keys();  // Control is let go before the blow ends
+    release_keys();
+    if (c.control_held_when_taken) hold(control_key);
     set_clock(now + 0.2);
     ui.presenting_now = false;
     input.accepting = true;
     const std::int32_t turn = battle->turn;
     frame();
-    EXPECT_EQ(battle->turn, held_input ? turn : turn + 1) << held_input;
-    EXPECT_EQ(node->last_action, held_input ? command_none : command_still) << held_input;
+    EXPECT_EQ(battle->turn, c.action == command_none ? turn : turn + 1);
+    EXPECT_EQ(node->last_action, c.action);
+    release_keys();
     node->suicide();
     now += 10.0;
   }

@@ -234,6 +234,8 @@ TEST_F(ParamTable, DeliverableStepsAndWeights) {
       auto step = steps.begin_object();
       step.put_string("5");
       step.put_int(200);
+      step.put_string("+2.5");  // a decimal real with its sign
+      step.put_int(201);
     }
   });
   const vdl::node_t& entry = find_param(100);
@@ -246,8 +248,10 @@ TEST_F(ParamTable, DeliverableStepsAndWeights) {
   EXPECT_EQ(list.entries[3].id, 104);
   EXPECT_EQ(list.entries[3].weight, 10.0);
   const weighted_list_t past = param_deliverable(entry, 5);  // past the end: the last object
-  ASSERT_EQ(past.entries.size(), 1u);
+  ASSERT_EQ(past.entries.size(), 2u);
   EXPECT_EQ(past.entries[0].id, 200);
+  EXPECT_EQ(past.entries[1].id, 201);
+  EXPECT_EQ(past.total, 7.5);
   EXPECT_TRUE(param_deliverable(find_param(101), 0).entries.empty());
   EXPECT_EQ(param_deliverable_count(find_param(101)), 0u);
 }

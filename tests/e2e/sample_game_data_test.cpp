@@ -2,6 +2,7 @@
 // variables and the item list through the data commands, over the compiled data tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/game_run.h"
@@ -20,6 +21,21 @@ TEST(SampleGameData, TheBelongingsPageKeepsItsFinds) {
   EXPECT_NE(run.log.find("belongings: visit 1, 2 items"), std::string::npos) << run.log;
   // The page opens the operation guide (fading in) and closes it at once.
   EXPECT_NE(run.log.find("belongings: guide open true"), std::string::npos) << run.log;
+}
+
+// The battle's names answer from the start, before any battle or camp has opened.
+TEST(SampleGameData, NamesFromTheBattleTextAnswerBeforeAnyBattle) {
+  const std::filesystem::path home = e2e::fresh_home("sample_game_names");
+  const std::string trial =
+      "scenario('trial', { top = function()\n"
+      "  print('names: [' .. DAT_ToName(0x01000001) .. '] [' .. DAT_ToName(0x01000010) .. ']')\n"
+      "end })\n";
+  const e2e::game_run_t run =
+      e2e::run_game({"--headless", "--backend", "null", "--game", e2e::sample_game_with_trial(home, trial).string(),
+                     "--fixed-step", "0.0333333", "--frames", "10"},
+                    home);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("names: [Ari] [Kobold]"), std::string::npos) << run.log;
 }
 
 }  // namespace

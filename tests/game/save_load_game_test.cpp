@@ -3,6 +3,7 @@
 // page's text is on screen again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,13 +19,16 @@
 #include "adv/system/system_commands.h"
 #include "adv/variables/script_variables.h"
 #include "save/save_game.h"
+#include "save/save_image.h"
 #include "save/save_paths.h"
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
 #include "script/lua_api.h"
+#include "system/message_box.h"
 #include "system/scenario_save_port.h"
 #include "system/scenario_system_screens.h"
 #include "system/system_flows.h"
+#include "system/system_services.h"
 #include "system/toplevel_menu.h"
 
 namespace {
@@ -146,6 +150,52 @@ TEST_F(SaveLoadGameTest, SavedLabelAndDumpFollowTheLastSaveOrLoad) {
   for (const char* line : {"AutoSave   : Platform", "version    : 5", "ProductName: ombrel_11", "filename   : trial",
                            "label      : story"})
     EXPECT_NE(log_.find(line), std::string::npos) << line << "\n" << log_;
+}
+
+// Saving over a used player slot with the question on asks through the window's system dialog: the
+// overwrite text, caption 確認, OK and Cancel with Cancel the default. Cancel leaves the file alone
+// and answers 5; OK writes.
+TEST_F(SaveLoadGameTest, SavingOverAPlayersSaveAsksOkOrCancelAndCancelKeepsTheFile) {
+  struct window_t : SystemWindow {
+    int ShowDialog(const std::string& text, const std::string& caption, unsigned style) override {
+      asked.push_back({text, caption, style});
+      return answer;
+    }
+    void Hide() override {}
+    struct asked_t {
+      std::string text, caption;
+      unsigned style;
+    };
+    std::vector<asked_t> asked;
+    int answer = kAnswerCancel;
+  } window;
+  SystemWindowSlot().Use(&window);
+  ASSERT_TRUE(StartStory()) << log_;
+  ASSERT_EQ(PushGameData("Old", kStoryLabel, false, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
+  ASSERT_EQ(SaveGameData(kSaveCommandBase + 3, false, true), 0) << log_;
+  EXPECT_TRUE(window.asked.empty());  // forced: no question
+  ASSERT_EQ(PushGameData("New", kStoryLabel, false, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
+
+  EXPECT_EQ(SaveGameData(kSaveCommandBase + 3, true, false), 5);
+  ASSERT_EQ(window.asked.size(), 1u);
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", SlotFileNumber(3));
+  const std::string question =
+      GameText((std::string("   『New』を\r\n") + number + "『Old』に\r\n上書き保存します。よろしいですか？").c_str());
+  EXPECT_EQ(window.asked[0].text, question);
+  EXPECT_EQ(window.asked[0].caption, GameText("確認"));
+  EXPECT_EQ(window.asked[0].style & 0xFu, kMessageBoxOkCancel);
+  EXPECT_EQ(window.asked[0].style & kMessageBoxDefaultButtonMask, 0x100u);  // Cancel, the second button
+  save_image_t kept;
+  ASSERT_TRUE(ReadSaveImage(SlotFilePath(3), kept));
+  EXPECT_EQ(HeaderText(kept.header.title), "Old");
+
+  window.answer = kAnswerOk;
+  EXPECT_EQ(SaveGameData(kSaveCommandBase + 3, true, false), 0);
+  ASSERT_TRUE(ReadSaveImage(SlotFilePath(3), kept));
+  EXPECT_EQ(HeaderText(kept.header.title), "New");
+  CloseAllToplevelMenus();  // the saved notice
+  SystemWindowSlot().Use(nullptr);
 }
 
 // A load asked to show its error, of a slot that holds nothing, warns in the game's own box.

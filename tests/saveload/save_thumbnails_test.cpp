@@ -6,6 +6,7 @@
 
 #include "device/texture_test_support.h"
 #include "save/save_paths.h"
+#include "save/thumbnail_file.h"
 #include "saveload/save_thumbnails.h"
 
 namespace {
@@ -61,6 +62,27 @@ TEST_F(SaveThumbnailTextures, ASixteenBitBackBufferAsksForX1R5G5B5) {
   ASSERT_EQ(ReadSlotThumbnail(2, &read, nullptr, nullptr), 0);
   EXPECT_EQ(read->format, D3DFMT_X1R5G5B5);
   read->Release();
+}
+
+// A thumbnail whose picture cannot become a texture keeps its label and flag: the cell still shows
+// its comment over the empty picture.
+TEST_F(SaveThumbnailTextures, APictureThatMakesNoTextureKeepsTheLabelAndFlag) {
+  std::vector<std::uint8_t> bmp(64, 0);  // a 24-bit BMP of no width and no height
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  bmp[2] = 64;
+  bmp[10] = 54;
+  bmp[14] = 40;
+  bmp[26] = 1;
+  bmp[28] = 24;
+  ASSERT_TRUE(WriteThumbnailFile(SlotSideFilePath(4, ".bmp"), 4, "note", bmp, true));
+  D3DTexture* read = nullptr;
+  bool flag = false;
+  std::string label;
+  EXPECT_EQ(ReadSlotThumbnail(4, &read, &flag, &label), 1);
+  EXPECT_EQ(read, nullptr);
+  EXPECT_EQ(label, "note");
+  EXPECT_TRUE(flag);
 }
 
 }  // namespace

@@ -72,10 +72,8 @@ Xorshift::xorshift_t<64>& roll_state() {
 
 }  // namespace
 
-bool has_select_item() {
-  const item_selection_t& s = item_selection();
-  return s.list != nullptr || s.detached != nullptr;
-}
+// A list element counts while its index is still inside the list.
+bool has_select_item() { return selected_item() != nullptr; }
 
 void unselect_item() { clear_selection(); }
 
@@ -88,7 +86,7 @@ std::int32_t get_select_item_group() { return selection_group(); }
 
 std::int32_t get_select_item_index() {
   const item_selection_t& s = item_selection();
-  return s.list != nullptr && !s.detached ? static_cast<std::int32_t>(s.index) + 1 : 0;
+  return s.list != nullptr && !s.detached && selected_item() != nullptr ? static_cast<std::int32_t>(s.index) + 1 : 0;
 }
 
 std::string get_select_item_short_name() {

@@ -61,9 +61,8 @@ bool party_holds(system_t& battle) {
 }  // namespace
 
 order_position_t order_position_of(const unit::unit_t& unit) {
-  const data::dung2_t& run = data::dung2();
-  const auto found = run.kind_actions.find(unit.record_id());
-  if (found != run.kind_actions.end()) return {static_cast<stratum::grid_no>(found->second.cell), found->second.value};
+  if (const data::cell_value_t* found = data::id_map_find(unit.record_id()))
+    return {static_cast<stratum::grid_no>(found->cell), found->value};
   return {stratum::to_grid_no(first_cell(unit)), unit.dir};
 }
 

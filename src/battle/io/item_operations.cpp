@@ -317,7 +317,7 @@ camp::io_t::result_id io_t::floor_item_action(std::int32_t item_id, std::int32_t
       data::item_t piece = on_floor->item;
       piece.set_owner(1);
       const spawned_t<unit::litem_t> made = put_item(b, piece.record(), {on_floor->x, on_floor->z}, piece, {}, false);
-      if (!made.object) continue;
+      if (!made.object) return not_possible;  // the first match decides: no piece, no action
       on_floor->item.set_owner(on_floor->item.count() - 1);
       Interface::interface_t& ui = b.ui();
       const std::shared_ptr<driver::has_push_t> behind =

@@ -70,6 +70,13 @@ struct facing_t {
   bool from_pointer = false;
 };
 
+// A turn the keys-and-stick direction asked for where no move could be made: the direction
+// record's direction and kind (kind 2 turns at once, the others after the facing delay).
+struct turn_request_t {
+  std::int32_t direction = -1;
+  std::int32_t kind = 0;
+};
+
 // A cell the player entered since the step machine last ran: stopped for the cell a move ends on.
 struct trail_entry_t {
   stratum::grid_no cell = 0;
@@ -230,7 +237,7 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   std::vector<std::weak_ptr<void>> modal_nodes;  // screens and chains that must end before the player acts
   std::int32_t wheel_mark = 0;
   double command_time = 0.0;
-  std::unique_ptr<facing_t> turn_request;
+  std::unique_ptr<turn_request_t> turn_request;
   bool idle = false;
   bool ready = false;
   bool reopen_log = false;
@@ -253,7 +260,7 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   std::int32_t last_trap_id = 0;
   bool latch_set = false;
   byte_latch_t click_latch;
-  byte_latch_t decide_latch;  // the command the press asked for: command_still or command_attack
+  byte_latch_t decide_latch;  // stay or attack is read from the keys when the latch is taken
   byte_latch_t menu_latch;
   int_latch_t shortcut_latch;
   int_latch_t fixed_skill_latch;

@@ -40,10 +40,8 @@ void main_t::latch_presses(inputter::state_t& state) {
   // A press stays new through every sub-step of its frame: it is latched once, in the first, and
   // only while the battle accepts input.
   if (!state.accepting || !state.first_sub_step) return;
-  // What the decide press asks for is read as it is made (a stay while the skip key or action 3 is
-  // down), not when the latch is taken after those keys were let go.
   if (decide_pressed()) {
-    decide_latch.set(static_cast<std::uint8_t>(decide_meaning()));
+    decide_latch.set(1);
     latch_set = true;
   }
   if (click_pressed()) {

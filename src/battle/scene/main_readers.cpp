@@ -199,9 +199,9 @@ command_t main_t::read_command(inputter::state_t& state) {
   // The keys and buttons still down in the frame of a command taken already give nothing more in it:
   // one press, one command, however many sub-steps the frame runs. Latched presses still count.
   const bool again = command_frame == frame_serial;
-  std::int32_t decided = decide_latch.take();
-  if (decided == 0 && !again && keys().decide().held(latch(), false)) decided = decide_meaning();
-  if (decided != 0) return {decided, -1};
+  // A latched press asks for a stay or an attack by the keys down when it is taken.
+  const bool decided = decide_latch.take() != 0;
+  if (decided || (!again && keys().decide().held(latch(), false))) return {decide_meaning(), -1};
   const std::shared_ptr<unit::player_unit_t> pc = player(*system);
   if (!again && !tab_held && record.direction >= 0 && pc) {
     if (GetClockSeconds() > repeat_time) {
@@ -222,7 +222,7 @@ command_t main_t::read_command(inputter::state_t& state) {
       }
     }
     if (!shift_held || diagonal(record.direction))
-      turn_request = std::make_unique<facing_t>(facing_t{record.direction, false});
+      turn_request = std::make_unique<turn_request_t>(turn_request_t{record.direction, record.kind});
   }
   if (click_latch.take() != 0 && (last_action == command_none || last_action == command_attack) && pc &&
       ((hover.active && !hover.on_player) || (tab_held && !hover.active))) {
@@ -274,17 +274,24 @@ facing_t main_t::read_facing(inputter::state_t& state) {
   pick.previous_screen[1] = pick.screen[1];
   if (!(ready && no_result)) return {};
   if (state.fresh != 0 && (tab_held || turn_request)) {
+    // A direction of kind 2 turns at once, the others after the facing delay.
+    const auto turns = [&](std::int32_t direction, std::int32_t kind) {
+      const bool timely = kind == 2 || GetClockSeconds() > command_time + facing_delay;
+      return kind != 0 && direction >= 0 && timely && (!shift_held || diagonal(direction));
+    };
     const input::input_t::direction_t& record = state.cursor.direction;
-    const bool timely = record.kind == 2 || GetClockSeconds() > command_time + facing_delay;
-    if (tab_held && record.direction >= 0 && timely && (!shift_held || diagonal(record.direction))) {
+    if (tab_held && turns(record.direction, record.kind)) {
       turn_request.reset();
       keys_took_over();
       return {record.direction, false};
     }
     if (turn_request) {
-      const facing_t asked = *turn_request;
+      const turn_request_t asked = *turn_request;
       turn_request.reset();
-      if (timely && (!shift_held || diagonal(asked.direction))) return asked;
+      if (turns(asked.direction, asked.kind)) {
+        keys_took_over();
+        return {asked.direction, false};
+      }
     }
   }
   if (repeat) {

@@ -23,6 +23,10 @@ void collect_message_lines(std::vector<log_line_t>& lines, std::int32_t message,
   collect(lines, message, [&object](bt_message_t& built) { built.fill_object(object); });
 }
 
+void collect_message_lines(std::vector<log_line_t>& lines, std::int32_t message, const data::item_t& item) {
+  collect(lines, message, [&item](bt_message_t& built) { built.fill_item(item); });
+}
+
 void collect_message_lines(std::vector<log_line_t>& lines, std::int32_t message, std::int32_t name) {
   collect(lines, message, [name](bt_message_t& built) { built.fill_name(name); });
 }

@@ -198,7 +198,7 @@ std::shared_ptr<unit::unit_t> main_t::summon_valet(std::int32_t valet_id, std::i
     chain = driver::push(chain, interface->change_valet_hp_at(valet_id, valet.hp(), valet.max_hp()));
     chain = driver::push(chain, interface->update_valet(false));
     chain = driver::push(chain, interface->range_effect(summon_effect, valet.area(), {valet.id()}, {valet.area()}));
-    driver::push(chain, interface->discard(std::move(called.handle)));
+    chain = driver::push(chain, interface->discard(std::move(called.handle)));  // the summon's end
     if (surplus > 0) {
       data::dung2_t::valet_slot_t& next = data::current_valet_slot();
       next.add_gauge(surplus);

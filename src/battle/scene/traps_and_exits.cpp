@@ -177,7 +177,7 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, log_b
       // A ward blocks the trap: its line alone is logged, and the used-up item no longer counts
       // for the unit (a worn ward's attack, its passives).
       const data::item_t item = data::belongings().peek().items[static_cast<std::size_t>(slot)];
-      collect_message_lines(batch.lines, warded_message, item.id());
+      collect_message_lines(batch.lines, warded_message, item);
       triggered = applies = false;
       use_up_ward(slot);
       unit.invalidate();

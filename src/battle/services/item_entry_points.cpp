@@ -6,15 +6,17 @@
 
 namespace sorvane::battle {
 
+// Each asks one query object made over the battle (making it counts one action serial), whatever
+// the index.
 bool io_item_check(system_t& battle, std::int32_t index) {
-  if (index < 0) return false;
-  return io_t::over(battle).item_check_43(static_cast<std::size_t>(index), true);
+  io_t io = io_t::over(battle);
+  return index >= 0 && io.item_check_43(static_cast<std::size_t>(index), true);
 }
 
 bool io_item_command(system_t& battle, std::int32_t index, prepared_item_action_t& out) {
-  if (index < 0) return false;
+  io_t io = io_t::over(battle);
   io_t::prepared_action_t prepared;
-  if (!io_t::over(battle).prepare_item_action(static_cast<std::size_t>(index), -1, prepared)) return false;
+  if (index < 0 || !io.prepare_item_action(static_cast<std::size_t>(index), -1, prepared)) return false;
   out.user = prepared.user;
   out.thrown = prepared.thrown;
   out.action_skill = prepared.action_skill.data();
