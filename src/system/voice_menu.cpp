@@ -29,8 +29,8 @@ voice_menu_t::voice_menu_t(CharacterVoices& voices) : toplevel_menu_t(AnySystemM
   for (int row = 0; row < rows; ++row) {
     for (int kind : {kVoiceMenuVolume, kVoiceMenuSwitch, kVoiceMenuLastVoice}) {
       const bool shown_only = kind == kVoiceMenuLastVoice;
-      m.Items().push_back(menu2::CMenu2Item(0, Caption(row, kind), shown_only ? kSystemMenuDisabled : kSystemMenuEnabled,
-                                            any::CAny(ItemId(row, kind))));
+      m.Items().push_back(menu2::CMenu2Item(
+          0, Caption(row, kind), shown_only ? kSystemMenuDisabled : kSystemMenuEnabled, any::CAny(ItemId(row, kind))));
       m.UpdateHoverTip(menu2::Cell{-1, -1});
     }
   }

@@ -209,18 +209,16 @@ TEST_F(BindingArgumentsTest, TheSceneFlagAndFieldOfViewMayBeLeftOut) {
 // variable's name.
 TEST_F(BindingArgumentsTest, TheWorksOwnOptionalArgumentsMayBeLeftOut) {
   std::vector<double> seen;
-  Fill("_BTL_TestStatus",
-       [&](std::int32_t a, double b, std::int32_t c, double d, double e, double f, std::int32_t g, std::int32_t h,
-           double i) {
-         ++calls;
-         seen = {double(a), b, double(c), d, e, f, double(g), double(h), i};
-       });
-  Fill("_BTL_TestStatus2",
-       [&](std::int32_t a, double b, std::int32_t c, std::int32_t d, std::int32_t e, double f, double g, double h,
-           std::int32_t i) {
-         ++calls;
-         seen = {double(a), b, double(c), double(d), double(e), f, g, h, double(i)};
-       });
+  Fill("_BTL_TestStatus", [&](std::int32_t a, double b, std::int32_t c, double d, double e, double f, std::int32_t g,
+                              std::int32_t h, double i) {
+    ++calls;
+    seen = {double(a), b, double(c), d, e, f, double(g), double(h), i};
+  });
+  Fill("_BTL_TestStatus2", [&](std::int32_t a, double b, std::int32_t c, std::int32_t d, std::int32_t e, double f,
+                               double g, double h, std::int32_t i) {
+    ++calls;
+    seen = {double(a), b, double(c), double(d), double(e), f, g, h, double(i)};
+  });
   Fill("SetTitleMode", [&](std::int32_t n) {
     ++calls;
     seen = {double(n)};

@@ -79,7 +79,8 @@ TEST_F(VoiceMenuTest, ThePageChangesEachCharactersVolumeAndSwitchAndKeepsThem) {
     int percent;
     bool on;
     int plays;  // the volume a LINDEL voice plays at
-  } steps[] = {{volume, 0, true, 0}, {volume, 10, true, 10}, {on, 10, false, 0}, {on, 10, true, 10}, {on, 10, false, 0}};
+  } steps[] = {
+      {volume, 0, true, 0}, {volume, 10, true, 10}, {on, 10, false, 0}, {on, 10, true, 10}, {on, 10, false, 0}};
   for (const auto& step : steps) {
     Decide(step.id);
     EXPECT_EQ(recorded_.cues.back(), "se001");
