@@ -113,8 +113,11 @@ void ErrorPrintf(const char* format, ...) {
   va_start(args, format);
   const std::size_t n = sorvane::vformat_to(buf.data(), 4096, format, args);
   va_end(args);
-  const std::string_view line(buf.data(), n);
-  DebugPrintf("%.*s", static_cast<int>(n), buf.data());
+  ErrorLine(std::string_view(buf.data(), n));
+}
+
+void ErrorLine(std::string_view line) {
+  DebugPrintf("%.*s", static_cast<int>(line.size()), line.data());
   log_state_t& s = state();
   std::lock_guard<std::recursive_mutex> guard(s.lock);
   if (s.to_stderr) return;

@@ -17,6 +17,8 @@ void debug_logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A line an author or player must see: logged as DebugPrintf does, and written to standard error as
 // well ("ombrel: " and the line, in UTF-8), unless the log's own copy goes there already.
 void ErrorPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a line formatted already: logged whole as DebugPrintf logs it (up to 64 KB).
+void ErrorLine(std::string_view line);
 // Writes text unchanged.
 void OutputLogText(const char* text);
 

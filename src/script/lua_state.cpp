@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/log.h"
 #include "script/bit_libraries.h"
@@ -219,6 +220,8 @@ void LuaState::ReportError(int status, const char* context) {
   const char* message = state ? lua_tostring(state, -1) : nullptr;
   char text[4096];
   std::snprintf(text, sizeof(text), "%s : %s", ErrorTitle(status), message ? message : "(null)");
-  ErrorPrintf("%s : %s : %s", kSourceName, context ? context : "", text);
+  // The debug line takes the whole text; the copy on the terminal shows an author the same line.
+  const std::string line = std::string(kSourceName) + " : " + (context ? context : "") + " : " + text;
+  ErrorLine(line);
   ++ScriptErrorCount;
 }

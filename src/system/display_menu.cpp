@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "system/system_flows.h"
 #include "system/system_services.h"
+#include "system/voice_menu.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ display_menu_t::display_menu_t(int current_mode) : toplevel_menu_ex(AnySystemMen
     m.Items().push_back(std::move(item));
     m.UpdateHoverTip(menu2::Cell{-1, -1});
   }
+  menu2::CMenu2Item voices(0, GameText("ボイス設定"), any::CAny(kDisplayMenuVoices));
+  m.Items().push_back(std::move(voices));
+  m.UpdateHoverTip(menu2::Cell{-1, -1});
   menu2::CMenu2Item back(0, GameText("戻る"), any::CAny(kDisplayMenuBack));
   m.Items().push_back(std::move(back));
   m.UpdateHoverTip(menu2::Cell{-1, -1});
@@ -36,6 +40,10 @@ void display_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell*
   if (!decided || id == kDisplayMenuBack) {
     play("se002");
     Close(false);
+    return;
+  }
+  if (id == kDisplayMenuVoices) {
+    play(OpenVoiceMenu() ? "se001" : "se003");
     return;
   }
   if (id < 1 || id > 3) return;

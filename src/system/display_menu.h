@@ -1,11 +1,13 @@
 // The display settings as an in-game menu (window commands 41011 to 41015, and the system menu's
-// settings entry): window, full screen, or a window of the desktop's size. Choosing a mode switches
-// to it at once; the current mode is marked.
+// settings entry): window, full screen, or a window of the desktop's size, and the voice page.
+// Choosing a mode switches to it at once; the current mode is marked.
 #pragma once
 
 #include "system/toplevel_menu.h"
 
-// Item ids: the screen mode plus one (0 is a disabled item); kDisplayMenuBack closes the menu.
+// Item ids: the screen mode plus one (0 is a disabled item); kDisplayMenuVoices opens the voice
+// page; kDisplayMenuBack closes the menu.
+constexpr int kDisplayMenuVoices = 8;
 constexpr int kDisplayMenuBack = 9;
 
 class display_menu_t : public toplevel_menu_ex {

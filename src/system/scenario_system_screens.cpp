@@ -27,6 +27,7 @@ class scenario_system_screens_t final : public ScenarioSystemScreens {
   bool ToplevelMenuOpen() override { return !ToplevelMenus().empty(); }
   void CloseToplevelMenus() override { CloseAllToplevelMenus(); }
   void LoadSystemSaveData() override { ::LoadSystemSaveData(); }
+  bool CloseSystemMenu() override { return ::CloseSystemMenu(false); }
 };
 
 }  // namespace

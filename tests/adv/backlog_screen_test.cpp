@@ -29,9 +29,11 @@ using sorvane::platform::InputEventKind;
 constexpr int kEscape = 0x01, kEnter = 0x1C, kUp = 0xC8;
 
 struct BacklogMenus : NullMenus {
-  bool ScriptMenusClosed() override { return !script_menu; }
+  bool ScriptMenusClosed() override { return !script_menu && !listed_menu; }
+  bool NoScriptMenuActive() override { return !script_menu; }
   bool TopMenuOpen() override { return top_menu; }
   bool script_menu = false, top_menu = false;
+  bool listed_menu = false;  // a script menu neither closed nor active
 };
 struct BacklogModes : NullSkipAuto {
   bool IsSkipping() override { return skipping; }
@@ -87,6 +89,7 @@ TEST_F(BacklogScreenTest, OpensOnlyOverTheScenarioWithPagesAndNothingForbidding)
     int flag = -1;
     bool script_menu = false, top_menu = false, other_process = false;
     bool can;
+    bool listed_menu = false;
   };
   const Case cases[] = {
       {"all clear", 3, -1, false, false, false, true},
@@ -94,6 +97,7 @@ TEST_F(BacklogScreenTest, OpensOnlyOverTheScenarioWithPagesAndNothingForbidding)
       {"backlog forbidden", 3, kFlagBacklogForbidden, false, false, false, false},
       {"interface locked", 3, kFlagInterfaceLock, false, false, false, false},
       {"a script menu", 3, -1, true, false, false, false},
+      {"a script menu listed, none active", 3, -1, false, false, false, true, true},
       {"the system menu", 3, -1, false, true, false, false},
       {"another scene on top", 3, -1, false, false, true, false},
   };
@@ -104,6 +108,7 @@ TEST_F(BacklogScreenTest, OpensOnlyOverTheScenarioWithPagesAndNothingForbidding)
     AddPages(c.pages);
     if (c.flag >= 0) SetSystemFlag(c.flag, true);
     menus.script_menu = c.script_menu;
+    menus.listed_menu = c.listed_menu;
     menus.top_menu = c.top_menu;
     std::optional<CProcess> camp;
     if (c.other_process) camp.emplace("Camp");

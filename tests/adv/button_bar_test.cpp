@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/engine/script_process.h"
@@ -18,7 +19,9 @@
 #include "adv/frame/message_frame.h"
 #include "adv/message/message_sizes.h"
 #include "adv/page/sprite_handle.h"
+#include "adv/process/null_scenario_services.h"
 #include "adv/process/page_play_start.h"
+#include "adv/system/system_commands.h"
 #include "app/files/file_roots.h"
 #include "app/files/path_table.h"
 #include "device/input/cursor_controller.h"
@@ -404,6 +407,34 @@ TEST_F(MessageFrameTest, APressAndReleaseOnOneButtonRunsItsCommand) {
   EXPECT_TRUE(click_frame(ButtonCentre(kQLoadButton), true));
   EXPECT_EQ(sounds.cues, std::vector<std::string>{"se003"});
   click_frame(ButtonCentre(kQLoadButton), false);
+}
+
+// MENU with on asks for the system menu; without on it closes an open one ("se002"), and with
+// none open it cannot run ("se003"). A script menu listed but not active leaves the bar free.
+TEST_F(MessageFrameTest, TheMenuButtonWithoutOnClosesTheSystemMenu) {
+  struct : NullScenarioSystemScreens {
+    bool CloseSystemMenu() override { return std::exchange(open, false); }
+    bool open = false;
+  } screens;
+  SystemScreensSlot().Use(&screens);
+  for (const bool open : {true, false}) {
+    screens.open = open;
+    sounds.cues.clear();
+    EXPECT_EQ(frame.RunButtonCommand(kMenuButton, false), open);
+    EXPECT_FALSE(screens.open);
+    EXPECT_EQ(sounds.cues, std::vector<std::string>{open ? "se002" : "se003"}) << open;
+  }
+  SystemScreensSlot().Use(nullptr);
+
+  struct : NullMenus {
+    bool ScriptMenusClosed() override { return false; }
+  } listed;
+  ScenarioServices().menus.Use(&listed);
+  EXPECT_TRUE(frame.Conditions().free);
+  ASSERT_TRUE(frame.LoadMessageFrame());
+  ActiveWindow();
+  EXPECT_TRUE(frame.IsBarActive());
+  ScenarioServices().menus.Use(nullptr);
 }
 
 TEST_F(MessageFrameTest, TheRightKeyWalksTheBarAndWrapsAround) {

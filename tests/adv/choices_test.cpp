@@ -2,6 +2,7 @@
 // link rectangles, select menus built with `_select` and `_param` (and their marks), and the
 // decision history, which a replay answers from without lengthening it.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "adv/backlog/backlog_screen.h"
+#include "adv/choice/choice_start.h"
 #include "adv/choice/decision_history.h"
 #include "adv/choice/link_choice.h"
 #include "adv/choice/select_menu.h"
@@ -22,6 +24,7 @@
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "input_test_support.h"
+#include "script/bindings/script_operations.h"
 
 namespace {
 
@@ -353,6 +356,28 @@ TEST_F(ChoicesTest, ADecidedOptionAndAMessageBoxAreBacklogEntriesOfTheirOwn) {
   backlog.Commit();
   ASSERT_EQ(backlog.store.entries().size(), 3u);
   EXPECT_EQ(backlog.store.entries()[2].lines, std::vector<std::string>{"Which train?"});
+}
+
+// `_Message` places its box at the game rectangle's top plus the height times the position, the
+// product cut toward zero before the top is added.
+TEST_F(ChoicesTest, AMessageBoxsPlaceIsCutBeforeTheTopIsAdded) {
+  const std::vector<std::string> before = sorvane::script::FilledScriptOperations();
+  FillChoiceOperations();
+  GameRect = RECT{0, 100, 1280, 820};
+  const struct {
+    float at;
+    int y;
+  } cases[] = {{-0.01f, 93}, {0.5f, 460}, {-0.5f, -260}, {0.0101f, 107}};
+  for (const auto& c : cases) {
+    const sorvane::script::ArgValue args[] = {"Mind the gap.", false, c.at};
+    sorvane::script::ResultValue result;
+    ASSERT_TRUE(sorvane::script::CallScriptOperation("_Message", args, result));
+    ASSERT_FALSE(ScriptMenus().list.empty());
+    EXPECT_EQ(ScriptMenus().list.back()->reqY, c.y) << c.at;
+    script_menus::DestroyAll();
+  }
+  for (const std::string& name : sorvane::script::FilledScriptOperations())
+    if (std::find(before.begin(), before.end(), name) == before.end()) sorvane::script::ClearScriptOperation(name);
 }
 
 // Up from a message box's first line, Page Up or the wheel turned up opens the backlog over the box,

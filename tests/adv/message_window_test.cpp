@@ -11,6 +11,7 @@
 #include "adv/message/window_state.h"
 #include "adv/page/sprite_handle.h"
 #include "adv/process/scenario_state.h"
+#include "adv/system/save_snapshot.h"
 #include "app/files/file_roots.h"
 #include "app/files/path_table.h"
 #include "core/log.h"
@@ -72,20 +73,36 @@ TEST_F(MessageWindowTest, FadeRunsOverAFifthOfASecondUnlessEffectsAreOff) {
   EXPECT_EQ(CurrentPage().state, kWindowShown);
 }
 
-TEST_F(MessageWindowTest, SnapshotIsAskedForWhileFlagElevenIsClearOrJustCleared) {
+// The battle's steps and the scenario commands share one request rule and one memory: under flag 11
+// only the first request after it was set goes through, whichever of them makes it.
+TEST_F(MessageWindowTest, SnapshotIsAskedForWhileFlagElevenIsClearOrJustSet) {
   struct : NullSaveRecords {
-    void RequestSaveSnapshot() override { ++requests; }
-    int requests = 0;
+    void RequestSaveSnapshot() override { ::RequestSaveSnapshot(); }
   } records;
   ScenarioServices().saveRecords.Use(&records);
-  const int& requests = records.requests;
-  RefreshAdvReadyFlag();  // clear
-  SetSystemFlag(kFlagSnapshotHold, true);
-  RefreshAdvReadyFlag();  // set now, clear before
-  RefreshAdvReadyFlag();  // set now and before
+  Snapshot() = SaveSnapshot{};
+  const struct {
+    bool hold;
+    bool from_battle;  // else a scenario command
+    bool requested;
+  } steps[] = {
+      {false, true, true},  {true, true, true},
+      {true, true, false},  {false, false, true},  // cleared: a scenario command's request
+      {true, true, true},                          // set again: the battle's request is the first after it
+      {true, false, false}, {false, true, true},
+  };
+  int n = 0;
+  for (const auto& step : steps) {
+    SetSystemFlag(kFlagSnapshotHold, step.hold);
+    Snapshot().requested = 0;
+    if (step.from_battle)
+      RefreshAdvReadyFlag();
+    else
+      ScenarioServices().saveRecords->RequestSaveSnapshot();
+    EXPECT_EQ(Snapshot().requested != 0, step.requested) << "step " << n;
+    ++n;
+  }
   SetSystemFlag(kFlagSnapshotHold, false);
-  RefreshAdvReadyFlag();
-  EXPECT_EQ(requests, 3);
 }
 
 // A message plane whose fade step fails is named in the log with the step's error.

@@ -276,6 +276,24 @@ TEST_F(SeenRecordsTest, ATableWhoseWriteFailedIsWrittenAgainAtTheEnd) {
   }
 }
 
+// The frame after a failed write of the read-text table writes it again, and once written it is
+// not written again.
+TEST_F(SeenRecordsTest, AFailedWriteOfTheReadTextTableIsRetriedByTheNextFrame) {
+  const fs::path table = base_ / "user" / "save" / "save900.dat";
+  fs::create_directories(table);  // the table's place is taken: the background write fails
+  ASSERT_TRUE(MarkPageRead("trial", 3));
+  EXPECT_TRUE(SaveReadTextIfNeeded());
+  EXPECT_FALSE(WaitForBackgroundWrites());
+  fs::remove(table);
+  EXPECT_FALSE(SaveReadTextIfNeeded());  // the next frame: the write failed, the table goes again
+  EXPECT_TRUE(WaitForBackgroundWrites());
+  EXPECT_EQ(File("save900.dat"), Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x08}));
+  fs::remove(table);
+  EXPECT_TRUE(SaveReadTextIfNeeded());
+  EXPECT_TRUE(WaitForBackgroundWrites());
+  EXPECT_FALSE(fs::exists(table));
+}
+
 TEST_F(SeenRecordsTest, AChoiceTakenTwiceIsWrittenOnce) {
   EXPECT_TRUE(RecordChoice("script/trial.lua", 2, 7));
   EXPECT_TRUE(WaitForBackgroundWrites());

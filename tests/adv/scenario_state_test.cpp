@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adv/system/save_snapshot.h"
 #include "core/log.h"
 
 namespace {
@@ -86,12 +87,14 @@ TEST_F(ScenarioStateTest, AScopeGivesAFreshScenarioAndPutsTheOldOneBack) {
   EXPECT_FALSE(ScenarioPlay().timedWait.Running());
 }
 
+// The snapshot request rule's memory is the save snapshot's, which the play state's reset leaves.
 TEST_F(ScenarioStateTest, TheResetKeepsTheSnapshotFlagMemory) {
-  ScenarioPlay().snapshotHoldWasClear = false;
+  Snapshot().armed = 0;
   ScenarioPlay().curtainTime = 2.0;
   ResetScenarioPlayState();
   EXPECT_EQ(ScenarioPlay().curtainTime, 0.0);
-  EXPECT_FALSE(ScenarioPlay().snapshotHoldWasClear);
+  EXPECT_EQ(Snapshot().armed, 0);
+  Snapshot().armed = 1;
 }
 
 }  // namespace

@@ -84,3 +84,24 @@ TEST(SystemMenuRun, TheDisplaySettingsSwitchToFullScreenAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The display settings' voice page: the first character's volume goes round from full to 0, then
+// its switch goes off; both are logged as set.
+TEST(SystemMenuRun, TheVoicePageSetsACharactersVolumeAndSwitch) {
+  const std::string input =
+      "100 key press 0x40\n"                                          // F6
+      "110 key press 0xD0\n120 key press 0xD0\n130 key press 0xD0\n"  // down to "環境設定"
+      "140 key press 0x1C\n"                                          // the display settings
+      "160 key press 0xD0\n170 key press 0xD0\n180 key press 0xD0\n"  // down to "ボイス設定"
+      "190 key press 0x1C\n"                                          // the voice page
+      "210 key press 0x1C\n"                                          // the first volume: 0
+      "220 key press 0xD0\n230 key press 0x1C\n";                     // its switch: off
+  const e2e::game_run_t run = PlaySystemMenu("voices", 260, input, "shot.bmp");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"Voice settings: MENS at 0%, on", "Voice settings: MENS at 0%, off"}))
+      << run.log;
+}
+
+}  // namespace

@@ -6,8 +6,10 @@
 
 #include "app/settings/main_settings.h"
 #include "device/font/font_description.h"
+#include "menu2/balloon/balloon.h"
 #include "menu2/font/item_text.h"
 #include "menu2/font/make_font.h"
+#include "menu2/grid/grid_menu.h"
 #include "menu2/widget/widgets.h"
 #include "menu2_fixture.h"
 
@@ -142,6 +144,37 @@ TEST_F(ItemTextDraw, TheCornerPlacementNeverMakesACache) {
                                    &cache));
   EXPECT_FALSE(
       menu2::DrawItemText(menu2::item_cell_t{0, 0, 100, 50}, 0, 7, font.get(), 0xFFFFFFFF, 0, 0, 0, "", -1, &cache));
+}
+
+// The grid menu's default drawer keeps no cache for an item at its cell's corner, and its default
+// balloon points its tail as the hook's parameter asks (0 automatic, 1 up, 2 down).
+TEST_F(ItemTextDraw, TheDefaultDrawerAndBalloonFollowTheirParameters) {
+  menu2::CMenu2 menu(0, 0, 200, 100);
+  menu.font = menu2::MakeFont(20, 0, false, kNaN);
+  ASSERT_TRUE(menu.font);
+  menu2::CMenu2Item corner(static_cast<int>(menu2::kItemTop), "Item", any::CAny());
+  menu2::CMenu2Item centred(0, "Item", any::CAny());
+  menu2::DefaultItemDraw(menu, menu2::CMenu2::SDrawParam{&corner, 0, 0, {0, 0, 100, 50}, 0});
+  menu2::DefaultItemDraw(menu, menu2::CMenu2::SDrawParam{&centred, 0, 1, {0, 50, 100, 50}, 0});
+  EXPECT_EQ(corner.drawCache, nullptr);
+  EXPECT_NE(centred.drawCache, nullptr);
+
+  sorvane::settings::MainSettingValues().Set("BalloonEnable", 1);
+  WritePicture("bmp/balloon.png", 64, 64);
+  auto& root = menu2::CWidgets::Root();
+  centred.help = "help";
+  const struct {
+    int state;
+    unsigned tail;
+  } runs[] = {{0, 0}, {1, CBalloon::kTailUp}, {2, CBalloon::kTailDown}};
+  for (const auto& run : runs) {
+    ASSERT_NE(menu2::DefaultItemBalloon(menu, menu2::CMenu2::SBalloonParam{&centred, {0, 50, 100, 50}, run.state}), 0u);
+    ASSERT_TRUE(root.pendingTip);
+    const balloon_ptr balloon(root.pendingTip->creator());
+    ASSERT_TRUE(balloon) << run.state;
+    EXPECT_EQ(balloon->flags & (CBalloon::kTailUp | CBalloon::kTailDown), run.tail) << run.state;
+    root.CancelTip(0);
+  }
 }
 
 TEST(ItemTip, AskedAtTheTopMiddleOfTheCellOnlyForAHelpText) {

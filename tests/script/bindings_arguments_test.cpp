@@ -204,6 +204,62 @@ TEST_F(BindingArgumentsTest, TheSceneFlagAndFieldOfViewMayBeLeftOut) {
             "test:1: error in function '_SceneExec'.\n     argument #2 is 'number'; '[no object]' expected.\n");
 }
 
+// Where the work's own description leaves arguments out, the script may: the developer's test
+// statuses after their first four, the title's page setters, the save menu's flag and the memory
+// variable's name.
+TEST_F(BindingArgumentsTest, TheWorksOwnOptionalArgumentsMayBeLeftOut) {
+  std::vector<double> seen;
+  Fill("_BTL_TestStatus", [&](std::int32_t a, double b, std::int32_t c, double d, double e, double f, std::int32_t g,
+                              std::int32_t h, double i) {
+    ++calls;
+    seen = {double(a), b, double(c), d, e, f, double(g), double(h), i};
+  });
+  Fill("_BTL_TestStatus2", [&](std::int32_t a, double b, std::int32_t c, std::int32_t d, std::int32_t e, double f,
+                               double g, double h, std::int32_t i) {
+    ++calls;
+    seen = {double(a), b, double(c), double(d), double(e), f, g, h, double(i)};
+  });
+  Fill("SetTitleMode", [&](std::int32_t n) {
+    ++calls;
+    seen = {double(n)};
+  });
+  Fill("SetTitlePage", [&](std::int32_t n) {
+    ++calls;
+    seen = {double(n)};
+  });
+  Fill("_SaveMenu", [&](bool force) {
+    ++calls;
+    seen = {force ? 1.0 : 0.0};
+    return true;
+  });
+  Fill("_RedefinitionMemoryVar", [&](const char* name) {
+    ++calls;
+    seen = {name ? 1.0 : 0.0};
+  });
+  const struct {
+    const char* call;
+    std::vector<double> seen;
+  } runs[] = {
+      {"_BTL_TestStatus(5, 0.5, 3, 2)", {5, 0.5, 3, 2, 0, 0, 0, 0, 0}},
+      {"_BTL_TestStatus(5, 0.5, 3, 2, 1, 1, 7)", {5, 0.5, 3, 2, 1, 1, 7, 0, 0}},
+      {"_BTL_TestStatus2(5, 0.5, 3, 2)", {5, 0.5, 3, 2, 0, 0, 0, 0, 0}},
+      {"SetTitleMode()", {0}},
+      {"SetTitlePage()", {0}},
+      {"_SaveMenu()", {0}},
+      {"_RedefinitionMemoryVar()", {0}},
+  };
+  for (const auto& run : runs) {
+    calls = 0;
+    seen.clear();
+    ASSERT_EQ(Try(run.call), "ok") << run.call;
+    EXPECT_EQ(calls, 1) << run.call;
+    EXPECT_EQ(seen, run.seen) << run.call;
+  }
+  // The first four stay required.
+  EXPECT_EQ(Try("_BTL_TestStatus(5, 0.5, 3)"),
+            "test:1: error in function '_BTL_TestStatus'.\n     argument #4 is '[no object]'; 'number' expected.\n");
+}
+
 TEST_F(BindingArgumentsTest, AnUncaughtArgumentErrorIsAScriptRuntimeError) {
   const char code[] = "GetVar()";
   EXPECT_FALSE(host.DoBuffer(code, sizeof(code) - 1, "=test"));

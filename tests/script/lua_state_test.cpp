@@ -112,6 +112,17 @@ TEST_F(LuaHostTest, ErrorsAreLoggedWithTheTitleOfTheirStatus) {
   }
 }
 
+// The error text is cut to 4096 bytes with its terminator; the logged line adds its place and
+// context in front and keeps the whole text.
+TEST_F(LuaHostTest, ALongErrorIsLoggedWithItsWholeText) {
+  log.clear();
+  EXPECT_FALSE(Run("error(string.rep('x', 5000))"));
+  const std::string prefix = "script\\LuaScript : executing buffer : SCRIPT RUNTIME ERROR : test:1: xxx";
+  ASSERT_EQ(log.compare(0, prefix.size(), prefix), 0) << log.substr(0, 200);
+  const std::size_t end = log.find("\r\n");
+  EXPECT_EQ(end, std::strlen("script\\LuaScript : executing buffer : ") + 4095);
+}
+
 // nested(name): calls the global `name` through the host, as a native function of the game would.
 LuaState* g_host = nullptr;
 int Nested(lua_State* L) {

@@ -175,7 +175,7 @@ TEST(MenuInput, TwoColumnMenusFoldLeftAndRightIntoPaging) {
   const std::pair<menu2::Input_ID, menu2::Input_ID> cases[] = {
       {menu2::kInputLeft, menu2::kInputPageUp},     {menu2::kInputPageLeft, menu2::kInputPageUp},
       {menu2::kInputRight, menu2::kInputPageDown},  {menu2::kInputPageRight, menu2::kInputPageDown},
-      {menu2::kInputLeftKeep, menu2::kInputUpKeep}, {menu2::kInputRightKeep, menu2::kInputDownKeep},
+      {menu2::kInputLeftKeep, menu2::kInputNone},   {menu2::kInputRightKeep, menu2::kInputNone},
       {menu2::kInputFirstColumn, menu2::kInputTop}, {menu2::kInputLastColumn, menu2::kInputBottom},
       {menu2::kInputUp, menu2::kInputNone},         {menu2::kInputDecide, menu2::kInputNone}};
   for (const auto& [in, out] : cases) EXPECT_EQ(fold_direction(in), out) << in;

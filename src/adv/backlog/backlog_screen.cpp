@@ -168,7 +168,7 @@ SpeakerNameStyle BacklogScreen::SpeakerStyle(const std::string& name) {
 
 bool BacklogScreen::CanOpen() {
   scenario_services_t& sc = ScenarioServices();
-  return IsTopProcess(CScriptProcess::kName) && sc.menus->ScriptMenusClosed() && !sc.menus->TopMenuOpen() &&
+  return IsTopProcess(CScriptProcess::kName) && sc.menus->NoScriptMenuActive() && !sc.menus->TopMenuOpen() &&
          !GetSystemFlag(kFlagInterfaceLock) && !GetSystemFlag(kFlagBacklogForbidden) && HasPages();
 }
 

@@ -99,7 +99,8 @@ void FillChoiceOperations() {
     const std::string expanded = ExpandGlobalWords(text ? text : "");
     // A position that is no number puts the box at the top; one far off the screen stays near it.
     const double at = std::isfinite(position) ? std::clamp(static_cast<double>(position), -1.0, 2.0) : 0.0;
-    const auto y = static_cast<I>(GameRect.top + static_cast<double>(GameRect.bottom - GameRect.top) * at);
+    // The offset from the top is cut toward zero before the top is added.
+    const I y = GameRect.top + static_cast<I>(static_cast<double>(GameRect.bottom - GameRect.top) * at);
     CmdMessage(expanded.c_str(), flag, y);
   });
   FillScriptOperation("_SetMenuPos", [](float x, float y) {

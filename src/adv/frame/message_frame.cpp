@@ -248,7 +248,7 @@ bool MessageFrame::IsBarActive() {
   const PageRecord& r = CurrentPage();
   scenario_services_t& sc = ScenarioServices();
   return r.state == kWindowShown && r.textTexture && r.lineCount > 0 && MessageText().fadeClock <= 0.0f &&
-         sc.menus->ScriptMenusClosed() && !sc.backlog->IsOpen();
+         sc.menus->NoScriptMenuActive() && !sc.backlog->IsOpen();
 }
 
 int MessageFrame::SelectLimitLine() {
@@ -276,7 +276,7 @@ int MessageFrame::HoverButtons(POINT at, bool moved, bool ignore_enabled) {
 ButtonConditions MessageFrame::Conditions() {
   scenario_services_t& sc = ScenarioServices();
   ButtonConditions c;
-  c.free = IsTopProcess(CScriptProcess::kName) && sc.menus->ScriptMenusClosed() && !sc.menus->TopMenuOpen();
+  c.free = IsTopProcess(CScriptProcess::kName) && sc.menus->NoScriptMenuActive() && !sc.menus->TopMenuOpen();
   c.skipOn = sc.skipAuto->IsSkipping() || GetSystemFlag(kFlagSkipRequest);
   c.autoOn = sc.skipAuto->IsAutoMode();
   c.interfaceLock = GetSystemFlag(kFlagInterfaceLock);
@@ -325,7 +325,12 @@ bool MessageFrame::RunButtonCommand(int button, bool on) {
       ran = sc.backlog->LogCommand(on);
       break;
     case kMenuButton:
-      if (on) PostCommand(kCmdSystemMenu, "MENU asks for the system menu");
+      if (on) {
+        PostCommand(kCmdSystemMenu, "MENU asks for the system menu");
+      } else {
+        ran = SystemScreensSlot()->CloseSystemMenu();
+        if (ran) PlaySe("se002");
+      }
       break;
     case kSaveButton: {
       ran = MenuOpened("SAVE", "save", SystemScreensSlot()->OpenSaveMenu(false, false));

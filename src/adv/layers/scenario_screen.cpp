@@ -80,8 +80,11 @@ void MakeMosaicTexture(CLayer& p) {
   p.SetColor(keep);
   p.x = x;
   p.y = y;
-  p.scale_x *= p.plate_width / static_cast<float>(w);
-  p.scale_y *= p.plate_height / static_cast<float>(h);
+  // The device may make a larger texture than asked for: the plate spreads over the one made.
+  const int made_w = p.texture && p.texture->width > 0 ? p.texture->width : w;
+  const int made_h = p.texture && p.texture->height > 0 ? p.texture->height : h;
+  p.scale_x *= p.plate_width / static_cast<float>(made_w);
+  p.scale_y *= p.plate_height / static_cast<float>(made_h);
   p.snap = true;
   p.Transform(true);
 }

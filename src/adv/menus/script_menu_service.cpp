@@ -9,6 +9,8 @@ bool ScriptMenuService::DisguiseActive() { return BlackScreenMarked(); }
 
 bool ScriptMenuService::ScriptMenusClosed() { return script_menus::AreAllClosed(); }
 
+bool ScriptMenuService::NoScriptMenuActive() { return ScriptMenus().active == nullptr; }
+
 bool ScriptMenuService::TopMenuOpen() { return SystemScreensSlot()->ToplevelMenuOpen(); }
 
 std::vector<std::string> ScriptMenuService::SelectItems() {

@@ -10,6 +10,7 @@ class ScriptMenuService final : public MenuService {
   // The black screen marks (a dialog box, the black screen disguise).
   bool DisguiseActive() override;
   bool ScriptMenusClosed() override;
+  bool NoScriptMenuActive() override;
   bool TopMenuOpen() override;
   // A select menu or message box is shown.
   bool BlockingMenuShown() override { return !ScriptMenusClosed(); }

@@ -110,6 +110,7 @@ class NullMenus : public MenuService {
  public:
   bool DisguiseActive() override { return notice.Answer(false); }
   bool ScriptMenusClosed() override { return notice.Answer(true); }
+  bool NoScriptMenuActive() override { return notice.Answer(true); }
   bool TopMenuOpen() override { return notice.Answer(false); }
   bool BlockingMenuShown() override { return notice.Answer(false); }
   std::vector<std::string> SelectItems() override { return notice.Answer(std::vector<std::string>{}); }

@@ -1,7 +1,6 @@
 #include "adv/process/scenario_play_state.h"
 
 #include "adv/process/scenario_state.h"
-#include "adv/process/system_flags.h"
 #include "device/input/di_application.h"
 
 void TimedWaitState::Expire() {
@@ -21,20 +20,12 @@ void ReleaseAdvHold(AdvHoldToken* token) {
   token->held = 0;
 }
 
-void ResetScenarioPlayState() {
-  ScenarioPlayState& play = ScenarioPlay();
-  const bool was_clear = play.snapshotHoldWasClear;
-  play = ScenarioPlayState{};
-  play.snapshotHoldWasClear = was_clear;
-}
+void ResetScenarioPlayState() { ScenarioPlay() = ScenarioPlayState{}; }
 
 void ResetWheelCounter() { ScenarioPlay().advance.ResetWheelCounter(); }
 
 bool IsFastAdvance() { return ScenarioPlay().advance.IsFastAdvance(Scenario().services.inputConfig->WindowActive()); }
 
-void RefreshAdvReadyFlag() {
-  ScenarioPlayState& play = ScenarioPlay();
-  const bool clear = !GetSystemFlag(kFlagSnapshotHold);
-  if (clear || play.snapshotHoldWasClear) Scenario().services.saveRecords->RequestSaveSnapshot();
-  play.snapshotHoldWasClear = clear;
-}
+// The battle's steps ask for the save snapshot by the same rule, and with the same memory, as the
+// scenario commands do.
+void RefreshAdvReadyFlag() { Scenario().services.saveRecords->RequestSaveSnapshot(); }

@@ -72,8 +72,6 @@ struct ScenarioPlayState {
   std::int32_t advHoldCount = 0;  // while not 0 the script is not run on
   double curtainTime = 0.0;       // seconds; while above 0 the script is not run on
   std::uint8_t restartRequested = 0;
-  // Whether the snapshot-hold flag was clear at the previous RefreshAdvReadyFlag.
-  bool snapshotHoldWasClear = true;
 };
 
 // The play state of the scenario in use (that of Scenario(), scenario_state.h).
@@ -91,6 +89,6 @@ void ResetWheelCounter();
 // The fast-advance condition of the scenario in use.
 bool IsFastAdvance();
 
-// The save-snapshot request run from outside the scenario commands (battle steps): the snapshot is
-// requested when system flag 11 is clear now or was clear at the previous call.
+// The save-snapshot request run from outside the scenario commands (battle steps): the scenario's
+// own request rule, which under system flag 11 lets only the first request after it was set through.
 void RefreshAdvReadyFlag();

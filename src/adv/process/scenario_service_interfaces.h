@@ -172,6 +172,8 @@ class MenuService {
   virtual ~MenuService() = default;
   virtual bool DisguiseActive() = 0;
   virtual bool ScriptMenusClosed() = 0;
+  // No script menu is the active one (a listed menu may still be neither closed nor active).
+  virtual bool NoScriptMenuActive() = 0;
   virtual bool TopMenuOpen() = 0;
   virtual bool BlockingMenuShown() = 0;
   // The item texts of the open select menu (none while no select menu is open).

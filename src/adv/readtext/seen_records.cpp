@@ -101,7 +101,10 @@ void HandOverAtExit(State& state, const std::string& path) {
 bool SaveReadTextIfNeeded() {
   ReadTextState& rt = ReadText();
   if (!rt.pageUnread) return false;
-  return !rt.dirty || HandOver(rt, ReadTextPath());
+  // A write that failed (a full disk, say) leaves the table changed: this frame writes it again.
+  if (!rt.dirty && rt.loaded && BackgroundWriteFailedSoFarW(ReadTextPath())) rt.dirty = 1;
+  if (!rt.dirty) return true;
+  return HandOver(rt, ReadTextPath()) && !BackgroundWriteFailedSoFarW(ReadTextPath());
 }
 
 void SaveSeenTablesAtExit() {

@@ -35,6 +35,8 @@ class ScenarioSystemScreens {
   // variables of the system save read again.
   virtual void CloseToplevelMenus() = 0;
   virtual void LoadSystemSaveData() = 0;
+  // Closes the system menu; false when it was not open.
+  virtual bool CloseSystemMenu() = 0;
 };
 
 // Without the system screens nothing is saved, loaded or opened, and no slot was used.
@@ -50,6 +52,7 @@ class NullScenarioSystemScreens : public ScenarioSystemScreens {
   bool ToplevelMenuOpen() override { return notice.Answer(false); }
   void CloseToplevelMenus() override { notice.Note(); }
   void LoadSystemSaveData() override { notice.Note(); }
+  bool CloseSystemMenu() override { return notice.Answer(false); }
   AbsentPartNotice notice{"system screens"};
 };
 

@@ -235,6 +235,11 @@ bool BackgroundWriteFailedW(const std::string& path) {
   return ProgramBackgroundWriter().Failed(*target);
 }
 
+bool BackgroundWriteFailedSoFarW(const std::string& path) {
+  auto target = WriteTarget(path);
+  return target && ProgramBackgroundWriter().Failed(*target);
+}
+
 bool SaveFileW(std::size_t count, bool durable, const std::string& path, const void* data) {
   return WriteFileAtomicW(
       path, [&](sorvane::files::FileSink& sink) { return sink.Write(data, count); }, durable);

@@ -54,3 +54,5 @@ bool SaveFileInBackgroundW(const std::string& path, std::vector<std::uint8_t> by
 bool WaitForBackgroundWrites();
 // Whether the background writer's latest write of the file failed, once what it holds is written.
 bool BackgroundWriteFailedW(const std::string& path);
+// The same without waiting: whether the latest write of the file that the writer finished failed.
+bool BackgroundWriteFailedSoFarW(const std::string& path);

@@ -186,7 +186,9 @@ void DefaultItemDraw(const CMenu2& menu, const CMenu2::SDrawParam& param) {
   const CMenu2Item* item = param.item;
   if (!item || item->caption.empty() || !menu.font) return;
   const D3DCOLOR colour = ItemDrawColor(menu, param);
-  if (!item->drawCache) const_cast<CMenu2Item*>(item)->drawCache = std::make_unique<item_text_cache_t>();
+  // Text at the cell's top left corner is placed without measuring: such an item keeps no cache.
+  if (!item->drawCache && (item->flags & kItemPlacementMask) != kItemTop)
+    const_cast<CMenu2Item*>(item)->drawCache = std::make_unique<item_text_cache_t>();
   const item_cell_t cell{param.rect[0], param.rect[1], param.rect[2], param.rect[3]};
   DrawItemText(cell, static_cast<DWORD>(item->flags), item->revision, menu.font.get(), colour,
                static_cast<D3DCOLOR>(item->userValue), 0.0f, 0.0f, item->caption.c_str(),
@@ -196,7 +198,7 @@ void DefaultItemDraw(const CMenu2& menu, const CMenu2::SDrawParam& param) {
 unsigned DefaultItemBalloon(const CMenu2&, const CMenu2::SBalloonParam& param) {
   if (!param.item) return 0;
   const item_cell_t cell{param.rect[0], param.rect[1], param.rect[2], param.rect[3]};
-  return RequestItemTip(param.item->help, cell, 1);
+  return RequestItemTip(param.item->help, cell, param.state);
 }
 
 }  // namespace menu2

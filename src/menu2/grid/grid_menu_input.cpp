@@ -486,7 +486,7 @@ std::uint32_t CMenu2::Update(const SInputEvent& e, std::uint32_t state) {
     from_buttons = true;
   }
   if (!(e.flags & kEventPressed) && !from_buttons) return state;
-  if (repeat && !from_buttons && (id < 1 || id > highestRepeat)) return state;
+  if (repeat && (id < 1 || id > highestRepeat)) return state;
   if (repeat && id == kInputDecide) {
     const CMenu2Item* item = GetCursorItem();
     if (item && (item->flags & kItemNoRepeatDecide)) return state;

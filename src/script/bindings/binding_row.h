@@ -55,10 +55,9 @@ struct BindingRow {
 
   // `order` is the function's place in the registration (1 to kFunctionCount); `arguments` lists
   // the positions as "<kind> <name>" separated by commas ("" for none); "optional <kind> <name>"
-  // marks a number or a flag the script may leave out (then 0 or false), which only other optional
-  // ones may follow. A
-  // kind the set does not know, or a place outside the range, stops the build. A row without own
-  // work is built.
+  // marks a position the script may leave out (then 0, false or a null text), which only other
+  // optional ones may follow. A kind the set does not know, or a place outside the range, stops the
+  // build. A row without own work is built.
   consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result)
       : BindingRow(order, name, arguments, result, Operation::Built, nullptr) {}
   consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result, OwnWork own)
@@ -95,7 +94,6 @@ struct BindingRow {
       }
       optional[arg_count] = may_be_absent;
       args[arg_count] = KindOf(word, static_cast<std::size_t>(p - word));
-      if (may_be_absent && args[arg_count] == ArgKind::String) throw "only numbers and flags may be optional";
       ++arg_count;
       while (*p && *p != ',') ++p;
       if (*p == ',') ++p;

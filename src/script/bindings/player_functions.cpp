@@ -14,12 +14,12 @@ constexpr BindingRow kRows[] = {
     {208, "BTL_ResetItem", "", R::Boolean},
     {209, "BTL_ResetGameData", "", R::Boolean},
     {210, "_BTL_TestStatus",
-     "int level, number hp, int mp, number dp, number, number (both ignored), int tp, "
-     "int valetLevel, number valetHp",
+     "int level, number hp, int mp, number dp, optional number, optional number (both ignored), "
+     "optional int tp, optional int valetLevel, optional number valetHp",
      R::None},
     {211, "_BTL_TestStatus2",
-     "int level, number hp, int mp, int dp, int tp, number valetHp1, number valetHp2, "
-     "number valetHp3, int counter",
+     "int level, number hp, int mp, int dp, optional int tp, optional number valetHp1, "
+     "optional number valetHp2, optional number valetHp3, optional int counter",
      R::None},
     {212, "_BTL_TestPoint", "number, number, number, number", R::None, NoEffect},
     {213, "BTL_IsExistPlayer", "int id", R::Boolean},

@@ -18,12 +18,12 @@ namespace sorvane::script {
 
 namespace {
 
-// An optional number or flag may be missing at the end of the call; nil in a number's place is
-// still refused.
+// An optional position may be missing at the end of the call; nil in a number's place is still
+// refused.
 bool CheckArgument(lua_State* L, int position, ArgKind kind, bool optional, tolua_Error* error) {
   switch (kind) {
     case ArgKind::String:
-      return tolua_isstring(L, position, 0, error) != 0;
+      return tolua_isstring(L, position, optional ? 1 : 0, error) != 0;
     case ArgKind::Bool:
       return tolua_isboolean(L, position, optional ? 1 : 0, error) != 0;
     default:

@@ -29,7 +29,7 @@ constexpr BindingRow kRows[] = {
     {100, "_InitVar", "bool full", R::None},
     {101, "_QuitGame", "bool now", R::None},
     {102, "_FromStartScript", "", R::None},
-    {103, "_SaveMenu", "bool flag", R::Boolean},
+    {103, "_SaveMenu", "optional bool flag", R::Boolean},
     {104, "_LoadMenu", "", R::Boolean},
     {105, "_ImportMenu", "", R::Boolean, AlwaysFalse},
     {106, "_ExportMenu", "", R::Boolean, AlwaysFalse},

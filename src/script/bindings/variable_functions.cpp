@@ -24,7 +24,7 @@ constexpr BindingRow kRows[] = {
     {12, "SetGlobalVar", "string name, int value", R::None},
     {13, "HasGlobalVar", "string name", R::Boolean},
     {14, "_AddMemoryVerName", "string name", R::None},
-    {15, "_RedefinitionMemoryVar", "string name", R::None},
+    {15, "_RedefinitionMemoryVar", "optional string name", R::None},
     {16, "_include", "string name", R::Boolean},
 };
 // clang-format on

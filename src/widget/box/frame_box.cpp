@@ -29,12 +29,13 @@ void frame_box_t::draw(draw::context_t& context) {
   const double a = std::min(1.0, alpha * context.alpha);
   if (!(a > 0.0) || !appearance_) return;
   appearance_->SetAlpha(static_cast<float>(a));
-  menu2::draw_state_scope_t scope(context.filter != 1);
-  if (appearance_->changed) appearance_->Update();
   menu2::SDrawParam param;
   param.x = pixels_.x;
   param.y = pixels_.y;
-  param.scale = 1.0f;
+  param.scale = 1.0f;  // the pixel rectangle has the context's scale in it already
+  // Filtered linearly only when the frame is drawn scaled.
+  menu2::draw_state_scope_t scope(param.scale != 1.0f);
+  if (appearance_->changed) appearance_->Update();
   appearance_->Draw(param);
 }
 

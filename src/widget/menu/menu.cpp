@@ -600,7 +600,8 @@ void menu_t::draw_item(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawPara
     d.offset_x = value_column_->offset_x;
     d.offset_y = value_column_->offset_y;
   }
-  if (!item->drawCache) const_cast<menu2::CMenu2Item*>(item)->drawCache = std::make_unique<menu2::item_text_cache_t>();
+  if (!item->drawCache && (item->flags & menu2::kItemPlacementMask) != menu2::kItemTop)
+    const_cast<menu2::CMenu2Item*>(item)->drawCache = std::make_unique<menu2::item_text_cache_t>();
   d.cache = item->drawCache.get();
   d.header = param.column < 0 || param.row < 0;
   d.label_column = param.column == 0;

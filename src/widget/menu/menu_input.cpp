@@ -27,10 +27,6 @@ menu2::Input_ID fold_direction(menu2::Input_ID id) {
     case menu2::kInputRight:
     case menu2::kInputPageRight:
       return menu2::kInputPageDown;
-    case menu2::kInputLeftKeep:
-      return menu2::kInputUpKeep;
-    case menu2::kInputRightKeep:
-      return menu2::kInputDownKeep;
     case menu2::kInputFirstColumn:
       return menu2::kInputTop;
     case menu2::kInputLastColumn:

@@ -19,8 +19,8 @@ struct pad_buttons_t {
 bool pad_duplicate(menu2::Input_ID id, bool from_mouse, const pad_buttons_t& pad);
 
 // The id a two-column menu turns an event into (left and page left page up, right and page right
-// page down, the offset-keeping left and right their up and down, first column the top, last column
-// the bottom); kInputNone leaves it unchanged.
+// page down, first column the top, last column the bottom); kInputNone leaves it unchanged (the
+// offset-keeping left and right among the rest).
 menu2::Input_ID fold_direction(menu2::Input_ID id);
 
 }  // namespace sorvane::widget::menu
