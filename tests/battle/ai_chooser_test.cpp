@@ -357,7 +357,7 @@ TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
 // key2 0 wants the condition absent, any other key2 (unset included) present. The player, lacking
 // the condition, stands on the far cell north; a foe stands east. With the player joined, north
 // ties with east and comes first in the shuffled order, and its use hits nothing, so the unit does
-// not act; without it, the unit strikes east.
+// not act and stays turned north; without it, the unit strikes east.
 TEST_F(AiChooser, Passive116JoinsAUnitByTheEntrysConditionTest) {
   constexpr std::int32_t condition = 0x24000031;
   struct case_t {
@@ -392,7 +392,7 @@ TEST_F(AiChooser, Passive116JoinsAUnitByTheEntrysConditionTest) {
       }
     }
     EXPECT_EQ(attempt() != 0, c.strikes_east) << c.name;
-    EXPECT_EQ(user->dir, c.strikes_east ? 2 : 4) << c.name;
+    EXPECT_EQ(user->dir, c.strikes_east ? 2 : 0) << c.name;
   }
 }
 

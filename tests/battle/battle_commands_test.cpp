@@ -356,7 +356,12 @@ TEST_F(BattleCommands, AnOpenCampScreenHearsOfTheChangeAndLetsItThroughABusyBatt
   ASSERT_TRUE(sorvane::battle::build_sized(battle, 12, 8, "f01", 1, true));
   // No scene node and no player unit: with the camp open the party is placed for the new player.
   EXPECT_EQ(Eval("BTL_PrevActivePlayer()"), std::to_string(data_test::player_id));
-  EXPECT_TRUE(sorvane::battle::player(battle));
+  const auto placed = sorvane::battle::player(battle);
+  ASSERT_TRUE(placed);
+  // The party stands where a floor entry puts it, on the floor and not outside the grid.
+  EXPECT_GE(placed->x, 2);
+  EXPECT_GE(placed->z, 2);
+  EXPECT_NE(battle.player_cell, -1);
   EXPECT_EQ(camp.told, (std::vector<std::int32_t>{5, data_test::player_id}));
   sorvane::process::CurrentCamp()->Release();
   sorvane::battle::battle_services().camp.Use(nullptr);

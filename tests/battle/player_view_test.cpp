@@ -423,12 +423,13 @@ TEST_F(PlayerView, AFlushSendsItsMarksOnceAndNothingWhenNothingChanged) {
   EXPECT_EQ(shown.marked, std::set<std::int32_t>{hero->id()});  // what was sent is kept
   EXPECT_EQ(shown.blind_mode, 1);
 
-  // The same marks again, unforced: nothing; forced: sent again; a second flush of the record: nothing.
+  // The same marks again from an update of the object, unforced: nothing; forced: sent again; a
+  // second flush of the record: nothing.
   act::action_t again;
-  record.marked = {hero->id()};
+  logic::set_view_state(record, *hero, true, true);
   logic::flush_view(again, record, false, 1, false);
   EXPECT_EQ(again.describe(), "");
-  record.marked = {hero->id()};
+  logic::set_view_state(record, *hero, true, true);
   logic::flush_view(again, record, false, 1, true);
   logic::flush_view(again, record, false, 1, true);
   EXPECT_EQ(again.describe(), "marker " + std::to_string(hero->id()) + "\n");

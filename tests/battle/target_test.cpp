@@ -1,7 +1,9 @@
 // Target records, the hit memo and the warp state.
 #include <gtest/gtest.h>
 
+#include "battle/logic/call_effect_record.h"
 #include "battle/logic/target.h"
+#include "battle/logic/unit_placements.h"
 #include "battle/logic/visibility_flush.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
@@ -133,6 +135,51 @@ TEST_F(TargetRecords, PassiveAuraOrderNamesTheUnitTwice) {
   EXPECT_EQ(aura.aura.first, 2);
   EXPECT_EQ(aura.aura.second, 1.0f);  // no passive 119: rate 1
   EXPECT_TRUE(aura.aura_flag);
+}
+
+// A unit's placement is its facing and area origin with the flag clear, and marks the units of a
+// hug, the holder and its second member alike.
+TEST_F(TargetRecords, APlacementNotesTheFacingTheAreaOriginAndAHug) {
+  const auto holder = unit(0x100, 2, 3);
+  const auto held = unit(0x100, 5, 6);
+  const auto alone = unit(0x100, 7, 2);
+  holder->dir = 6;
+  holder->hug = std::make_shared<hug_t>();
+  held->hugged = holder->hug;
+  unit_placement_list_t list;
+  for (const auto& u : {holder, held, alone}) push_unit_placement(list, u);
+  ASSERT_EQ(list.size(), 3u);
+  const struct {
+    std::int32_t facing, x, y;
+    bool hugged;
+  } expected[] = {{6, 2, 3, true}, {4, 5, 6, true}, {4, 7, 2, false}};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].facing, expected[i].facing) << i;
+    EXPECT_EQ(list[i].x, expected[i].x) << i;
+    EXPECT_EQ(list[i].y, expected[i].y) << i;
+    EXPECT_FALSE(list[i].flag) << i;
+    EXPECT_EQ(list[i].hugged, expected[i].hugged) << i;
+  }
+  EXPECT_EQ(list[0].unit, holder);
+}
+
+// The call effect's record keeps its values in order; its second flag is set only when the kind's
+// low byte is 0.
+TEST_F(TargetRecords, TheCallEffectRecordsSecondFlagNegatesTheKindsLowByte) {
+  const auto caller = unit(0x100);
+  for (const auto& [kind, plain] :
+       {std::pair{0, true}, std::pair{1, false}, std::pair{0x100, true}, std::pair{-1, false}}) {
+    const call_effect_record_t r = make_effect_record(0.5, 1.0, 1.5, 2.0, kind, caller, 7, 8, nullptr, 9, {1, 2, 3, 4},
+                                                      {5, 6, 7, 8}, 10, 11, 12, 13, true);
+    EXPECT_EQ(r.plain, plain) << kind;
+    EXPECT_TRUE(r.flag) << kind;
+    EXPECT_EQ(r.times, (std::array<double, 4>{0.5, 1.0, 1.5, 2.0}));
+    EXPECT_EQ(r.unit.lock(), caller);
+    EXPECT_EQ(r.values, (std::array<std::int32_t, 2>{7, 8}));
+    EXPECT_EQ(r.value, 9);
+    EXPECT_EQ(r.to.x0, 5);
+    EXPECT_EQ(r.extra, (std::array<std::int32_t, 4>{10, 11, 12, 13}));
+  }
 }
 
 }  // namespace

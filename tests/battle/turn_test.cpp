@@ -18,6 +18,7 @@
 #include "battle/act/rule_orders.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/context.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/records.h"
 #include "battle/system/race_distributer.h"
 #include "battle/text/bt_text.h"
@@ -165,6 +166,30 @@ TEST_F(Turn, AUnitWhoseAiWaitsStaysACandidateThroughItsSidesStages) {
   answer = [](unit::unit_t&, act::order_list&) { return 0; };
   run_turn_pass(out, *hero, false, false);
   EXPECT_EQ(calls, (std::vector<std::string>{"a m0 s1 11", "a m0 s2 11"}));
+}
+
+// While the turn works, a unit hidden near the player may be targeted (treatment 3) by everyone who
+// acts; before and after it the default scope refuses hidden units.
+TEST_F(Turn, TheTurnHoldsAScopeThatLetsHiddenUnitsBeTargetedWhileItWorks) {
+  valet("v", {3, 2});
+  foe("a", {6, 2});
+  std::vector<int> seen;
+  answer = [&seen](unit::unit_t&, act::order_list&) {
+    seen.push_back(static_cast<int>(current_target_scope()->treatment));
+    return -1;
+  };
+  const struct {
+    const char* entry;
+    std::function<void()> run;
+  } entries[] = {{"pass", [&] { run_turn_pass(out, *hero, false, false); }},
+                 {"move", [&] { run_turn_move(out, *hero, false, 2); }}};
+  for (const auto& e : entries) {
+    seen.clear();
+    EXPECT_EQ(current_target_scope()->treatment, IS_MEDDLING_UNIT::hidden_refused) << e.entry;
+    e.run();
+    EXPECT_EQ(seen, (std::vector<int>{IS_MEDDLING_UNIT::hidden_allowed, IS_MEDDLING_UNIT::hidden_allowed})) << e.entry;
+    EXPECT_EQ(current_target_scope()->treatment, IS_MEDDLING_UNIT::hidden_refused) << e.entry;
+  }
 }
 
 TEST_F(Turn, HoldRunsOnlyTheValetsFollowPhaseAndHeldOrCaughtUpTurnsCountOneCounter) {

@@ -309,4 +309,41 @@ TEST_F(WarpEffects, AnOustedConditionIsNamedByTheOustLineAlone) {
   sorvane::battle::bt_text_reset();
 }
 
+// Which ousting conditions move is decided by the side of the unit that gives them up: a valet
+// keeps a guarded one (flag 0x04) that an enemy's oust would take from an enemy.
+TEST_F(WarpEffects, AValetKeepsAGuardedOustingConditionAgainstAnEnemysOust) {
+  constexpr std::int32_t poison = 0x24000001;
+  const battle_test::condition_row_t guarded(poison, 0x44);
+  add_player();
+  const struct {
+    bool valet;
+    bool moved;
+  } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.valet ? "a valet ousted" : "an enemy ousted");
+    act::action_t used;
+    const auto acting = enemy_at(6, 6);
+    std::shared_ptr<unit::unit_t> held;
+    if (c.valet) {
+      held = add_valet();
+    } else {
+      held = enemy_at(3, 3);
+    }
+    add_condition_entries(*held, guarded.view(), 5);
+    auto user = target_t::make_for(acting);
+    auto target = target_t::make_for(held);
+    effect_row_t row{};
+    make_builtin_record(row, 23, false);
+    oust_t effect(used, *user, nullptr, effect_record_t(row.data()), effect_record_t());
+    effect.system = battle.get();
+    act::subject_t& subject = effect.subject_of(*held);
+    subject.hit = 2;
+    ASSERT_TRUE(effect.compute(subject, *target));
+    EXPECT_EQ(acting->has_condition(poison), c.moved);
+    EXPECT_EQ(held->has_condition(poison), !c.moved);
+    battle->units.erase(acting->id());
+    battle->units.erase(held->id());
+  }
+}
+
 }  // namespace

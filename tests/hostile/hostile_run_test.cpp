@@ -154,7 +154,9 @@ TEST(HostileRun, HostileBtEffectAndBtMotionRowsAreNamedWhenTheBattleFirstReadsTh
       << run.log;
 }
 
-TEST(HostileRun, ABattleStartedWithoutAPlayerEndsWithTheFallenQuestionAnswered) {
+// No scene node is made without a player, so nothing asks a question: the screen goes back to the
+// script by itself once the opening has played.
+TEST(HostileRun, ABattleStartedWithoutAPlayerGivesTheScreenBackToTheScript) {
   const e2e::game_run_t run = run_trial("hostile_no_player", R"(scenario("trial", {
   top = function()
     _BTL_InitFloor(0x24000005, 0, 0, false)
@@ -171,7 +173,7 @@ TEST(HostileRun, ABattleStartedWithoutAPlayerEndsWithTheFallenQuestionAnswered) 
   end,
 })
 )",
-                                        250, {}, "150 key press 0x1c\n");  // Enter answers the question
+                                        250);
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
       run.log, {"trial: the battle runs", "the opening ended without a player unit", "trial: the battle ended"}));

@@ -40,10 +40,12 @@ void flush_marker_batch(marker_batch_t& batch, marker_pushers_t& push, std::int3
     state.blind_mode = blind_mode;
     if (blind_mode != 0) push.blind(blind_mode == 1);
   }
+  // Every per-object update marks the batch changed; the marks it found go only when they differ
+  // from what the state holds (or with force).
   if (batch.marked.empty()) {
     state.marked.clear();
-  } else if (force || state.marked != batch.marked) {
-    batch.dirty = true;
+  } else {
+    batch.dirty = force || state.marked != batch.marked;
   }
   if (batch.dirty) {
     batch.dirty = false;

@@ -124,8 +124,7 @@ bool oust_t::compute(act::subject_t& subject, target_t& target) {
   if (&unit == &acting) return true;
   const std::vector<std::int32_t> user_before = acting.condition_ids();
   const std::vector<std::int32_t> target_before = unit.condition_ids();
-  const data::condition_move_t moved =
-      data::move_flagged_conditions(unit.passive_table(), acting.passive_table(), (ally_flags(acting) & 0x2u) != 0);
+  const data::condition_move_t moved = unit.merge_conditions_from(acting);
   if (moved.moved) {
     unit.invalidate();
     acting.invalidate();

@@ -704,15 +704,11 @@ struct chooser_t {
                               [faced](const unit::unit_t* t) { return t == faced; });
       }
       // Perform.
-      const int facing = unit.dir;
-      const bool turned = chosen.direction >= 0 && chosen.direction != facing;
+      const bool turned = chosen.direction >= 0 && chosen.direction != unit.dir;
       if (turned) unit.dir = chosen.direction;
       const int result = perform(c.record, turned, faced, c.item.flag, marked, nullptr, !chains(c.record), false);
-      if (result == 0) {
-        // Nothing was done: the unit faces where it did before the turn.
-        if (turned) unit.dir = facing;
-        continue;
-      }
+      // A use that did nothing leaves the unit facing where it turned.
+      if (result == 0) continue;
       const bool repeat_free =
           c.record.kind() == listing_kind || ((unit.type & 0x200u) == 0 && (byte_of(c.record, 80) & 0x20u) != 0);
       ai.last_skill = repeat_free ? 0 : c.record.id();

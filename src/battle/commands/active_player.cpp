@@ -16,9 +16,9 @@ namespace sorvane::battle {
 
 namespace {
 
-// The facing and cell the party takes when there is no player to stand in for.
+// The facing the party takes when there is no player to stand in for; its cell is left unset, so
+// the party stands where a floor entry would put it (a cell off the grid would leave it outside).
 constexpr int entry_facing = 4;
-constexpr std::int32_t no_cell = -1;
 
 bool camp_open() { return process::CurrentCamp() != nullptr; }
 
@@ -41,7 +41,7 @@ bool switch_player(std::int32_t id) {
     rebuild_save_point();
     return true;
   }
-  return place_party(*battle, id, {no_cell, no_cell}, entry_facing).made;
+  return place_party(*battle, id, {unset_int, unset_int}, entry_facing).made;
 }
 
 // The player id next to the current one in the set (after it, or before it), wrapping around.

@@ -18,6 +18,7 @@
 #include "battle/scene/main.h"
 #include "battle/services/key_tests.h"
 #include "battle/system/party_queries.h"
+#include "battle/system/script_runner.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
@@ -156,14 +157,21 @@ bool look_at_bosses(system_t& battle, int mode, float x, float y, float z, float
 
 namespace {
 
+// Without a scene node nothing would ever give the screen back to the script waiting beneath the
+// battle: it goes back once the battle's labels are quiet.
+void give_back_screen(system_t& battle) {
+  DebugPrintf("battle: the opening ended without a player unit; the screen goes back to the script");
+  if (const std::shared_ptr<script_runner_t> runner = battle.script_runner.lock()) runner->give_back_when_quiet();
+}
+
 // The scene binding: once the opening has played, the battle gets its scene node (a new one when the
-// stored reference is gone). A battle whose player is gone, or never was, gets one too: only the
-// node's end gives the screen back to the script, and the node asks the fallen question once the
-// battle is quiet without a player.
+// stored reference is gone) while its player still stands; a battle whose player is gone gets none.
 void bind_scene(system_t& battle) {
   if (!battle.scene_link.expired()) return;
-  if (!player(battle))
-    DebugPrintf("battle: the opening ended without a player unit; the fallen question ends the battle");
+  if (!player(battle)) {
+    give_back_screen(battle);
+    return;
+  }
   make_main(battle);
 }
 
@@ -176,7 +184,8 @@ void opening_sequence(system_t& battle) {
   const auto pc = player(battle);
   Interface::battle_interface_t* ui = camera_interface(battle);
   if (!pc || ui == nullptr) {
-    if (ui != nullptr) Interface::wait_drive(*ui->impl, [battle = &battle] { bind_scene(*battle); });
+    // A battle without a player shows no caption and gets no scene node.
+    if (ui != nullptr) Interface::wait_drive(*ui->impl, [battle = &battle] { give_back_screen(*battle); });
     return;
   }
   // The floor's name for a while on the secondary driver; its handle's discard takes it away.

@@ -41,7 +41,6 @@ constexpr std::int32_t floor_set_skill = 0x220000FB;
 constexpr std::int32_t valet_summon_effect = 55;
 constexpr std::size_t skill_effect_offset = 28;
 constexpr std::size_t skill_range_offset = 32;
-constexpr std::size_t skill_dp_offset = 6;
 constexpr std::size_t gauge_offset = 38;  // btUnit: the valet's summoning gauge size
 constexpr std::int32_t deviltry_label_text = 180;
 constexpr std::int32_t valet_bound_message = 278;
@@ -218,9 +217,7 @@ std::shared_ptr<draw::node_t> io_t::cell_marker() {
 bool io_t::can_use_skill(skill_t skill) {
   const auto pc = player();
   if (!skill || !pc) return false;
-  if (!logic::skill_allowed(*pc, skill)) return false;
-  const std::int32_t cost = skill.at<std::int16_t>(skill_dp_offset);
-  if (cost != 0 && player_raw_dp() < cost) return false;
+  if (!logic::can_use_with_dp(*pc, skill)) return false;
   for (const data::skill_ref_t& ref : deviltry()) {
     if (data::read_skill_entry(ref.entry).skill == skill.id()) return ref.flag;
   }

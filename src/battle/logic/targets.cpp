@@ -300,7 +300,9 @@ offset_list_t extra_area_offsets(unit::unit_t& user, const data::skill_record_t&
   user.any_passive(59, extra_range_cells(
                            worn_ids(user),
                            [dir](std::int32_t range) {
-                             return range_offsets_of({range, {}, false}, false, dir);
+                             offset_list_t offsets;
+                             append_range_offsets(offsets, range, dir);
+                             return offsets;
                            },
                            extra));
   return extra;

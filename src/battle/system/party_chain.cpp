@@ -64,8 +64,7 @@ std::vector<std::shared_ptr<unit::valet_unit_t>> as_valets(const unit_list_t& un
 void restore_party_chain(system_t& battle, std::vector<std::shared_ptr<unit::valet_unit_t>> valets) {
   unit_list_t units = as_units(valets);
   drop_empty(units);
-  // In the order of their saved places in the party; the renumbering below then follows the saved
-  // party list.
+  // In the order of their places in the party list; the renumbering below then follows that list.
   sort_by_party_place(units);
   {
     party_change_t change(battle);

@@ -17,10 +17,11 @@ bool script_runner_t::advance(const advancer::step_t& step) {
   return true;
 }
 
-void start_script_runner(system_t& battle) {
+std::shared_ptr<script_runner_t> start_script_runner(system_t& battle) {
   auto runner = std::make_shared<script_runner_t>(battle);
   battle.advancers().push(std::shared_ptr<advancer::node_t>(runner));
-  battle.append(std::move(runner));
+  battle.append(runner);
+  return runner;
 }
 
 }  // namespace sorvane::battle

@@ -20,6 +20,9 @@ class script_runner_t final : public advancer::node_t {
 
   explicit script_runner_t(system_t& battle) : advancer::node_t(runner_priority), battle_(&battle) {}
   bool advance(const advancer::step_t& step) override;
+  // A battle that gets no scene node (no player stands) gives the screen back to the script as soon
+  // as none of its labels runs or waits, as it does when its scene node ends.
+  void give_back_when_quiet() { scene_seen_ = true; }
 
  private:
   system_t* battle_;
@@ -27,6 +30,6 @@ class script_runner_t final : public advancer::node_t {
 };
 
 // Makes the battle's runner and registers it with the battle core, which keeps it.
-void start_script_runner(system_t& battle);
+std::shared_ptr<script_runner_t> start_script_runner(system_t& battle);
 
 }  // namespace sorvane::battle

@@ -105,7 +105,7 @@ system_t::system_t(bool first_flag, bool second_flag)
   layer().set_parameter_records({11.0f, 11.0f, 11.0f, 11.0f, 11.0f, 11.0f}, {11.0f, 11.0f, 11.0f, 11.0f});
   debugdraw::debug_t::attach(*this);
   battle_services().scene_parts->refresh_input_devices();
-  start_script_runner(*this);
+  script_runner = start_script_runner(*this);
 }
 
 system_t::~system_t() {

@@ -42,6 +42,7 @@ namespace sorvane::battle {
 
 class main_t;
 class race_distributer_t;
+class script_runner_t;
 struct stratum_source_t;
 
 // The process-wide 64-bit action serial of the rules engine; a new battle sets it to 1.
@@ -199,6 +200,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::map<std::int32_t, std::weak_ptr<unit::unit_t>> valets_by_unit;
   std::unique_ptr<floor_holder_t> floor;
   std::weak_ptr<void> scene_link;
+  // The runner of the battle's script labels, which also gives the screen back to the script.
+  std::weak_ptr<script_runner_t> script_runner;
   Xorshift::xorshift_t<64> rlocate;
   Xorshift::xorshift_t<64> rtrap;
   Xorshift::xorshift_t<64> reloc;

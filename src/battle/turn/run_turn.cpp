@@ -399,6 +399,9 @@ void turn_run_t::refresh_view_listed(unit::unit_t& player) {
 void run_turn(act::order_list& out, unit::unit_t& actor, const player_action_t& action, bool hold, bool catch_up) {
   system_t* battle = actor.owner();
   if (battle == nullptr) return;
+  // Everyone who acts in the turn may target a unit hidden near the player; only a valet narrows
+  // that to the cells it chose.
+  const std::shared_ptr<target_scope_t> scope = push_target_scope();
   turn_run_t(*battle, actor, hold, catch_up).run(action, out);
 }
 
