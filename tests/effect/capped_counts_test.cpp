@@ -111,6 +111,8 @@ TEST_F(CappedCounts, ACountMadeAtOnceFollowsItsValueUntilItsPiecesPassWhatAReque
       {154, 5, [](std::int64_t n) { return static_cast<float>(n); }, "a flash count"},
       {136, 5, [](std::int64_t n) { return 3.0f * static_cast<float>(n) + 1.0f; }, "the bomb count"},
       {216, 5, [](std::int64_t n) { return 0.2f * static_cast<float>(n) + 0.1f; }, "a breath's stream count"},
+      // Five fans of streams.
+      {462, 25, [](std::int64_t n) { return 0.2f * static_cast<float>(n) + 0.1f; }, "a breath's stream count"},
       {228, 16, [](std::int64_t n) { return static_cast<float>(n); }, "a slash count"},
       {229, 32, [](std::int64_t n) { return static_cast<float>(n); }, "a slash count"},
       {280, 1, [](std::int64_t n) { return 0.1f * static_cast<float>(n) + 0.05f; }, "swirl count"},

@@ -28,9 +28,10 @@ constexpr std::int64_t kStreamPieces = 5;
 
 void cue(const char* name) { PlayEffectSound(name, 100, 0.0); }
 
-// One stream per 0.2 s of the breath's length, at least one.
-std::int64_t stream_count(float length) {
-  return bounded_pieces(std::max(1.0, static_cast<double>(length) / 0.2), kStreamPieces, "a breath's stream count");
+// One stream per 0.2 s of the breath's length, at least one, in each of `fans` directions.
+std::int64_t stream_count(float length, std::int64_t fans = 1) {
+  return bounded_pieces(std::max(1.0, static_cast<double>(length) / 0.2), fans * kStreamPieces,
+                        "a breath's stream count");
 }
 
 void breath(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value, std::uint32_t colour) {
@@ -187,13 +188,14 @@ CEffect* SpawnEffect462(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
                                                 0xC8643296u, 0xC8C86432u, 0xC8C85032u};
   const std::uint32_t colour = kColours[ivalue >= 1 && ivalue <= 6 ? ivalue - 1 : 6];
   const D3DXVECTOR3 d = target - position;
-  const int n = stream_count(value);
+  const std::int64_t n = stream_count(value, 5);
   for (int j = 0; j < 5; ++j) {
     const float a = static_cast<float>(j - 2) * kPi / 10.0f;
     const float c = std::cos(a), s = std::sin(a);
     const D3DXVECTOR3 turned(d.x * c + d.z * s, d.y, -d.x * s + d.z * c);
-    for (int i = 0; i < n; ++i)
-      new (std::nothrow) efEffect::CFireBreath(position, position + turned, colour, 0.2 * i, scale);
+    for (std::int64_t i = 0; i < n; ++i)
+      new (std::nothrow)
+          efEffect::CFireBreath(position, position + turned, colour, 0.2 * static_cast<double>(i), scale);
   }
   cue("ef064");
   cue("ef063");
