@@ -151,7 +151,7 @@ void belongings_menu_t::focus_command(int command, focus_list_t& focus) {
   } else if (command >= 99 && command <= 101 && io != nullptr) {
     add_item_action_preview(*system, *io, source.item, command, focus);
   }
-  if (command > 0 && system->balloon_viewer && !text_id_at(command, 1).empty())
+  if (command > 0 && system->balloon_viewer && text_id_count(command) >= 2)
     focus.push_back(system->balloon_viewer->command_item(command, &source.item));
 }
 

@@ -422,7 +422,7 @@ void lower_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
       add_item_action_preview(*system, *io, *item, id, focus);
     }
   }
-  if (balloon != nullptr && id != 0 && !text_id_at(id, 1).empty()) {
+  if (balloon != nullptr && id != 0 && text_id_count(id) >= 2) {
     focus.push_back(item != nullptr ? balloon->command_item(id, item) : balloon->text_id(id));
   }
 }

@@ -11,6 +11,8 @@ const basic_string_t<char>& text_id(int id) { return battle::bt_text(0, id); }
 
 const basic_string_t<char>& text_id_at(int id, int index) { return battle::bt_text_at(0, id, index); }
 
+int text_id_count(int id) { return battle::bt_text_count_in(0, id); }
+
 const basic_string_t<char>& name_of(int id) { return battle::bt_text(1, id); }
 
 const basic_string_t<char>& battle_name_at(int id, int index) { return battle::bt_text_at(1, id, index); }

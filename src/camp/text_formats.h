@@ -16,6 +16,8 @@ namespace sorvane::camp {
 const basic_string_t<char>& text_id(int id);
 // Element k of the group-0 text array of an id (0: the text itself; empty when absent).
 const basic_string_t<char>& text_id_at(int id, int index);
+// The length of the group-0 text array of an id: 1 for a single text, 0 when absent.
+int text_id_count(int id);
 // The group-1 name of an object id.
 const basic_string_t<char>& name_of(int id);
 // Element k of the group-1 name array of an id (0: the name; empty when absent).

@@ -241,7 +241,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 50: {
-      SpawnEffect50(c.position, 1, 0);
+      SpawnEffect50(c.position, 1.0f, 0.0);
       return nullptr;
     }
     case 51: {

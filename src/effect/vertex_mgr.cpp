@@ -1,6 +1,7 @@
 #include "effect/vertex_mgr.h"
 
 #include <cstddef>
+#include <new>
 
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
@@ -229,8 +230,8 @@ CBillboard* RegisterBillboard(CBillboard* billboard) {
   }
   CVertexMgr*& manager = vertex_managers()[static_cast<std::size_t>(layer)];
   if (!manager) {
-    auto* made = new CVertexMgr(layer);
-    if (!(made->flags & CEffect::kRegistered)) {
+    auto* made = new (std::nothrow) CVertexMgr(layer);
+    if (!made || !(made->flags & CEffect::kRegistered)) {
       delete made;
       delete billboard;
       return nullptr;

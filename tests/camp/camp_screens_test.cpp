@@ -165,6 +165,31 @@ TEST_F(CampScreensOwn, TheFloorMenuOfASingleEquipmentOffersEquipAndARefusedComma
   EXPECT_FALSE(lower->owned());
 }
 
+// A command's help is offered when its text is an array of two elements or more, even when the
+// second is empty; a single text offers none.
+TEST_F(CampScreensOwn, TheFloorMenuOffersACommandsHelpWhenItsTextIsAnArray) {
+  auto floor = std::make_shared<underfoot_io_t>();
+  floor->battle = true;
+  floor->underfoot.items.emplace_back(sorvane::data::find_unit_record(kShopBlade), 2);
+  io_ = floor;
+  open_facility(std::make_shared<camp_t>(false));
+  auto menu = newest<command_menu_t>();
+  ASSERT_TRUE(menu);
+  decide(*menu, 1);
+  auto lower = newest<lower_menu_t>();
+  ASSERT_TRUE(lower);
+  auto focused = [&](std::int64_t command) {
+    sorvane::camp::menu_node_t::focus_list_t focus;
+    const any::CAny entry(command);
+    lower->on_focus(&entry, focus);
+    return focus.size();
+  };
+  const std::size_t helped = focused(96);  // ["Use", "Use it."]
+  ASSERT_GT(helped, 0u);
+  EXPECT_EQ(focused(103), helped);      // ["Mark", ""]
+  EXPECT_EQ(focused(102), helped - 1);  // "Drop"
+}
+
 TEST_F(CampScreensOwn, TheSortSettingDecidesTheOrganizeRowAndMode3SortsEveryRebuild) {
   carry(kShopStone, 1);
   carry(kShopHerb, 1);

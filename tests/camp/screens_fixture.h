@@ -35,7 +35,7 @@ class CampScreensOwn : public ViewerEnv {
     files_["btText"] = vdlc::compile(R"texts(document { "0": {
       "44": "Rest here?"  "45": "Rest"  "46": "Rested"  "54": ["Load", "Load a game."]  "55": ["Save", "Save it."]
       "57": ["Leave", "Close."]  "59": ["Buy", "Buy goods."]  "60": ["Sell", "Sell things."]  "48": "Bag"
-      "65": "Organize"  "97": "Equip"  "153": "Purse full"  "154": "Too dear"  "156": "No room"
+      "65": "Organize"  "97": "Equip"  "103": ["Mark", ""]  "153": "Purse full"  "154": "Too dear"  "156": "No room"
       "157": "None left"  "160": "Buy %d"  "161": "Sell %d"  "174": "(none)"  "232": "Sell it"
       "47": "Items"  "58": "Refine"  "96": ["Use", "Use it."]  "98": "Remove"  "99": "Throw"  "100": "Swing"  "101": "Place"
       "102": "Drop"  "61": "Keep"  "62": "Take"  "63": "Parcels"  "64": "Shortcuts"  "144": "Nothing"  "50": "Skills"  "51": "Deviltry"  "78": "Reposition"  "171": "MP"  "231": " all"  "13": "%"

@@ -189,8 +189,9 @@ TEST_F(ArrowVolley, ABlueBoltHasNoMeshAndNoHeadGlowButThrowsHeadSparks) {
   EXPECT_EQ(stars, 4u);
 }
 
-TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZero) {
+TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZeroAndOnlyTheLightShotReadsIt) {
   // Minus zero is zero, so the shot and its flash are yellow; a word that is not a number is not zero.
+  // The heavier shots 70 and 71 and their flashes stay yellow whatever the word.
   struct row_t {
     int id;
     std::uint32_t word;
@@ -200,7 +201,9 @@ TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZero) {
                          {69, 0x7FC00000u, true},
                          {69, 0u, false},
                          {70, 0x80000000u, false},
-                         {70, std::bit_cast<std::uint32_t>(2.0f), true}}) {
+                         {70, std::bit_cast<std::uint32_t>(2.0f), false},
+                         {71, std::bit_cast<std::uint32_t>(2.0f), false},
+                         {71, 0x7FC00000u, false}}) {
     EffectCommand c;
     c.id = r.id;
     c.position = kBow;
@@ -210,9 +213,7 @@ TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZero) {
     CreateEffectFromCommand(c);
     efEffect::CArrow* arrow = Shot();
     ASSERT_NE(arrow, nullptr) << r.id << " " << r.word;
-    if (r.id == 69) {
-      EXPECT_EQ(arrow->blue, r.blue) << r.word;
-    }
+    EXPECT_EQ(arrow->blue, r.blue) << r.id << " " << r.word;
     std::size_t stars = 0;
     for (const CBillboard* b : Held(5))
       if (!dynamic_cast<const CPrimitive*>(b)) stars += b->base.colour == (r.blue ? 0x646464C8u : 0x64C86432u);

@@ -10,6 +10,7 @@
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/cure_and_revival.h"
 #include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_sound.h"
@@ -94,7 +95,9 @@ TEST_F(CureAndRevival, TheSparkCountOfId25IsTheWordsFloatTruncatedAndBounded) {
   for (const row_t& r : {row_t{30.0f, 30, false},
                          {2.9f, 2, false},
                          {std::numeric_limits<float>::quiet_NaN(), 0, true},
-                         {1e12f, 64, true}}) {
+                         {65.0f, 65, false},
+                         // Four pieces a pair of sparkles.
+                         {1e12f, static_cast<int>(sorvane::effect::catalogue::kMostPiecesAtOnce / 4), true}}) {
     for (int id : {25, 317}) {
       texture_test::LogRecorder log;
       Play(id, kCured, 1.0f, std::bit_cast<std::uint32_t>(r.word));

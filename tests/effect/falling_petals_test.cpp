@@ -71,12 +71,12 @@ TEST_F(FallingPetals, ThirteenPetalsAtSixtyFramesComeTenThenThree) {
   delete shower;
 }
 
-TEST_F(FallingPetals, APetalCountFromAHugeScaleStopsAt1024WithALine) {
+TEST_F(FallingPetals, APetalCountFromAHugeScaleStopsAtWhatAShowerCountsWithALine) {
   texture_test::LogRecorder log;
-  Play(392, kBlossomSpot, 1e6f);
+  Play(392, kBlossomSpot, 1e9f);
   const auto made = Registered<efEffect::CSakura>();
   ASSERT_EQ(made.size(), 2u);
-  EXPECT_EQ(made[0]->petal_count, 1024);
+  EXPECT_EQ(made[0]->petal_count, std::numeric_limits<int>::max());
   EXPECT_NE(log.text().find("effect 392: a petal count"), std::string::npos) << log.text();
 }
 

@@ -8,6 +8,7 @@
 
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/hits_and_blood.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_sound.h"
 
@@ -96,8 +97,9 @@ TEST_F(HitsAndBlood, RepeatedFlashesFollowTheCountAndABadCountPlaysOne) {
   EXPECT_EQ(flashes_of(std::numeric_limits<float>::quiet_NaN()), 1u);
   EXPECT_EQ(flashes_of(-5.0f), 1u);
   EXPECT_EQ(flashes_of(4.5f), 4u);
-  // A count from data far beyond any hit is held to 64 flashes.
-  EXPECT_EQ(flashes_of(1e9f), 64u);
+  EXPECT_EQ(flashes_of(65.0f), 65u);
+  // A count past what one request holds (five pieces a flash) is cut there.
+  EXPECT_EQ(flashes_of(1e9f), static_cast<std::size_t>(sorvane::effect::catalogue::kMostPiecesAtOnce / 5));
 }
 
 TEST_F(HitsAndBlood, BloodIsTwelveDropsOnLayerTwoWithACentralSplashFor174) {

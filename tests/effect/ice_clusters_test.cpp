@@ -104,6 +104,15 @@ TEST_F(IceClusters, TheColumnRisesAClusterEveryTenthTheRingIsNineAnd49IsTheGlaci
   EXPECT_EQ(Delayed(0.8).count("ef806"), 1u);
   ClearAllEffects();
   clear_sound_cue_map();
+  // The scale and the delay are not whole numbers only: half the scale, a quarter of a second late.
+  SpawnEffect50(kClusterPoint, 0.5f, 0.25);
+  const std::vector<CEffectModel*> late = Registered<CEffectModel>();
+  ASSERT_EQ(late.size(), 45u);
+  EXPECT_NEAR(late[9]->time, -0.35, 1e-12);
+  EXPECT_FLOAT_EQ(late[9]->tracks[kModelScale].a[1], 24.0f * 0.25f);
+  EXPECT_EQ(Delayed(1.05).count("ef806"), 1u);
+  ClearAllEffects();
+  clear_sound_cue_map();
   Play(414, kClusterPoint);
   EXPECT_EQ(Registered<CEffectModel>().size(), 81u);
   EXPECT_EQ(Delayed(0.8).count("ef095"), 10u);

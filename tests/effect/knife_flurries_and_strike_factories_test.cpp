@@ -66,7 +66,7 @@ TEST_F(KnifeFlurries, TheWordsZeroGive229SixSlashesSixHundredthsApartAnd230Sixte
   }
 }
 
-TEST_F(KnifeFlurries, ACountWordIsTruncatedTheDefaultBelowOneAndAtMostSixtyFourWithALine) {
+TEST_F(KnifeFlurries, ACountWordIsTruncatedTheDefaultBelowOneAndAtMostWhatARequestHoldsWithALine) {
   struct row_t {
     float word;
     std::size_t slashes;
@@ -75,7 +75,8 @@ TEST_F(KnifeFlurries, ACountWordIsTruncatedTheDefaultBelowOneAndAtMostSixtyFourW
   for (const row_t& r : {row_t{2.9f, 2, false},
                          {-1.0f, 6, false},
                          {std::numeric_limits<float>::quiet_NaN(), 6, true},
-                         {1e9f, 64, true}}) {
+                         {65.0f, 65, false},
+                         {1e9f, static_cast<std::size_t>(kMostFlurrySlashes), true}}) {
     texture_test::LogRecorder log;
     Play(229, kFlurryPoint, 1.0f, std::bit_cast<std::uint32_t>(r.word), std::bit_cast<std::uint32_t>(0.1f));
     EXPECT_EQ(Slashes(), r.slashes) << r.word;

@@ -11,6 +11,7 @@
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/knife_skill_04.h"
 #include "effect/catalogue/knife_skill_and_rotate_blow.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_sound.h"
 
@@ -60,7 +61,7 @@ TEST_F(KnifeSkill04, ThePolarTrackSwingsTheAnchorRoundAtItsRadius) {
   }
 }
 
-TEST_F(KnifeSkill04, TheFlurryDefaultsToTwoSlashesAFifthApartAndCapsAHugeCountAtSixtyFour) {
+TEST_F(KnifeSkill04, TheFlurryDefaultsToTwoSlashesAFifthApartAndCutsAHugeCountToWhatARequestHolds) {
   SpawnEffect228(kKnifeMark, 0, 1.0f, 0);
   auto knives = Registered<efEffect::CKnifeSkill>();
   ASSERT_EQ(knives.size(), 2u);
@@ -74,7 +75,13 @@ TEST_F(KnifeSkill04, TheFlurryDefaultsToTwoSlashesAFifthApartAndCapsAHugeCountAt
   clear_sound_cue_map();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (const auto& [count, interval, made, logged] :
-       {std::tuple{1e9f, 0.1f, 64u, true}, {nan, nan, 2u, true}, {3.9f, 0.05f, 3u, false}}) {
+       {std::tuple{1e9f, 0.1f,
+                   static_cast<unsigned>(sorvane::effect::catalogue::kMostPiecesAtOnce /
+                                         sorvane::effect::catalogue::kKnifeSlashPieces),
+                   true},
+        {nan, nan, 2u, true},
+        {3.9f, 0.05f, 3u, false},
+        {65.0f, 0.05f, 65u, false}}) {
     texture_test::LogRecorder log;
     SpawnEffect228(kKnifeMark, std::bit_cast<std::int32_t>(count), 1.0f, std::bit_cast<std::uint32_t>(interval));
     knives = Registered<efEffect::CKnifeSkill>();

@@ -10,6 +10,7 @@
 
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/railgun_and_lightning_run.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/catalogue/twinkle_bomb_and_upper_hits.h"
 #include "effect/catalogue_fixture.h"
@@ -57,7 +58,7 @@ TEST_F(UpperHitBurstsAndStrikes, TheBurstsShootTwelveSparksAtTheirAngleStartedUp
   }
 }
 
-TEST_F(UpperHitBurstsAndStrikes, TheLightningDashRowsABombPerThreeUnitsAtMostSixtyFourAndHandsBackItsVolt) {
+TEST_F(UpperHitBurstsAndStrikes, TheLightningDashRowsABombPerThreeUnitsAsManyAsARequestHoldsAndHandsBackItsVolt) {
   struct row_t {
     float length;
     std::size_t bombs;
@@ -65,7 +66,9 @@ TEST_F(UpperHitBurstsAndStrikes, TheLightningDashRowsABombPerThreeUnitsAtMostSix
   };
   for (const row_t& r : {row_t{2.9f, 0, false},
                          {9.5f, 3, false},
-                         {1e30f, 64, true},
+                         {200.0f, 66, false},
+                         // Five pieces a bomb at its fullest.
+                         {1e30f, static_cast<std::size_t>(sorvane::effect::catalogue::kMostPiecesAtOnce / 5), true},
                          {std::numeric_limits<float>::quiet_NaN(), 0, true}}) {
     for (int id : {136, 153}) {
       texture_test::LogRecorder log;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/web_trap_marker.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_registry.h"
@@ -174,8 +175,10 @@ TEST_F(WebTrap, TheBlueBurstMakesASwirlATenthOfItsDurationBoundedAndTwentySparks
   for (const row_t& r : {row_t{0.05f, 0, false},
                          {0.35f, 3, false},
                          {std::numeric_limits<float>::quiet_NaN(), 0, true},
-                         {1e12f, 1024, true},
-                         {std::numeric_limits<float>::infinity(), 1024, true},
+                         {102.45f, 1024, false},
+                         {1e12f, static_cast<std::size_t>(sorvane::effect::catalogue::kMostPiecesAtOnce), true},
+                         {std::numeric_limits<float>::infinity(),
+                          static_cast<std::size_t>(sorvane::effect::catalogue::kMostPiecesAtOnce), true},
                          {-2.0f, 0, false}}) {
     texture_test::LogRecorder log;
     clear_sound_cue_map();

@@ -136,8 +136,8 @@ double SpawnEffect48(const D3DXVECTOR3& position, float crystal_size, float wind
   return 0.0;
 }
 CEffect* SpawnEffect49(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect49", {arg(position)}); }
-CEffect* SpawnEffect50(const D3DXVECTOR3& position, int arg1, int arg2) {
-  return recorded::record("SpawnEffect50", {arg(position), arg(arg1), arg(arg2)});
+CEffect* SpawnEffect50(const D3DXVECTOR3& position, float scale, double delay) {
+  return recorded::record("SpawnEffect50", {arg(position), arg(scale), arg(delay)});
 }
 CEffect* SpawnEffect51(const D3DXVECTOR3& position, int arg1, float arg2, bool arg3) {
   return recorded::record("SpawnEffect51", {arg(position), arg(arg1), arg(arg2), arg(arg3)});

@@ -20,6 +20,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
+// The pieces a pair of revival sparkles makes: two sparkles of a cross and a glow each.
+constexpr std::int64_t kSparklePairPieces = 4;
 
 // A column quad: a ribbon standing along +Y, turned toward the camera.
 void stand_up(CPrimitive* column) {
@@ -203,9 +205,10 @@ CEffect* efEffect::NewCRevival(float scale, const D3DXVECTOR3& position, int val
   const int id = sorvane::effect::dispatching_id();
   if (id == 25 || id == 317) {
     const float word = std::bit_cast<float>(value);
-    sparks = sorvane::effect::catalogue::bounded_count(static_cast<double>(word), 64, "a sparkle pair count");
+    sparks = sorvane::effect::catalogue::bounded_pieces(static_cast<double>(word), kSparklePairPieces,
+                                                        "a sparkle pair count");
   }
-  sparks = std::clamp<std::int64_t>(sparks, 0, 64);
+  sparks = std::clamp<std::int64_t>(sparks, 0, sorvane::effect::catalogue::kMostPiecesAtOnce / kSparklePairPieces);
   return new (std::nothrow) CRevival(position, static_cast<int>(sparks), spark_size, bright != 0, scale);
 }
 

@@ -41,7 +41,7 @@ CEffect* SpawnEffect46(const D3DXVECTOR3& position);
 double SpawnEffect48(const D3DXVECTOR3& position, float crystal_size, float wind_size, float turn, float lean,
                      float spread, double delay);
 CEffect* SpawnEffect49(const D3DXVECTOR3& position);
-CEffect* SpawnEffect50(const D3DXVECTOR3& position, int arg1, int arg2);
+CEffect* SpawnEffect50(const D3DXVECTOR3& position, float scale, double delay);
 CEffect* SpawnEffect51(const D3DXVECTOR3& position, int arg1, float arg2, bool arg3);
 CEffect* SpawnEffect53(const D3DXVECTOR3& position, int arg1, float arg2, bool arg3);
 CEffect* SpawnEffect55(const D3DXVECTOR3& position, float scale);

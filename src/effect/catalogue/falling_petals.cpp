@@ -1,6 +1,7 @@
 #include "effect/catalogue/falling_petals.h"
 
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "core/random/xorshift.h"
@@ -19,8 +20,8 @@ constexpr float kPi = 3.14159265f;
 
 // Showers of `count_per_scale`·s petals from `lift`·h above the position, 0.2 s apart.
 void showers(int n, const D3DXVECTOR3& p, float s, float h, float lift, float reach_per_scale, float count_per_scale) {
-  const auto count = static_cast<int>(
-      sorvane::effect::catalogue::bounded_count(static_cast<double>(count_per_scale * s), 1024, "a petal count"));
+  const auto count = static_cast<int>(sorvane::effect::catalogue::bounded_count(
+      static_cast<double>(count_per_scale * s), std::numeric_limits<int>::max(), "a petal count"));
   for (int i = 0; i < n; ++i) {
     auto* shower = new (std::nothrow) efEffect::CSakura();
     if (!shower) return;

@@ -9,6 +9,7 @@
 #include "core/random/xorshift.h"
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/held_anchors.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/effect_dispatcher.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_sound.h"
@@ -22,23 +23,21 @@ using namespace sorvane::effect::catalogue;
 namespace {
 
 constexpr float kPi = 3.14159274f;
-// More streams than any breath of the game asks for: a broken command word could ask for billions.
-constexpr int kMostStreams = 256;
+// The pieces a stream holds at its fullest: the stream and its puffs.
+constexpr std::int64_t kStreamPieces = 5;
 
 void cue(const char* name) { PlayEffectSound(name, 100, 0.0); }
 
-// One stream per 0.2 s of the breath's length, at least one.
-int stream_count(float length) {
-  const int n = saturating_cast<int>(std::max(1.0f, length / 0.2f));
-  if (n <= kMostStreams) return n;
-  DebugPrintf("effect %d: a breath of %d streams asked for, %d made", sorvane::effect::dispatching_id(), n,
-              kMostStreams);
-  return kMostStreams;
+// One stream per 0.2 s of the breath's length, at least one, in each of `fans` directions.
+std::int64_t stream_count(float length, std::int64_t fans = 1) {
+  return bounded_pieces(std::max(1.0, static_cast<double>(length) / 0.2), fans * kStreamPieces,
+                        "a breath's stream count");
 }
 
 void breath(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value, std::uint32_t colour) {
-  const int n = stream_count(value);
-  for (int i = 0; i < n; ++i) new (std::nothrow) efEffect::CFireBreath(position, target, colour, 0.2 * i, scale);
+  const std::int64_t n = stream_count(value);
+  for (std::int64_t i = 0; i < n; ++i)
+    new (std::nothrow) efEffect::CFireBreath(position, target, colour, 0.2 * static_cast<double>(i), scale);
   cue("ef064");
   cue("ef063");
 }
@@ -189,13 +188,14 @@ CEffect* SpawnEffect462(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
                                                 0xC8643296u, 0xC8C86432u, 0xC8C85032u};
   const std::uint32_t colour = kColours[ivalue >= 1 && ivalue <= 6 ? ivalue - 1 : 6];
   const D3DXVECTOR3 d = target - position;
-  const int n = stream_count(value);
+  const std::int64_t n = stream_count(value, 5);
   for (int j = 0; j < 5; ++j) {
     const float a = static_cast<float>(j - 2) * kPi / 10.0f;
     const float c = std::cos(a), s = std::sin(a);
     const D3DXVECTOR3 turned(d.x * c + d.z * s, d.y, -d.x * s + d.z * c);
-    for (int i = 0; i < n; ++i)
-      new (std::nothrow) efEffect::CFireBreath(position, position + turned, colour, 0.2 * i, scale);
+    for (std::int64_t i = 0; i < n; ++i)
+      new (std::nothrow)
+          efEffect::CFireBreath(position, position + turned, colour, 0.2 * static_cast<double>(i), scale);
   }
   cue("ef064");
   cue("ef063");

@@ -28,8 +28,8 @@ constexpr float kPi = 3.14159265f;
 constexpr D3DCOLOR kGlowColours[12] = {0x64FFFFFFu, 0x6464FA14u, 0x6432C832u, 0x646464C8u, 0x643232C8u, 0x64643296u,
                                        0x64969632u, 0x64C86432u, 0x64C85032u, 0x64C83232u, 0x64C86496u, 0x64FFFFFFu};
 
-// The most charge rings one god power makes.
-constexpr std::int64_t kMostChargeRings = 64;
+// The pieces a charge ring makes: its band and its cue.
+constexpr std::int64_t kChargeRingPieces = 2;
 
 double uniform_double() { return sorvane::Xorshift::shared_uniform_double(0.0, 1.0); }
 
@@ -158,7 +158,7 @@ CGodPower::CGodPower(const D3DXVECTOR3& at, const D3DXVECTOR3& along, float s, i
     : CEffect(16, 0.0, 1), position(at), direction(0.0f, 0.0f, 1.0f), size(s) {
   if (D3DXVec3LengthSq(&along) > 0.0f) D3DXVec3Normalize(&direction, &along);
   const std::int64_t rings =
-      sorvane::effect::catalogue::bounded_count(static_cast<double>(count), kMostChargeRings, "a charge ring count");
+      sorvane::effect::catalogue::bounded_pieces(static_cast<double>(count), kChargeRingPieces, "a charge ring count");
   charge_time = 0.15 * static_cast<double>(rings);
   for (std::int64_t i = 0; i < rings; ++i) {
     const double delay = 0.15 * static_cast<double>(i);

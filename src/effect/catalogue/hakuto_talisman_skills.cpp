@@ -27,7 +27,7 @@ constexpr float kThreeTurns = 6.0f * kPi;
 
 bool crosses(double t, double dt, double moment) { return t >= moment && t - dt < moment; }
 
-// The talisman: a "fuda" quad of the size's width 0.33536586 × size, fading in over its first 5 % of
+// The talisman: a "fuda" quad of the size's width 0.33536586 × size, fading out over its last 5 % of
 // the effect's duration; null when it could not be made.
 template <class Quad>
 std::unique_ptr<CBillboard> make_talisman(const D3DXVECTOR3& at, float size, float angle, std::uint32_t colour,

@@ -7,6 +7,7 @@
 
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_17.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/effect_sound.h"
 #include "effect/effect_view.h"
 #include "effect/particle_toolkit.h"
@@ -19,6 +20,8 @@ using namespace sorvane::effect::toolkit;
 namespace {
 
 constexpr float kPi = 3.14159274f;
+// The pieces one directed flash makes: its spikes and glows.
+constexpr std::int64_t kFlashPieces = 5;
 
 // Rows 1 to 6 of a colour table, then the row of every other variant.
 template <class Row>
@@ -331,21 +334,20 @@ CEffect* SpawnEffect373(const EffectCommand& command) {
 }
 
 CEffect* SpawnEffect154(const EffectCommand& command) {
-  // A count from battle data: at most this many flashes, so that no value stalls the frame.
-  constexpr int kMostFlashes = 64;
-  const int n = std::min(saturating_cast<int>(std::bit_cast<float>(command.value)), kMostFlashes);
+  const std::int64_t n = sorvane::effect::catalogue::bounded_pieces(
+      static_cast<double>(std::bit_cast<float>(command.value)), kFlashPieces, "a flash count");
   EffectCommand copy = command;
   copy.value = std::bit_cast<std::uint32_t>(90.0f);
   copy.value2 = std::bit_cast<std::uint32_t>(3.0f);
   SpawnDirectedHitFlash(copy, 0.0);
   cue("sb024");
   const float s = command.scale;
-  for (int k = 1; k < n; ++k) {
+  for (std::int64_t k = 1; k < n; ++k) {
     const float y = (2.0f * u() - 1.0f) * s;
     const float x = (u() - 0.5f) * s;
     copy.position = command.position + D3DXVECTOR3(x, y, 0.0f);
-    SpawnDirectedHitFlash(copy, 0.05 * k);
-    cue("sb024", 0.05 * k);
+    SpawnDirectedHitFlash(copy, 0.05 * static_cast<double>(k));
+    cue("sb024", 0.05 * static_cast<double>(k));
   }
   return nullptr;
 }

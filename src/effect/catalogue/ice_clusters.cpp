@@ -103,15 +103,16 @@ CEffect* SpawnEffect49(const D3DXVECTOR3& position) {
   return nullptr;
 }
 
-CEffect* SpawnEffect50(const D3DXVECTOR3& position, int scale, int delay) {
-  const float h = 0.5f * static_cast<float>(scale);
+CEffect* SpawnEffect50(const D3DXVECTOR3& position, float scale, double delay) {
+  const float h = 0.5f * scale;
   if (!sorvane::effect::catalogue::finite_request(position, h)) return nullptr;
+  if (!std::isfinite(delay)) delay = 0.0;
   for (int i = 0; i < 5; ++i) {
     const D3DXVECTOR3 p(position.x, position.y + 4.0f * static_cast<float>(i), position.z);
-    const double d = static_cast<double>(delay) + 0.1 * i;
+    const double d = delay + 0.1 * i;
     SpawnEffect48(p, i == 0 ? 1.5f * h : h, 0.0f, kClusterPi / 4.0f, i == 0 ? 2.5f : 1.0f, 4.0f, d);
     for (int j = 0; j < 2; ++j) sorvane::effect::catalogue::spawn_spike_swirls(p, 23.8f * h, d + 0.1 * j);
-    if (i == 0) play_hit_cues({"ef806", "ef803"}, static_cast<double>(delay) + kClusterLife);
+    if (i == 0) play_hit_cues({"ef806", "ef803"}, delay + kClusterLife);
   }
   return nullptr;
 }

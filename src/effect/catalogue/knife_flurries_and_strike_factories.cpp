@@ -74,7 +74,7 @@ void thrust_chip(const D3DXVECTOR3& from, const D3DXVECTOR3& to, double life, fl
 }
 
 // The flurry's count and interval from the command's words read as floats: the count truncated (at
-// most 64, with a line), the default when not above 0; an interval that is not finite (with a line)
+// most kMostFlurrySlashes, with a line), the default when not above 0; an interval that is not finite (with a line)
 // or not above 0 takes the default.
 CEffect* flurry_from_words(const D3DXVECTOR3& p, std::int32_t count_word, float s, std::uint32_t interval_word,
                            int default_count, float default_interval) {

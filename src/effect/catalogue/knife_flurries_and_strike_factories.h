@@ -4,8 +4,14 @@
 // the god-power strike (193). None of them is kept by a requester.
 #pragma once
 
+#include <cstdint>
+
+#include "effect/catalogue/request_checks.h"
 #include "effect/effect.h"
 #include "platform/d3dx9_math.h"
 
-// The flurry's slash counts, as 228's: a count from a command word is at most this.
-inline constexpr int kMostFlurrySlashes = 64;
+// The pieces one slash of a flurry makes at most: its flashes, marks, streaks and blade.
+inline constexpr std::int64_t kFlurrySlashPieces = 32;
+// The most slashes a flurry makes at once.
+inline constexpr int kMostFlurrySlashes =
+    static_cast<int>(sorvane::effect::catalogue::kMostPiecesAtOnce / kFlurrySlashPieces);

@@ -81,7 +81,7 @@ CEffect* SpawnEffect228(const D3DXVECTOR3& p, int value, float s, std::uint32_t 
   // The count is the first word read as a float and truncated (NaN and below 1: 2), at most 64; the
   // interval the second word's float (0.2 when not above 0 or not finite).
   const std::int64_t asked =
-      cat::bounded_count(static_cast<double>(std::bit_cast<float>(value)), cat::kMostKnifeSlashes, "a slash count");
+      cat::bounded_pieces(static_cast<double>(std::bit_cast<float>(value)), cat::kKnifeSlashPieces, "a slash count");
   const int n = asked < 1 ? 2 : static_cast<int>(asked);
   const float word = cat::finite_or_zero(std::bit_cast<float>(value2), "a slash interval");
   const double t = word > 0.0f ? word : 0.2;

@@ -3,6 +3,8 @@
 // the target before it; and the flurry of knife slashes with hit marks and streak bursts.
 #pragma once
 
+#include <cstdint>
+
 #include "effect/effect.h"
 #include "platform/d3dx9_math.h"
 
@@ -24,7 +26,7 @@ class CKnifeSkill04 : public CEffect {
 
 namespace sorvane::effect::catalogue {
 
-// The most slashes a flurry of knife slashes makes from its count word.
-inline constexpr int kMostKnifeSlashes = 64;
+// The pieces one slash of a flurry of knife slashes makes: its marks, streaks and knife.
+inline constexpr std::int64_t kKnifeSlashPieces = 16;
 
 }  // namespace sorvane::effect::catalogue

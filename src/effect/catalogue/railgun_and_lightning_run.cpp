@@ -172,8 +172,8 @@ CEffect* SpawnEffect104(const EffectCommand& command) {
     PlayEffectSound(cue, 100, 0.0);
   for (int i = 0; i < 2; ++i)
     SpawnShineFlash(p, blue ? 0x00643296u : 0x00C86432u, 3.0f * s, blue ? 0x003232C8u : 0x00C83232u, 1.5 * l, 0.0);
-  const std::int64_t volleys = sorvane::effect::catalogue::bounded_count(
-      std::max(1.0, 0.9 * static_cast<double>(l) / 0.2), kMostRailgunVolleys, "a railgun volley count");
+  const std::int64_t volleys = sorvane::effect::catalogue::bounded_pieces(
+      std::max(1.0, 0.9 * static_cast<double>(l) / 0.2), kRailgunVolleyPieces, "a railgun volley count");
   for (std::int64_t c = 0; c < volleys; ++c)
     for (int k = 1; k <= 4; ++k) {
       const float phi = static_cast<float>(k) * kPi / 8.0f;

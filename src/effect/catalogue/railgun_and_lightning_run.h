@@ -5,6 +5,7 @@
 // gives its screen area and its end.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,8 @@
 
 class CLightningRun;
 
-// The most volleys of bolts a railgun fires (one each 0.2 s over 0.9 of its life: 28.8 s of them).
-inline constexpr int kMostRailgunVolleys = 128;
+// The pieces one volley of a railgun holds: eight running bolts and their quads.
+inline constexpr std::int64_t kRailgunVolleyPieces = 40;
 
 // A running bolt from start over middle to end, drawn over everything, its clock started `delay` late
 // (null when it could not be made).

@@ -1,5 +1,6 @@
 #include "effect/catalogue/request_checks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/log.h"
@@ -36,6 +37,10 @@ std::int64_t bounded_count(double value, std::int64_t limit, const char* what) {
   const std::int64_t made = std::isnan(value) || n < 0 ? 0 : limit;
   DebugPrintf("effect %d: %s %g is cut to %lld", dispatching_id(), what, value, static_cast<long long>(made));
   return made;
+}
+
+std::int64_t bounded_pieces(double value, std::int64_t pieces_each, const char* what) {
+  return bounded_count(value, kMostPiecesAtOnce / std::max<std::int64_t>(pieces_each, 1), what);
 }
 
 float finite_or_zero(float value, const char* what) {

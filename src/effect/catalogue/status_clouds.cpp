@@ -201,18 +201,19 @@ CEffect* SpawnEffect29(const D3DXVECTOR3& p, float s) {
   return new (std::nothrow) efEffect::CBatPoison(p, kPoisonGreen, 0x7832c832u, 5, s / 3.0f, 0.6f);
 }
 
+// A cloud that finds no memory leaves the shower, the smoke and the cues to play all the same.
 CEffect* SpawnEffect30(const D3DXVECTOR3& p, float s) {
+  if (!sorvane::effect::catalogue::finite_request(p, s)) return nullptr;
   CEffect* cloud = SpawnEffect29(p, s);
-  if (!cloud) return nullptr;
   SpawnBallShower(p, 0x7832c832u, 0.6f * s, 0.0);
   cues({"ef098"});
   return cloud;
 }
 
 CEffect* SpawnEffect32(const D3DXVECTOR3& p, float s) {
+  if (!sorvane::effect::catalogue::finite_request(p, s)) return nullptr;
   const float wide = 0.6f * s + 2.0f;
   CEffect* cloud = SpawnEffect29(p, wide);
-  if (!cloud) return nullptr;
   SpawnBallShower(p, 0x7832c832u, 0.6f * wide, 0.0);
   cues({"ef098"});
   auto* smoke = new (std::nothrow)

@@ -30,6 +30,8 @@ using sorvane::effect::catalogue::finite_request;
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// The pieces a bomb of the lightning dash holds at its fullest: the bomb and its twinkles.
+constexpr std::int64_t kBombPieces = 5;
 
 // U[low, high).
 float between(float low, float high) { return low + (high - low) * u(); }
@@ -159,7 +161,7 @@ CEffect* SpawnEffect136(const EffectCommand& command) {
     for (const double late : {0.15 * j, 0.07 + 0.15 * j})
       if (CEffectModel* ring = SpawnShockRingFacing(k.p, 0x50C86432u, 1.3f * k.s, 0x64C83232u, 1.0f, 0.4))
         ring->time = -late;
-  const std::int64_t n = sorvane::effect::catalogue::bounded_count(k.length / 3.0, 64, "the bomb count");
+  const std::int64_t n = sorvane::effect::catalogue::bounded_pieces(k.length / 3.0, kBombPieces, "the bomb count");
   for (std::int64_t i = 0; i < n; ++i) {
     const float along = k.side * k.length * static_cast<float>(i) / static_cast<float>(n);
     const D3DXVECTOR3 at = k.p + D3DXVECTOR3(along, sorvane::Xorshift::shared_uniform_float({-0.1f, 0.1f}) * k.s, 0.0f);

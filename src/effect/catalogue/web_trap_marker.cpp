@@ -20,8 +20,8 @@ using namespace sorvane::effect::toolkit;
 namespace {
 
 constexpr double kPartLife = 2.0;
-// At most this many 0.1 s swirls for one request of id 280.
-constexpr std::int64_t kMostSwirls = 1024;
+// Each 0.1 s swirl of id 280 is one piece.
+constexpr std::int64_t kSwirlPieces = 1;
 
 // A flat quad on the floor, not yet registered.
 CPrimitive* flat(const D3DXVECTOR3& at, float size, std::uint32_t colour, int layer, double life, float angle = 0) {
@@ -144,7 +144,7 @@ CEffect* SpawnEffect279(const D3DXVECTOR3& position, float s) {
 CEffect* SpawnEffect280(const D3DXVECTOR3& position, float s, float duration) {
   if (!sorvane::effect::catalogue::finite_request(position, s)) return nullptr;
   const std::int64_t n =
-      sorvane::effect::catalogue::bounded_count(static_cast<double>(duration) / 0.1, kMostSwirls, "swirl count");
+      sorvane::effect::catalogue::bounded_pieces(static_cast<double>(duration) / 0.1, kSwirlPieces, "swirl count");
   for (std::int64_t i = 0; i < n; ++i)
     if (CPrimitive* swirl = SpawnWindSwirl(position, 0xA06464C8u, 0.1f * s, 1.2f * s, 0.8, 5))
       swirl->age = -0.1 * static_cast<double>(i);
