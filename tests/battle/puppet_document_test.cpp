@@ -190,7 +190,7 @@ TEST_F(PuppetDocument, EventsOfTheThreeTypes) {
     [1]
     [3, 0.0]
     [0, nan, "se003"]
-    [0, -inf, "se004"]
+    [0, -1e999, "se004"]
     [0, inf, "se005"]
     5
   ] } } } })");
