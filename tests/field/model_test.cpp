@@ -243,8 +243,8 @@ TEST_F(ModelDrawTest, SharedObjectKeepsOneRecordAndIndexListsAreTheMaterialsVert
 TEST_F(ModelDrawTest, TheRecordsBoxHoldsTheTurnedVerticesNotTheTurnedCornersOfTheirBox) {
   // Four vertices of a unit cube (every other corner), turned 45 degrees about y and then x: the
   // box of the turned vertices starts at y = 0, that of the turned cube at y = -0.5.
-  D3DObject* o = Preload("material m 1 1 1 1\nframe top\n  grid g 0 0 1 1 1 heights 0 1 1 0 material m\nend\n",
-                         "mesh/turned.x");
+  D3DObject* o =
+      Preload("material m 1 1 1 1\nframe top\n  grid g 0 0 1 1 1 heights 0 1 1 0 material m\nend\n", "mesh/turned.x");
   D3DXMATRIX about_y, about_x;
   D3DXMatrixRotationY(&about_y, D3DX_PI / 4);
   D3DXMatrixRotationX(&about_x, D3DX_PI / 4);

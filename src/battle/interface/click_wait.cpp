@@ -88,7 +88,8 @@ manual_t::drawer_t::drawer_t()
 void manual_t::drawer_t::draw(draw::context_t& /*context*/) { manual_draw_t::draw(); }
 
 manual_t::manual_t(core::core_t& core, std::function<void()> on_done)
-    : click_wait_t(core, std::move(on_done), nullptr, std::numeric_limits<double>::max()), drawer(std::make_shared<drawer_t>()) {
+    : click_wait_t(core, std::move(on_done), nullptr, std::numeric_limits<double>::max()),
+      drawer(std::make_shared<drawer_t>()) {
   core.draws().push(std::shared_ptr<draw::node_t>(drawer));
 }
 
