@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/logic/skill_variants.h"
+#include "battle/text/bt_text.h"
 #include "camp/balloon_viewer.h"
 #include "camp/help_texts.h"
 #include "camp/system.h"
@@ -180,8 +181,9 @@ std::shared_ptr<void> balloon_viewer_t::skill(std::int32_t skill_id, std::pair<s
                                               data::skill_record_t record, const void*) {
   writer_t writer = new_entry();
   std::string title = name_of(skill_id).str();
-  const text_t& reading = battle_name_at(skill_id, 2);
-  if (!reading.empty()) title += text_id_format(182, {reading.view()}).view();
+  // The reading follows whenever the name's text array has it, even an empty one.
+  if (battle::bt_text_count_in(1, skill_id) > 2)
+    title += text_id_format(182, {battle_name_at(skill_id, 2).view()}).view();
   title += shortcut_label(shortcut).view();
   writer.add_line(1, text_t::create(title), true, false, 0);
   const int y = writer.add_line(5, battle_name_at(skill_id, 1), true, false, 2);

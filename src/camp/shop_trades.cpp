@@ -18,23 +18,16 @@ std::int64_t money_cap() { return battle::bt_config_int(kMoneyCapConfig, kMoneyC
 
 purchase_t buy_pieces(io_t& io, const data::item_t& item, std::int64_t n, std::int64_t money, std::int64_t cost) {
   purchase_t out;
-  std::int64_t wanted = cost > 0 ? std::min(n, money / cost) : n;
-  const std::int64_t stack = item.is_equipment() ? 1 : data::stack_maximum(item);
-  while (wanted > 0) {
-    data::item_t pieces = item;
-    std::int64_t step = 1;
-    if (!item.is_equipment()) {
-      // A stack's worth, or what the belongings still take when that is less.
-      const std::int64_t room = data::free_room(data::belongings().peek(), item.id());
-      step = std::clamp<std::int64_t>(std::min({wanted, stack, room}), 1, INT32_MAX);
-      pieces.set_owner(static_cast<std::int32_t>(step));
-    }
-    if (!io.can_take_item(&pieces)) break;
-    const int r = io.take_item(&pieces);
+  const std::int64_t wanted = cost > 0 ? std::min(n, money / cost) : n;
+  for (std::int64_t i = 0; i < wanted; ++i) {
+    // One piece a take.
+    data::item_t piece = item;
+    if (!item.is_equipment()) piece.set_owner(1);
+    if (!io.can_take_item(&piece)) break;
+    const int r = io.take_item(&piece);
     out.result = std::max(out.result, r);
     if (r == -1) break;
-    out.taken += step;
-    wanted -= step;
+    ++out.taken;
   }
   return out;
 }

@@ -89,13 +89,23 @@ class youkon_restorer_t {
   std::array<std::int32_t, 4> saved_{};
 };
 
-// Stats with the valet's passives at a level and rank; the first raised to 1.
-std::array<int, 4> stats_at(std::int32_t valet, int level, int rank, const data::unit_record_t& record) {
+// Stats with the valet's passives at a level and rank, each truncated.
+std::array<int, 4> plain_stats_at(std::int32_t valet, int level, int rank, const data::unit_record_t& record) {
   const data::stats4_t base = data::unit_base_stats(level, false, false, false, record);
-  data::stats4_t stats = data::apply_passive_bonus(base, record, skill_ids(data::youriki_skills(valet, level, rank)));
-  if (stats[0] < 1) stats[0] = 1;
+  const data::stats4_t stats =
+      data::apply_passive_bonus(base, record, skill_ids(data::youriki_skills(valet, level, rank)));
   return {static_cast<int>(stats[0]), static_cast<int>(stats[1]), static_cast<int>(stats[2]),
           static_cast<int>(stats[3])};
+}
+
+// The same with the first raised to 1, as shown.
+std::array<int, 4> raised_first(std::array<int, 4> stats) {
+  if (stats[0] < 1) stats[0] = 1;
+  return stats;
+}
+
+std::array<int, 4> stats_at(std::int32_t valet, int level, int rank, const data::unit_record_t& record) {
+  return raised_first(plain_stats_at(valet, level, rank, record));
 }
 
 // The turn gauge of a valet in a battle, at the top right of the balloon.
@@ -244,11 +254,13 @@ std::shared_ptr<void> balloon_viewer_t::raw_valet(std::int32_t valet_id, int lev
       if (youkon.values && s != 0 && stored != nullptr) {
         const std::array<std::int32_t, 4> before = stored->youkon;
         for (int i = 0; i < 4; ++i) stored->youkon[i] += values[i];
-        m = stats_at(valet_id, target_level, rank, record);
+        // The fixed colours compare the stats before the first is raised to 1.
+        const std::array<int, 4> n = plain_stats_at(valet_id, target_level, rank, record);
+        m = raised_first(n);
         if (youkon.kind >= 1 && youkon.kind <= 3) {
           stored->youkon[youkon.kind] -= youkon.change;
-          const std::array<int, 4> b = stats_at(valet_id, target_level, rank, record);
-          for (int i = 0; i < 4; ++i) fixed[i] = b[i] > m[i] ? &red : b[i] < m[i] ? &blue : &none;
+          const std::array<int, 4> b = plain_stats_at(valet_id, target_level, rank, record);
+          for (int i = 0; i < 4; ++i) fixed[i] = b[i] > n[i] ? &red : b[i] < n[i] ? &blue : &none;
         }
         stored->youkon = before;
       } else {

@@ -41,7 +41,9 @@ constexpr const char* kActionFormats[10] = {"ATTACK0_%d", "ATTACK10_%d", "CAST0_
 
 DIApplication& In() { return DIApplication::Instance(); }
 bool Key(int code) { return In().KeyDown(code); }
-bool Ctrl() { return Key(DIK_LCONTROL) || Key(DIK_RCONTROL) || In().PadButtonDown(2); }
+bool Ctrl() { return Key(DIK_LCONTROL) || Key(DIK_RCONTROL); }
+// Either Ctrl key or pad button 2 quickens time fourfold.
+bool Quick() { return Ctrl() || In().PadButtonDown(2); }
 bool Shift() { return Key(DIK_LSHIFT) || Key(DIK_RSHIFT); }
 
 // No button, wheel, watched key, pad axis or pad button in use.
@@ -256,7 +258,7 @@ void CEffTest::Stand() {
 
 void CEffTest::Update(double dt) {
   const bool active = IsTopProcess("EffTest");
-  if (Ctrl()) dt *= 4.0;
+  if (Quick()) dt *= 4.0;
   dt = std::min(dt, 1.0 / 12.0);
   if (active) HandleInput(dt);
 

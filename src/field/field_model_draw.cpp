@@ -225,9 +225,13 @@ bool model_pass_t::Run() {
   }
   for (int r = 0; r < (shadows ? 3 : 1); ++r)
     if (!OpaquePass(r)) return false;
-  if (shadow_begun_) {
-    shadow_begun_ = false;
-    shadow->Finish();
+  if (shadows) {
+    // The states follow the shadow passes also when the light could not be fitted, so the
+    // translucent categories after them blend.
+    if (shadow_begun_) {
+      shadow_begun_ = false;
+      shadow->Finish();
+    }
     Set(D3DRS_CULLMODE, D3DCULL_NONE);
     Set(D3DRS_ALPHABLENDENABLE, TRUE);
     Set(D3DRS_ALPHATESTENABLE, FALSE);

@@ -154,6 +154,16 @@ void MeshBox(const ID3DXMesh* mesh, D3DXVECTOR3* lo, D3DXVECTOR3* hi) {
   }
 }
 
+// Widens the box by every vertex position of the mesh as the world matrix places it.
+void WidenByMesh(const ID3DXMesh* mesh, const D3DXMATRIX& world, D3DXVECTOR3* lo, D3DXVECTOR3* hi) {
+  const int at = std::max(0, GetMeshVertexElementOffset(mesh, D3DDECLUSAGE_POSITION, 0));
+  for (DWORD v = 0; v < mesh->GetNumVertices(); ++v) {
+    const D3DXVECTOR3 p = VertexPosition(mesh, at, v);
+    D3DXVECTOR3 moved;
+    Widen(lo, hi, *D3DXVec3TransformCoord(&moved, &p, &world));
+  }
+}
+
 // Releases what the model instances added to a container: the subset records, the per-material
 // second textures (each holding a reference) and the attribute table.
 void FreeContainerRecords(D3DMesh* c) {
@@ -237,17 +247,7 @@ HRESULT SetUpContainer(CModel* model, D3DXFRAME* frame, D3DMesh* c, void* contex
   HRESULT hr = SetMeshContainerWorld(object, frame, c);
   if (SUCCEEDED(hr)) hr = SkinMeshContainer(object, c);
   if (FAILED(hr)) return hr;
-  D3DXVECTOR3 lo, hi;
-  ID3DXMesh* drawn = object->DrawingMesh(c);
-  MeshBox(drawn, &lo, &hi);
-  if (drawn->GetNumVertices() > 0) {
-    const D3DXMATRIX& world = D3DApplication::Instance()->world;
-    for (int k = 0; k < 8; ++k) {
-      const D3DXVECTOR3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
-      D3DXVECTOR3 p;
-      Widen(&info->minimum, &info->maximum, *D3DXVec3TransformCoord(&p, &corner, &world));
-    }
-  }
+  WidenByMesh(object->DrawingMesh(c), D3DApplication::Instance()->world, &info->minimum, &info->maximum);
   if (first) {
     for (DWORD i = 0; i < c->NumMaterials; ++i) {
       SModelSubset& s = c->subsets[i];

@@ -115,12 +115,16 @@ void CArticulated::RebuildWorld() {
   if (rotation != 0.0f) {
     float e = scaleY * pivotRatio;
     if (std::isnan(pivotRatio)) {
-      // Half the height of the parts drawn under the scaling alone.
-      world = m;
-      ProjectParts();
-      const Bounds b = PartBounds({});
-      e = (b.bottom - b.top) / 2.0f;
-      m = Scaling(scaleX, scaleY);
+      // Half the height of the parts drawn under the scaling alone; a figure not shown (hidden, or
+      // out of the depth range) measures as a point.
+      e = 0.0f;
+      if (parts.visible && screenZ >= 0.0f && screenZ <= 1.0f) {
+        world = m;
+        ProjectParts();
+        const Bounds b = PartBounds({});
+        e = (b.bottom - b.top) / 2.0f;
+        m = Scaling(scaleX, scaleY);
+      }
     }
     D3DXMATRIX turn;
     D3DXMatrixRotationZ(&turn, rotation);

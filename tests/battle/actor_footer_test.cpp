@@ -171,6 +171,20 @@ TEST_F(footer_test_t, TheGaugeShowsBySettingSkipOrWatcherExceptAValetsAlways) {
   EXPECT_EQ(enemy->footer->input, valet->footer->input);
 }
 
+TEST_F(footer_test_t, AChangedSizeUpdatesTheTextWidgetItHas) {
+  settings::MainSettingValues().Set("BtlTextVisible", 1);
+  auto valet = unit(2, 7);
+  valet->set_footer_hp(50.0, 100.0, 0);  // the valet's number, small
+  frame(*valet->footer);
+  const std::shared_ptr<widget::font_text_t> made = valet->footer->text_drawer()->widget;
+  ASSERT_TRUE(made);
+  valet->footer->set_text(basic_string_t<char>::create("Ally"), false, 0xFFFFFFFFu);
+  frame(*valet->footer);
+  EXPECT_EQ(valet->footer->text_drawer()->widget, made);
+  EXPECT_FALSE(valet->footer->text_drawer()->small);
+  EXPECT_EQ(number(*valet->footer), "Ally");
+}
+
 TEST_F(footer_test_t, KindTwoFollowsBitTwentyOfTheMarkerMask) {
   settings::MainSettingValues().Set("BtlTextVisible", 1);
   auto marked = unit(1, 2);

@@ -79,9 +79,9 @@ class ClickWait : public interface_test::interface_test_t {
     input::reset_for_tests();
     clear_input();
   }
-  std::shared_ptr<click_wait_t> wait(double time_left = 1e300) {
+  std::shared_ptr<click_wait_t> wait(double time_left = 1e300, click_wait_t::filter_t filter = nullptr) {
     return pre_shared::make_shared<click_wait_t>(
-        core, [this] { ++done; }, time_left);
+        core, [this] { ++done; }, std::move(filter), time_left);
   }
   // One frame of input with fresh input (or input an earlier node took).
   void input_frame(bool fresh = true) {
@@ -197,6 +197,37 @@ TEST_F(ClickWait, InputTakenEarlierIsIgnored) {
   input_frame(false);
   EXPECT_TRUE(cues.empty());
   EXPECT_TRUE(waiting.lock()->owned());
+}
+
+TEST_F(ClickWait, AFilterAnsweringFalseEndsTheWaitWithoutItsCallbackEvenOnTakenInput) {
+  struct case_t {
+    bool answer, fresh;
+    bool waits;         // still waiting after the frame
+    const char* sound;  // "" none
+    int done;
+  };
+  const case_t cases[] = {
+      {false, false, false, "", 0},
+      {false, true, false, "", 0},
+      {true, true, false, "se001", 1},
+      {true, false, true, "", 0},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(std::to_string(c.answer) + " " + std::to_string(c.fresh));
+    cues.clear();
+    done = 0;
+    int asked = 0;
+    std::weak_ptr<click_wait_t> waiting = wait(1e300, [&](const inputter::state_t&) { return ++asked, c.answer; });
+    press(device_t::key, 0x1C);
+    input_frame(c.fresh);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(!waiting.expired() && waiting.lock()->owned(), c.waits);
+    EXPECT_EQ(cues, c.sound[0] ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
+    EXPECT_EQ(done, c.done);
+    core.suicides().clear();
+    core.kept_objects().clear();
+    clear_input();
+  }
 }
 
 TEST_F(ClickWait, TheTimeLimitEndsTheWaitOnTheFrontCoreOnly) {

@@ -125,8 +125,8 @@ TEST_F(ModelFigure, CountedPlaysStopAtTheirLastEnd) {
   EXPECT_NE(model.track_flags() & figure_model_t::kStopAtEnd, 0u);
   EXPECT_EQ(model.flags() & figure_model_t::kAdvancing, 0);
 
-  // No loops left: the set holds at its end at once.
-  EXPECT_FALSE(figure.play_count(text("B"), 7.0, 2));
+  // No loops left: the set holds at its end at once, and the start still answers played.
+  EXPECT_TRUE(figure.play_count(text("B"), 7.0, 2));
   EXPECT_FALSE(figure.playing);
   EXPECT_NE(model.track_flags() & figure_model_t::kStopAtEnd, 0u);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "battle/puppet/events.h"
 #include "battle/puppet/puppet_document.h"
@@ -189,12 +190,19 @@ TEST_F(PuppetDocument, EventsOfTheThreeTypes) {
     [1]
     [3, 0.0]
     [0, nan, "se003"]
+    [0, -1e999, "se004"]
+    [0, inf, "se005"]
     5
   ] } } } })");
   anime_inf_t* m = motion('S', "F", "HIT");
   ASSERT_NE(m, nullptr);
-  ASSERT_EQ(m->events.size(), 5u);
-  auto it = m->events.begin();
+  // Only the missing time is left out: -inf sorts first (it fires at the start), +inf last.
+  ASSERT_EQ(m->events.size(), 7u);
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(m->events.begin()->first, -inf);
+  EXPECT_EQ(dynamic_cast<const sound_t*>(m->events.begin()->second.get())->cue.str(), "se004");
+  EXPECT_EQ(m->events.rbegin()->first, inf);
+  auto it = std::next(m->events.begin());
   // Equal times keep the document's order.
   auto* sound0 = dynamic_cast<const sound_t*>(it->second.get());
   ASSERT_NE(sound0, nullptr);
@@ -243,14 +251,15 @@ TEST_F(PuppetDocument, DamagedMotionsAreClampedWithOneLineEach) {
   EXPECT_EQ(loop->parts->back().offset, -3600.0);
   const anime_inf_t* times = motion('S', "F", "TIMES");
   ASSERT_NE(times, nullptr);
-  EXPECT_EQ(times->d, 0.0);
+  EXPECT_TRUE(std::isnan(times->d));  // an explicit NaN stays "not given"
+  EXPECT_TRUE(times->h_or_d);
   EXPECT_EQ(times->l, 3600.0);  // a lead-in below 0 is taken as its size
   const anime_inf_t* odd = motion('S', "F", "ODD");
   ASSERT_NE(odd, nullptr);
   EXPECT_EQ(odd->events.size(), 1u);
   for (const char* said : {"battle\\btPuppet: S \"f\" motion \"loop\": duration 1e+308 taken as 3600; count "
                            "2147483647 taken as 9999; offset -1e+308 taken as -3600",
-                           "motion \"times\": D nan taken as 0; H 1e+308 taken as 3600; L -1e+308 taken as -3600",
+                           "motion \"times\": H 1e+308 taken as 3600; L -1e+308 taken as -3600",
                            "motion \"odd\": an event of the unknown type 99 left out; an event of type 0 without a "
                            "time left out"})
     EXPECT_NE(log().find(said), std::string::npos) << said << "\n" << log();

@@ -171,7 +171,8 @@ TEST_F(SpriteFigure, CountedPlaysTakeWholeLoopsOffTheOffset) {
   sprite_t& figure = Make({"HIT"});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.offset << " × " << c.count);
-    EXPECT_EQ(figure.play_count(sprite_text("HIT"), c.offset, c.count), c.playing);
+    // The answer is the start's: a part that holds at its end at once was still played.
+    EXPECT_TRUE(figure.play_count(sprite_text("HIT"), c.offset, c.count));
     EXPECT_EQ(figure.playing, c.playing);
     EXPECT_EQ(figure.player()->frame(), c.frame);
     if (!c.playing) continue;

@@ -160,6 +160,17 @@ TEST_F(BalloonHelp, ASkillsSummaryShowsItsFactorsAdditivePartAndOuterFactorAsThe
   }
 }
 
+TEST_F(BalloonHelp, ASkillTitleTakesTheReadingWheneverItsNameArrayHasOneEvenAnEmptyOne) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {0x22000020, "Mend (mend)"}, {0x22000021, "Guard ()"}, {0x22000022, "Rest"}};
+  auto shown_token = balloon().show();
+  for (const auto& [id, title] : cases) {
+    const strings texts = shown(balloon().skill(id, {0, 0}, sorvane::data::skill_record_t{}, nullptr));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], title);
+  }
+}
+
 TEST_F(BalloonHelp, PercentTextsResistancesAndColourTagsAsATable) {
   struct Percent {
     float value, rate;

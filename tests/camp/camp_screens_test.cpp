@@ -47,6 +47,16 @@ class underfoot_io_t final : public test_io_t {
   result_id answer = not_possible;
 };
 
+// The game data that counts the takes of items and the pieces each take hands it.
+class counting_io_t final : public test_io_t {
+ public:
+  result_id take_item(const item_t* item) override {
+    takes.push_back(item->count());
+    return test_io_t::take_item(item);
+  }
+  std::vector<std::int32_t> takes;
+};
+
 // The game data whose status panel names the weapon the player wears, read from the belongings.
 class wearing_io_t final : public test_io_t {
  public:
@@ -251,6 +261,8 @@ TEST_F(CampScreensOwn, ANumberKeyRegistersTheRowMovesItBetweenSlotsAndItsOwnSlot
 TEST_F(CampScreensOwn, BuyingOffersWhatMoneyAndRoomAllowAndTellsTheScriptResult1) {
   sorvane::data::belongings().get_mutable().limit = 1;  // room for one stack of five herbs
   sorvane::data::set_int_var(3, 300);                   // three herbs at 100
+  auto counting = std::make_shared<counting_io_t>();
+  io_ = counting;
   open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kShopHerb, kShopCharm}));
   auto menu = newest<command_menu_t>();
   decide(*menu, 0);
@@ -271,6 +283,7 @@ TEST_F(CampScreensOwn, BuyingOffersWhatMoneyAndRoomAllowAndTellsTheScriptResult1
   EXPECT_EQ(sorvane::data::get_variable(3), 100);
   ASSERT_EQ(sorvane::data::belongings().peek().items.size(), 1u);
   EXPECT_EQ(sorvane::data::belongings().peek().items[0].count(), 2);
+  EXPECT_EQ(counting->takes, (std::vector<std::int32_t>{1, 1}));  // one piece a take
   // A flag item already owned: one row that explains and cancels.
   sorvane::data::set_int_var(17, 4);
   decide(*goods, 1);

@@ -223,6 +223,22 @@ TEST_F(ValetProfile, TheYoukonListsViewOfTheValetsOwnYoukonShowsTheStatsWithoutA
   EXPECT_EQ(sorvane::data::valets().at(kKobold).youkon, (std::array<std::int32_t, 4>{0, 1, 3, 0}));
 }
 
+TEST_F(ValetProfile, TheFixedColoursCompareTheStatsBeforeTheFirstIsRaisedToOne) {
+  // Each red stage takes 1000 from the HP: with one stage more the HP falls further below 1.
+  const auto stage = [](std::int32_t owner) {
+    return data_test::record_t(48, owner)
+        .set<std::int32_t>(4, 1)
+        .set<std::int32_t>(12, 1)
+        .set<std::int32_t>(16, 0)
+        .set<float>(32, -1000.0f);
+  };
+  put_table("btPassive", 48, {stage(0x2C010101), stage(0x2C010102)});
+  const std::array<std::int32_t, 4> more{0, 1, 0, 0};
+  auto preview = balloon().valet_youkon(kKobold, &more, 1, 1, false);
+  const strings texts = shown(preview);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "[ff3f3f]>"), 1) << ::testing::PrintToString(texts);
+}
+
 TEST_F(ValetProfile, APartyOfOneShowsTheEmptyTextTwice) {
   auto entry = balloon().party(228, {kKobold});
   const strings texts = shown(entry);

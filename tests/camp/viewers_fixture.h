@@ -58,7 +58,8 @@ inline constexpr const char* kTestTexts = R"texts(document {
     "9": " +"  "10": " -"  "11": " x"  "99": ["Wear", "Put it on."]  "136": "Worn on the body."  "137": "Worn as a charm."  "143": "Something"  "900": ["Title", "Body/one"]
   }
   "1": { "16777217": "Ari"  "553648160": "Sword"  "553648161": ["Old blade", "A blade worn thin.", "Old blade of the pass"]  "553648162": "Amulet"
-         "570425376": ["Mend", "Heals a little.", "mend"] }
+         "570425376": ["Mend", "Heals a little.", "mend"]  "570425377": ["Guard", "Stands firm.", ""]
+         "570425378": ["Rest", "Sits down."] }
 })texts";
 
 class ViewerEnv : public CampEnv {

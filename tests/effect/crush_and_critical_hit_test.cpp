@@ -158,7 +158,8 @@ TEST_F(CrushAndCriticalHit, ACriticalHitSlashesTwiceTheSecondLargerAndUnrolledWh
     EXPECT_EQ(made, hit);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->resources.textures.size(), 1u);
-    EXPECT_EQ(Registered<efEffect::CConcentrate>().size(), 1u);
+    ASSERT_EQ(Registered<efEffect::CConcentrate>().size(), 1u);
+    EXPECT_TRUE(Registered<efEffect::CConcentrate>()[0]->inward);  // the light gathers into the point
     EXPECT_TRUE(hit->Update(0.0));
     int updates = 0;
     bool running = true;

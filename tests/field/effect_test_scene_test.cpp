@@ -170,6 +170,40 @@ TEST_F(EffTestScene, ADragOfThreePixelsOnlyTurnsTheCamera) {
   EXPECT_NE(FieldDefine().camera.values[3], yaw);
 }
 
+TEST_F(EffTestScene, OnlyACtrlKeyStopsTheDragTurningTheCameraNotPadButtonTwo) {
+  ASSERT_TRUE(EnterWithPointerAt100());
+  InputEvent pad;
+  pad.kind = InputEventKind::PadAdded;
+  pad.pad = 1;
+  pad.code = static_cast<int>(sorvane::platform::PadKind::XInput);
+  DIApplication::Instance().FeedEvent(pad);
+  struct Case {
+    InputEventKind down, up;
+    int code;
+    bool turns;
+  };
+  const Case cases[] = {{InputEventKind::PadButtonDown, InputEventKind::PadButtonUp, 2, true},
+                        {InputEventKind::KeyDown, InputEventKind::KeyUp, DIK_RCONTROL, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    InputEvent held{c.down};
+    held.pad = 1;
+    held.code = c.code;
+    DIApplication::Instance().FeedEvent(held);
+    const float yaw = FieldDefine().camera.values[3];
+    Feed(InputEventKind::MouseButtonDown, 1, 100, 100);
+    Frame();
+    Feed(InputEventKind::MouseMove, 0, 103, 100);
+    Frame();
+    EXPECT_EQ(FieldDefine().camera.values[3] != yaw, c.turns);
+    Feed(InputEventKind::MouseMove, 0, 100, 100);
+    Feed(InputEventKind::MouseButtonUp, 1, 100, 100);
+    held.kind = c.up;
+    DIApplication::Instance().FeedEvent(held);
+    Frame();
+  }
+}
+
 TEST_F(EffTestScene, TheArrowKeysWalkTheCharacterOnTheGround) {
   ASSERT_TRUE(StartEffectTest("yard", "hero"));
   BringProcessToTop("EffTest");

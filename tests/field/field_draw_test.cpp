@@ -381,6 +381,33 @@ TEST_F(FieldModelDrawTest, ShadowSubPassesRunOnlyInTheScenePass) {
   EXPECT_EQ(GetFieldRenderState().pass_mask, 0u);
 }
 
+TEST_F(FieldModelDrawTest, ALightThatCannotBeFittedStillLeavesTheTranslucentCategoriesBlended) {
+  CFieldMap* map = Scene("@material glass @blend alpha");
+  SFieldDefine define;
+  define.shadow_map_strength = 0.6f;
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;  // no direction: no light space can be fitted
+  app_->device->SetLight(0, &light);
+  app_->device->LightEnable(0, TRUE);
+  SetUpFieldTargets(&define, map);
+  ASSERT_NE(GetFieldRenderState().shadow_map, nullptr);
+  GetFieldRenderState().hook = RecordHook;
+  Events().clear();
+  DrawFieldModel(map);
+  int category = -1;
+  std::vector<std::pair<int, DWORD>> drawn;
+  for (const event_t& e : Events()) {
+    if (e.kind == event_t::kSubset) category = e.value;
+    if (e.kind == event_t::kDraw && category >= 0) {
+      drawn.emplace_back(category, e.render[D3DRS_ALPHABLENDENABLE]);
+      category = -1;
+    }
+  }
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().first, kBlendAlpha);
+  EXPECT_EQ(drawn.back().second, static_cast<DWORD>(TRUE));
+}
+
 TEST_F(FieldModelDrawTest, MaskAndMultiplyCategoriesDrawUnderTheFilterClamp) {
   CFieldMap* map = Scene("@material glass @blend mask");
   app_->device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);

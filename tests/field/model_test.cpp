@@ -240,6 +240,25 @@ TEST_F(ModelDrawTest, SharedObjectKeepsOneRecordAndIndexListsAreTheMaterialsVert
   EXPECT_EQ(c->subset_uses, 1);
 }
 
+TEST_F(ModelDrawTest, TheRecordsBoxHoldsTheTurnedVerticesNotTheTurnedCornersOfTheirBox) {
+  // Four vertices of a unit cube (every other corner), turned 45 degrees about y and then x: the
+  // box of the turned vertices starts at y = 0, that of the turned cube at y = -0.5.
+  D3DObject* o =
+      Preload("material m 1 1 1 1\nframe top\n  grid g 0 0 1 1 1 heights 0 1 1 0 material m\nend\n", "mesh/turned.x");
+  D3DXMATRIX about_y, about_x;
+  D3DXMatrixRotationY(&about_y, D3DX_PI / 4);
+  D3DXMatrixRotationX(&about_x, D3DX_PI / 4);
+  o->SetLocalMatrix(o->Root(), about_y * about_x);
+  std::vector<subset_spec_t> one{{1, 0, 0x1}};
+  CModel* m = Place("mesh/turned.x", 0, 0, 10, &one);
+  SModelObjectInfo* info = m->Info();
+  ASSERT_NE(info, nullptr);
+  EXPECT_NEAR(info->minimum.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(info->minimum.z, 0.0f, 1e-5f);
+  EXPECT_NEAR(info->maximum.x, 1.41421356f, 1e-5f);
+  EXPECT_NEAR(info->maximum.y, 1.20710678f, 1e-5f);
+}
+
 TEST_F(ModelDrawTest, MeshWithLongIndicesFailsTheLoadWithALoggedLine) {
   D3DObject* o = Preload("material m 1 1 1 1\nbox b -1 -1 -1 1 1 1 material m\n", "mesh/long.x");
   D3DMesh* c = static_cast<D3DMesh*>(o->Root()->pMeshContainer);

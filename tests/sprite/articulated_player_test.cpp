@@ -218,6 +218,20 @@ TEST_F(ArticulatedPlayerTest, TheScreenMatrixScalesAndTurnsAboutThePivot) {
   bounds = figure_->GetBounds(nullptr, {});
   EXPECT_FLOAT_EQ(bounds.left, 100.0f);
   EXPECT_FLOAT_EQ(bounds.right, 100.0f);
+  // The automatic pivot of a hidden figure, and of one beyond the depth range, is at its origin:
+  // shown again, the part's centre stays put under the turn.
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden);
+    figure_->parts.visible = !hidden;
+    figure_->screenZ = hidden ? 0.0f : 2.0f;
+    figure_->transformDirty = true;
+    figure_->Update(nullptr);
+    figure_->parts.visible = true;
+    figure_->screenZ = 0.0f;
+    bounds = figure_->GetBounds(nullptr, {});
+    EXPECT_NEAR((bounds.left + bounds.right) / 2, 100.5f, 1.0f);
+    EXPECT_NEAR((bounds.top + bounds.bottom) / 2, 50.5f, 1.0f);
+  }
 }
 
 TEST_F(ArticulatedPlayerTest, InTheSceneTheFigureStandsOnItsAnchorAtItsUnitSize) {

@@ -31,11 +31,12 @@ bool pressed(const std::array<int, N>& keys, int pad_button, const std::array<in
 
 }  // namespace
 
-click_wait_t::click_wait_t(core::core_t& core, std::function<void()> on_done, double time_left)
+click_wait_t::click_wait_t(core::core_t& core, std::function<void()> on_done, filter_t filter, double time_left)
     : inputter::node_t(input_priority),
       advancer::node_t(0),
       core(&core),
       on_done(std::move(on_done)),
+      filter(std::move(filter)),
       time_left(time_left) {
   const std::shared_ptr<click_wait_t> self = shared_from_this();
   core.advancers().push(std::shared_ptr<advancer::node_t>(self));
@@ -57,6 +58,11 @@ void click_wait_t::on_suicide(bool by_teardown) {
 
 void click_wait_t::input(inputter::state_t& state) {
   if (!owned()) return;
+  if (filter && !filter(state)) {
+    on_done = nullptr;
+    suicide();
+    return;
+  }
   if (state.fresh == 0) return;
   if (is_decide()) {
     state.fresh = 0;
@@ -82,7 +88,8 @@ manual_t::drawer_t::drawer_t()
 void manual_t::drawer_t::draw(draw::context_t& /*context*/) { manual_draw_t::draw(); }
 
 manual_t::manual_t(core::core_t& core, std::function<void()> on_done)
-    : click_wait_t(core, std::move(on_done), std::numeric_limits<double>::max()), drawer(std::make_shared<drawer_t>()) {
+    : click_wait_t(core, std::move(on_done), nullptr, std::numeric_limits<double>::max()),
+      drawer(std::make_shared<drawer_t>()) {
   core.draws().push(std::shared_ptr<draw::node_t>(drawer));
 }
 

@@ -28,9 +28,12 @@ class click_wait_t : public suicider::node_t,
  public:
   static constexpr std::int32_t input_priority = static_cast<std::int32_t>(0x80000003u);
 
+  // Asked first with each input state; answering false ends the wait without on_done.
+  using filter_t = std::function<bool(const inputter::state_t&)>;
+
   // Joins the core's advancers, inputters and suicide list; time_left ends the wait when it is no
-  // longer positive.
-  click_wait_t(core::core_t& core, std::function<void()> on_done, double time_left);
+  // longer positive. The filter may be empty.
+  click_wait_t(core::core_t& core, std::function<void()> on_done, filter_t filter, double time_left);
   ~click_wait_t() override;
 
   // Newly pressed: Enter, keypad Enter or pad button 0; the left or fourth mouse button while the
@@ -47,6 +50,7 @@ class click_wait_t : public suicider::node_t,
 
   core::core_t* core;
   std::function<void()> on_done;
+  filter_t filter;
   double time_left;
 };
 

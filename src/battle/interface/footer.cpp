@@ -231,7 +231,6 @@ footer_t::footer_t(implement_t& impl, const std::shared_ptr<actor_t>& owner)
 void footer_t::set_text(const basic_string_t<char>& text, bool small, std::uint32_t colour) {
   if (text_t* drawer = text_drawer()) {
     if (drawer->text.view() != text.view() || drawer->small != small || drawer->colour != colour) {
-      if (drawer->small != small) drawer->release();  // the font size is chosen when the widget is made
       drawer->text = text;
       drawer->small = small;
       drawer->colour = colour;

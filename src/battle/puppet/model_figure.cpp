@@ -133,8 +133,8 @@ bool model_t::play_count(const string_t& clip, double offset, int count) {
   }
   remaining_ = 0;
   model_->on_end = [this] { stop(); };
-  // The end comes with the first advance: the figure has stopped already.
-  return start(set, b, loop_flags | figure_model_t::kStopAtEnd, std::nextafter(b, INFINITY)) && playing;
+  // The end comes with the first advance: the figure has stopped already, yet the set started.
+  return start(set, b, loop_flags | figure_model_t::kStopAtEnd, std::nextafter(b, INFINITY));
 }
 
 void model_t::stop() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -106,7 +107,8 @@ class reader_t {
     switch (which) {
       case 'D': {
         auto& motion = motion_of(entry, name);
-        motion->d = seconds(value.get_double(), "D", 0.0);
+        // NaN is D's own "not given".
+        motion->d = seconds(value.get_double(), "D", std::numeric_limits<double>::quiet_NaN());
         motion->h_or_d = true;
         break;
       }
@@ -166,7 +168,8 @@ class reader_t {
       if (!element.is_array() || element.size() < 2) continue;
       const std::int32_t type = vdl::as_int(element[0].value()).value_or(0);
       const double time = vdl::as_double(element[1].value()).value_or(std::nan(""));
-      if (!std::isfinite(time)) {
+      // Only a missing time is left out: one of -inf fires at the start, one of +inf never.
+      if (std::isnan(time)) {
         note("an event of type " + std::to_string(type) + " without a time left out");
         continue;
       }
@@ -216,6 +219,7 @@ class reader_t {
   // clamped; either is noted under the field's name.
   double seconds(double value, const char* field, double fallback) {
     if (value >= -kMaxMotionSeconds && value <= kMaxMotionSeconds) return value;
+    if (std::isnan(value) && std::isnan(fallback)) return value;  // NaN is the field's own value
     const double taken = std::isnan(value) ? fallback : value < 0 ? -kMaxMotionSeconds : kMaxMotionSeconds;
     note(std::string(field) + " " + format("%g", value) + " taken as " + format("%g", taken));
     return taken;

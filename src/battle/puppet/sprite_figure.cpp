@@ -121,7 +121,8 @@ bool sprite_t::play_count(const string_t& clip, double offset, int count) {
   // The first frame shows.
   if (ok && playing) sprite_->Advance(DBL_MIN);
   sprite_->flags &= ~sprite_flag::kPlaying;
-  return ok && playing;
+  // A set pattern is a played part, even when it held at its end at once.
+  return ok;
 }
 
 int sprite_t::count_down(ISprite*, double, void* user) {

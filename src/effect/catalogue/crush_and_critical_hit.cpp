@@ -246,7 +246,9 @@ CCriticalHit::CCriticalHit(const D3DXVECTOR3& at, float size, D3DCOLOR slash, D3
     : CEffect(16, 0.0, 1), position(at), scale(size), slash_colour(slash), mark_colour(mark) {
   D3DTexture* held = nullptr;
   if (LoadEffectTextureAs(&held, "recite_0")) resources.textures.push_back(held);
-  new (std::nothrow) CConcentrate(position, 40.0f * scale, 0.2f, 0x786464C8u, 0u, 5, 0.15, 0.005);
+  // The light gathers into the point of the hit.
+  if (auto* gather = new (std::nothrow) CConcentrate(position, 40.0f * scale, 0.2f, 0x786464C8u, 0u, 5, 0.15, 0.005))
+    gather->inward = true;
 }
 
 bool CCriticalHit::Update(double dt) {

@@ -37,7 +37,8 @@ live2d::ALive2DModel* PlatformManager::load_model(const char* path) {
 
 live2d::framework::L2DTextureDesc* PlatformManager::load_texture(live2d::ALive2DModel* model, int number,
                                                                  const char* path) {
-  D3DTexture* texture = FindTexture(path);
+  // The shared texture the model holds (an unshared one of the same name holds no reference of it).
+  D3DTexture* texture = FindTexture(path, true);
   IDirect3DTexture9* d3d = texture ? texture->texture.get() : nullptr;
   if (auto* d3d_model = dynamic_cast<live2d::Live2DModelD3D*>(model)) d3d_model->setTexture(number, d3d);
   return new LAppTextureDesc(d3d);
