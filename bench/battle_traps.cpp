@@ -21,6 +21,7 @@
 #include "battle/view/layer_implement.h"
 #include "battle_scene.h"
 #include "core/scene/core.h"
+#include "core_frame.h"
 #include "data/record_tables.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "headless_window.h"
@@ -81,23 +82,7 @@ void BM_BattleTraps(benchmark::State& state) {
     advancer::step_t step;
     step.dt = step.running_dt = 1.0 / 60.0;
     step.running = step.front = true;
-    const auto frame = [&] {
-      core.suicides().begin_step();
-      core.advancers().advance_all(step);
-      core.suicides().end_step();
-      core.suicides().release_removed();
-      device->BeginScene();
-      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
-      {
-        menu2::draw_state_scope_t scope2d(false);
-        draw::context_t context;
-        core.draws().prepare_all(context);
-        core.draws().draw_all(context);
-      }
-      device->EndScene();
-      device->Present(nullptr, nullptr, nullptr, nullptr);
-      if (finish) finish();
-    };
+    const auto frame = [&] { bench::draw_core_frame(core, device, step, finish); };
     for (int warm = 0; warm < 5; ++warm) frame();
     device->Backend().ResetStats();
     for (auto _ : state) frame();
