@@ -356,8 +356,8 @@ TEST(ActionHelpers, DirectionFromAWorldVector) {
   const struct {
     D3DXVECTOR3 v;
     int want;
-  } cases[] = {{{0, 0, 1}, 0},  {{1, 5, 0}, 2},   {{0, 0, -2}, 4},  {{-1, 0, 0}, 6},
-               {{1, 0, 1}, 1},  {{0, 3, 0}, -1},  {{NAN, 0, 1}, -1}, {{1, 0, -0x1.a8279cp-2f}, 2}};
+  } cases[] = {{{0, 0, 1}, 0}, {{1, 5, 0}, 2},  {{0, 0, -2}, 4},   {{-1, 0, 0}, 6},
+               {{1, 0, 1}, 1}, {{0, 3, 0}, -1}, {{NAN, 0, 1}, -1}, {{1, 0, -0x1.a8279cp-2f}, 2}};
   for (const auto& c : cases) EXPECT_EQ(act::dir_from_world(c.v), c.want) << c.v.x << "," << c.v.z;
 }
 

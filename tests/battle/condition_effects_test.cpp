@@ -298,7 +298,8 @@ TEST_F(ConditionEffects, InflictTriesARowUpToItsCountAndStopsAtTheFirstHold) {
 // The line of a held object: an object on the floor names itself, an item used from the belongings
 // is named by its record; a use without an object writes none.
 TEST_F(ConditionEffects, TheHeldObjectLineNamesAnItemUsedFromTheBelongings) {
-  const cfx_row_t row = cfx_row_t(4).param(0, cfx_poison).param(1, 5).param(2, 5).param(3, 5).fparam(2, cfx_nan).fparam(3, 4.0f);
+  const cfx_row_t row =
+      cfx_row_t(4).param(0, cfx_poison).param(1, 5).param(2, 5).param(3, 5).fparam(2, cfx_nan).fparam(3, 4.0f);
   std::array<std::uint8_t, 84> bytes{};
   std::memcpy(bytes.data(), &cfx_stone, sizeof cfx_stone);
   const sorvane::data::skill_record_t stone(bytes.data());

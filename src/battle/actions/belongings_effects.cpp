@@ -134,8 +134,8 @@ bool cremation_t::global_before_compute(target_list& /*targets*/) {
     if (const auto at = used_entry(list, context->value_c, context->object_id)) used_item = &list.items[*at];
   }
   if (used_item != nullptr) {
-    const auto used =
-        std::find_if(groups.begin(), groups.end(), [&](const remains_group_t& g) { return g.item.compare(*used_item); });
+    const auto used = std::find_if(groups.begin(), groups.end(),
+                                   [&](const remains_group_t& g) { return g.item.compare(*used_item); });
     if (used != groups.end() && used->total <= 1) groups.erase(used);
   }
   if (groups.empty()) return true;

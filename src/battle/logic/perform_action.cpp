@@ -424,7 +424,8 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
       target_t& target = *targets[i];
       unit::unit_t& unit = target.unit();
       const stratum::cell_rect_t area_before = unit.area();
-      const bool is_protected = user_on_trap_now ? quad_int_differs(unit.area(), user.area()) : target.stands_on_trap5();
+      const bool is_protected =
+          user_on_trap_now ? quad_int_differs(unit.area(), user.area()) : target.stands_on_trap5();
       act::subject_t& subject = subject_in(*action, unit);
       if (is_protected || (condition != 0 && !unit.has_condition(condition))) {
         subject.hit = 1;
