@@ -32,7 +32,8 @@ bool is_closed(int side) { return side == CRogueMap::kWall || side == CRogueMap:
 bool is_open(int side) { return side != CRogueMap::kWall && side != 0; }
 
 // A uniform draw in [a, b] (either order) from the program-wide generator.
-int draw_between(int a, int b) { return sorvane::Xorshift::shared_uniform_int(a, b); }
+// A uniform draw between the two ends, both included, in whichever order they come.
+int draw_between(int a, int b) { return sorvane::Xorshift::shared_uniform_int(std::min(a, b), std::max(a, b)); }
 
 }  // namespace
 
@@ -74,14 +75,13 @@ int CRogueMap::count_regions() {
 
 bool CRogueMap::SplitRect(int room_min, int room_max, int plan_width, int plan_height, int room_min_w, int room_min_h,
                           int room_max_w, int room_max_h) {
-  // A room size range in the wrong order is taken with its ends swapped (for the checks as for the
-  // draws), and a room count below 1 asks for no room. Refused: a plan without blocks or beyond the
-  // largest side, a zero or negative minimum room size (the room check divides by it), and a
-  // minimum count above the maximum, which no attempt could reach.
-  if (room_min_w > room_max_w) std::swap(room_min_w, room_max_w);
-  if (room_min_h > room_max_h) std::swap(room_min_h, room_max_h);
+  // The room sizes are taken as given for the checks and the free runs; only a draw swaps the ends
+  // of a range in the wrong order. A room count below 1 asks for no room. Refused: a plan without
+  // blocks or beyond the largest side, a room size minimum or maximum below 1 (the room check
+  // divides by the minimum, and a room needs a cell), and a minimum count above the maximum, which
+  // no attempt could reach.
   const bool valid = plan_width >= 1 && plan_height >= 1 && plan_width <= kMaxPlanSide && plan_height <= kMaxPlanSide &&
-                     room_min_w >= 1 && room_min_h >= 1 && room_min <= room_max;
+                     room_min_w >= 1 && room_min_h >= 1 && room_max_w >= 1 && room_max_h >= 1 && room_min <= room_max;
   if (!valid) return false;
   width = plan_width;
   height = plan_height;

@@ -350,13 +350,14 @@ TEST(ActionHelpers, SequenceFlagsKeepTheOtherBits) {
   EXPECT_EQ(act::set_sequence_flags(0x80, 2, 2), 0x81);  // only bit 0 of each argument counts
 }
 
-// The world-space direction: +z north, +x east, -z south; no direction for a zero or NaN vector.
+// The world-space direction: +z north, +x east, -z south; no direction for a zero or NaN vector; a
+// vector exactly half-way between two directions (2.5 eighths) takes the even one.
 TEST(ActionHelpers, DirectionFromAWorldVector) {
   const struct {
     D3DXVECTOR3 v;
     int want;
-  } cases[] = {{{0, 0, 1}, 0}, {{1, 5, 0}, 2},  {{0, 0, -2}, 4},  {{-1, 0, 0}, 6},
-               {{1, 0, 1}, 1}, {{0, 3, 0}, -1}, {{NAN, 0, 1}, -1}};
+  } cases[] = {{{0, 0, 1}, 0}, {{1, 5, 0}, 2},  {{0, 0, -2}, 4},   {{-1, 0, 0}, 6},
+               {{1, 0, 1}, 1}, {{0, 3, 0}, -1}, {{NAN, 0, 1}, -1}, {{1, 0, -0x1.a8279cp-2f}, 2}};
   for (const auto& c : cases) EXPECT_EQ(act::dir_from_world(c.v), c.want) << c.v.x << "," << c.v.z;
 }
 

@@ -195,6 +195,9 @@ TEST_F(BasicAttack, SparedUnitStaysAtOneHpAndLaterAttacksPassOver) {
   target_t target(spared);
   EXPECT_TRUE(strike(*attack, target));
   EXPECT_EQ(spared->hp(), 1.0);
+  EXPECT_FALSE(attack->subject_of(*spared).down);  // it stands, so the use does not settle it
+  ASSERT_TRUE(attack->subject_of(*spared).hp_change);
+  EXPECT_EQ(attack->subject_of(*spared).hp_change->delta, -10.0);  // the pop-up: the whole damage
   ASSERT_TRUE(battle->history);
   EXPECT_EQ(*battle->history, std::deque<std::int32_t>{spared->id()});
   EXPECT_EQ(ai_of(*spared).chain_depth, 1);  // spared by a unit that is no NPC

@@ -416,12 +416,29 @@ TEST_F(HoldFollow, AHeldUnitThatFollowsInAnActionKeepsItsNewAreaAndIsDisplaced) 
   EXPECT_EQ(subject.cells_after, foe->area());
   EXPECT_EQ(displaced_units(), (std::vector<std::shared_ptr<unit::unit_t>>{foe}));
 
-  // A moved unit without a subject: the order keeps its area.
+  // A moved unit without a record of its own goes with its holder's record, keeping the area
+  // before its first move and its newest area; the range's map stays untouched.
   order.targets.clear();
+  act::subject_t& holder = order.targets.emplace_back(*hero);
+  const sorvane::stratum::cell_rect_t first = foe->area();
   hero->z = 4;
   EXPECT_TRUE(hug_follow(order, *hero));
-  EXPECT_EQ(order.cells.at(foe->id()), foe->area());
-  EXPECT_EQ(displaced_units().size(), 2u);
+  hero->z = 3;
+  EXPECT_TRUE(hug_follow(order, *hero));
+  using places = std::pair<sorvane::stratum::cell_rect_t, sorvane::stratum::cell_rect_t>;
+  EXPECT_EQ(holder.moved_others, (std::map<gameid::UNIT_ID, places>{{foe->id(), {first, foe->area()}}}));
+  EXPECT_TRUE(order.cells.empty());
+  EXPECT_EQ(displaced_units().size(), 3u);
+
+  // The holder without a record either: the user's record keeps it.
+  order.targets.clear();
+  order.user.emplace(*hero, 0, 0);
+  order.user->unit = 0;  // another unit acts
+  hero->z = 2;
+  EXPECT_TRUE(hug_follow(order, *hero));
+  ASSERT_EQ(order.user->moved_others.count(foe->id()), 1u);
+  EXPECT_EQ(order.user->moved_others.at(foe->id()).second, foe->area());
+  EXPECT_TRUE(order.cells.empty());
   displaced_units().clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -292,6 +293,68 @@ TEST_F(ConditionEffects, InflictTriesARowUpToItsCountAndStopsAtTheFirstHold) {
     EXPECT_EQ(foe->has_condition(cfx_poison), c.added);
     EXPECT_EQ(word, cfx_stepped(seed, static_cast<int>(c.rolls.size())));
   }
+}
+
+// The line of a held object: an object on the floor names itself, an item used from the belongings
+// is named by its record; a use without an object writes none.
+TEST_F(ConditionEffects, TheHeldObjectLineNamesAnItemUsedFromTheBelongings) {
+  const cfx_row_t row =
+      cfx_row_t(4).param(0, cfx_poison).param(1, 5).param(2, 5).param(3, 5).fparam(2, cfx_nan).fparam(3, 4.0f);
+  std::array<std::uint8_t, 84> bytes{};
+  std::memcpy(bytes.data(), &cfx_stone, sizeof cfx_stone);
+  const sorvane::data::skill_record_t stone(bytes.data());
+  struct case_t {
+    const char* name;
+    context_t context;
+    bool line;
+  };
+  case_t cases[] = {
+      {"an item from the belongings", context_t::make_with_target(0, &stone, 0), true},
+      {"no object", context_t::make_plain(&stone, 0, nullptr, false), false},
+  };
+  for (case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    place_units();
+    act::action_t own_order;
+    auto user = target_t::make_for(hero);
+    auto target = target_t::make_for(foe);
+    condition_t effect(own_order, *user, &c.context, row.view(), effect_record_t());
+    act::subject_t& subject = effect.subject_of(*foe);
+    EXPECT_TRUE(effect.apply(subject, *target, *user, {sorvane::data::find_condition_record(cfx_poison)}, nullptr));
+    int lines = 0;
+    for (const auto& order : own_order.suborders()) {
+      const auto* log = dynamic_cast<const act::show_log_t<4>*>(order.get());
+      if (log != nullptr && log->text.find("falls.") != std::string::npos) ++lines;
+    }
+    EXPECT_EQ(lines, c.line ? 1 : 0);
+  }
+}
+
+// The user's own passive-62 conditions: a row is tried once, however many pieces carry it.
+TEST_F(ConditionEffects, InflictOnTheUserTriesEachPassive62RowOnce) {
+  passives({data_test::passive(cfx_stone, 1, 62)
+                .set<std::int32_t>(16, cfx_poison)
+                .set<float>(32, 0.5f)
+                .set<float>(36, 0.5f)
+                .set<float>(40, 0.5f)});
+  sorvane::data::belongings().get_mutable().items = {data_test::items_test_t::make(cfx_stone, 2)};
+  ASSERT_EQ(hero->find_passives(62).size(), 2u);
+  std::uint32_t& word = stream_word(dungeon_stream::effect_rate_party);
+  std::uint32_t seed = 1;
+  for (;; ++seed) {  // a seed whose first roll at a half fails and whose second holds
+    std::uint32_t copy = seed;
+    if (!sorvane::Xorshift::xorshift_t<32>::chance_in(copy, 0.5) &&
+        sorvane::Xorshift::xorshift_t<32>::chance_in(copy, 0.5))
+      break;
+  }
+  word = seed;
+  const cfx_row_t plain(1);
+  auto user = target_t::make_for(hero);
+  inflict_t effect(order, *user, nullptr, builtin_inflict_record(), plain.view());
+  target_list targets;
+  EXPECT_TRUE(effect.global_before_compute(targets));
+  EXPECT_FALSE(hero->has_condition(cfx_poison));
+  EXPECT_EQ(word, cfx_stepped(seed, 1));
 }
 
 TEST_F(ConditionEffects, RefreshAfterTheTargetsCuresAUnitOutsideThemAndAddsItsTarget) {

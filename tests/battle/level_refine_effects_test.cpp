@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -300,6 +302,23 @@ TEST_F(RefineEffects, CremationSparesTheSinglePieceInUseBesideAStackOfItsKind) {
     ASSERT_EQ(items().size(), 2u) << seed;
     EXPECT_EQ(items()[0].count(), 2) << seed;
     EXPECT_EQ(items()[1].count(), 1) << seed;
+  }
+}
+
+// An item used from the belongings is found by its entry: its last piece never burns, whether the
+// index still points at it or the list moved under the use.
+TEST_F(RefineEffects, CremationSparesTheLastPieceOfABelongingInUse) {
+  const auto hero = add_player();
+  std::array<std::uint8_t, 84> bytes{};
+  std::memcpy(bytes.data(), &level_cinder, sizeof level_cinder);
+  const sorvane::data::skill_record_t cinder(bytes.data());
+  for (const std::int32_t index : {0, 5}) {
+    SCOPED_TRACE(index);
+    items() = {data_test::items_test_t::make(level_cinder, 1)};
+    context_t used = context_t::make_with_target(0, &cinder, index);
+    EXPECT_TRUE(run(level_row(18, {}, 1.0f), hero, hero, 2, &used));
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(items()[0].count(), 1);
   }
 }
 

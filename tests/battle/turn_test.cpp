@@ -622,9 +622,9 @@ TEST_F(UseTwice, TheSecondUseFollowsTheActionTheFirstLeft) {
   EXPECT_EQ(given_action, (std::vector<bool>{false, true}));
 }
 
-// Each turn entry adds one to the action serial before the player acts, whether it uses the action
-// itself or picks the plain or the double use by the action's record.
-TEST_F(UseTwice, EachEntryAddsOneToTheActionSerial) {
+// Each turn entry adds one to the action serial before the player acts, and an entry that hands
+// over to another adds one more.
+TEST_F(UseTwice, EachEntryOnTheWayAddsOneToTheActionSerial) {
   std::array<std::uint8_t, 84> once_bytes{};
   std::array<std::uint8_t, 84> twice_bytes{};
   once_bytes[0] = twice_bytes[0] = 0x01;
@@ -640,8 +640,8 @@ TEST_F(UseTwice, EachEntryAddsOneToTheActionSerial) {
   const case_t cases[] = {
       {"use", [&](context_t& c) { run_turn_use(out, *hero, false, c); }, &once, 1},
       {"use twice", [&](context_t& c) { run_turn_use_twice(out, *hero, false, c); }, &twice, 1},
-      {"action, once", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &once, 1},
-      {"action, twice", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &twice, 1},
+      {"action, once", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &once, 2},
+      {"action, twice", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &twice, 2},
   };
   for (const case_t& c : cases) {
     serials.clear();

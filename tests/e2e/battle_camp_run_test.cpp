@@ -57,8 +57,8 @@ TEST(BattleCampRun, ASkillChosenInTheCampsSkillListIsThePlayersTurn) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
-      run.log, {"trial: the battle runs", "battle log:", "8: Ari takes 3 damage.", "14: Ari uses Cleave.",
-                "14: Slime takes 8 damage.", "15: Slime attacks.", "-------------------------"}))
+      run.log, {"trial: the battle runs", "battle log:", "8: Ari takes 3 damage.", "15: Ari uses Cleave.",
+                "15: Slime takes 8 damage.", "16: Slime attacks.", "-------------------------"}))
       << run.log;
   // The camp is gone: where its command menu and list stood the floor shows, none of the menus'
   // navy (blue well above red).

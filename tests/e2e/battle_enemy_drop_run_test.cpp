@@ -63,7 +63,7 @@ TEST(BattleEnemyDropRun, AFallenEnemysCarriedHerbsLieOnTheFloorWhereItFell) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
-      run.log, {"trial: the battle runs", "battle log:", "25: Slime takes 2 damage.", "25: Slime goes down."}))
+      run.log, {"trial: the battle runs", "battle log:", "31: Slime takes 2 damage.", "31: Slime goes down."}))
       << run.log;
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;

@@ -38,7 +38,7 @@ TEST(BattleItemActionsRun, AHerbEatenInTheBattleGivesHPBack) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "8: Ari takes 3 damage.",
-                                             "14: Ari uses an item.", "14: Ari recovers 3.", "15: Slime attacks."}))
+                                             "15: Ari uses an item.", "15: Ari recovers 3.", "16: Slime attacks."}))
       << run.log;
 }
 
@@ -51,7 +51,7 @@ TEST(BattleItemActionsRun, AStoneThrownInTheBattleStrikesTheEnemy) {
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(
       e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "8: Ari takes 3 damage.",
-                                     "14: Ari throws Stones.", "14: Slime takes 4 damage.", "15: Slime attacks."}))
+                                     "15: Ari throws Stones.", "15: Slime takes 4 damage.", "16: Slime attacks."}))
       << run.log;
 }
 

@@ -67,8 +67,8 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
       {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "8: Ari takes 3 damage.",
-       "13: Slime takes 5 damage.", "14: Ari takes 3 damage.", "19: Slime takes 5 damage.", "20: Ari takes 3 damage.",
-       "25: Slime takes 2 damage.", "25: Slime goes down.", "25: Ari gains 3 exp.", "-------------------------"}));
+       "15: Slime takes 5 damage.", "16: Ari takes 3 damage.", "23: Slime takes 5 damage.", "24: Ari takes 3 damage.",
+       "31: Slime takes 2 damage.", "31: Slime goes down.", "31: Ari gains 3 exp.", "-------------------------"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
@@ -86,8 +86,8 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
       {"trial: enemies 1", "scenario: trial at kill", "trial: kill 16777472 result 0", "scenario: trial at win_event",
-       "trial: win_event", "trial: result 1", "battle log:", "25: Slime takes 2 damage.", "25: Slime goes down.",
-       "25: Ari gains 3 exp.", "-------------------------"}))
+       "trial: win_event", "trial: result 1", "battle log:", "31: Slime takes 2 damage.", "31: Slime goes down.",
+       "31: Ari gains 3 exp.", "-------------------------"}))
       << first.log;
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 

@@ -155,6 +155,9 @@ TEST(RogueMapTest, ImpossibleParametersFailWithTheSplitRectError) {
       {"zero room size", {5, 5, 0, 1, 2, 2, 9, 9, 10, 10, 13, 13, 6, 6}},
       {"empty plan", {0, 5, 1, 1, 2, 2, 1, 1, 10, 10, 13, 13, 6, 6}},
       {"count minimum above maximum", {5, 5, 1, 1, 2, 2, 4, 2, 10, 10, 13, 13, 6, 6}},
+      {"a room size maximum below 1", {5, 5, 1, 1, 0, 2, 1, 1, 10, 10, 13, 13, 6, 6}},
+      // A minimum above its maximum is checked as given: four rooms of 3 x 3 do not fit on 5 x 5 blocks.
+      {"minima above the maxima and the plan", {5, 5, 3, 3, 1, 1, 4, 4, 10, 10, 13, 13, 6, 6}},
       // Passes the first check, but every one of 64 blocks would have to draw a room start: the
       // retries are capped instead of running for ever.
       {"never enough rooms", {8, 8, 1, 1, 1, 1, 64, 64, 10, 10, 13, 13, 6, 6}},
@@ -179,8 +182,6 @@ TEST(RogueMapTest, ARoomSizeRangeInTheWrongOrderIsSwapped) {
       {"width minimum above maximum", {5, 5, 3, 1, 2, 2, 1, 1, 10, 10, 13, 13, 6, 6}},
       {"height minimum above maximum", {5, 5, 1, 2, 2, 1, 2, 2, 10, 10, 13, 13, 6, 6}},
       {"a negative count minimum", {5, 5, 1, 1, 2, 2, -1, 3, 10, 10, 13, 13, 6, 6}},
-      // Four rooms of 3 x 3 do not fit on 5 x 5 blocks, four of 1 x 1 to 3 x 3 do.
-      {"both minima above the maxima and the plan", {5, 5, 3, 3, 1, 1, 4, 4, 10, 10, 13, 13, 6, 6}},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);

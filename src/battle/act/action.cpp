@@ -1,10 +1,13 @@
 #include "battle/act/action.h"
 
+#include <cmath>
+
 #include "battle/services/interface.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/player_unit.h"
+#include "core/numbers.h"
 
 namespace sorvane::battle::act {
 
@@ -40,6 +43,17 @@ std::shared_ptr<action_t> action_t::make(const user_t& user, std::int32_t warp, 
 }
 
 void action_t::execute(run_context_t& context) { compose(context); }
+
+stratum::dir_no dir_from_world(const D3DXVECTOR3& v) {
+  constexpr float two_pi = 6.2831855f;
+  float angle = stratum::angle_of(v);
+  if (!std::isfinite(angle)) return -1;
+  if (angle < 0) angle += std::ceil(-angle / two_pi) * two_pi;
+  angle = std::fmod(angle, two_pi);
+  // An eighth exactly half-way goes to the even one.
+  const std::int32_t eighth = round_half_even_int(angle * 8.0f / two_pi);
+  return ((eighth % 8) + 8) % 8;
+}
 
 std::uint8_t set_sequence_flags(std::uint8_t flags, std::uint8_t ends, std::uint8_t follows) {
   flags |= 0x1u;

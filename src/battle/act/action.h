@@ -222,7 +222,7 @@ class action_t : public busiable_t {
 std::uint8_t set_sequence_flags(std::uint8_t flags, std::uint8_t ends, std::uint8_t follows);
 // The direction nearest to the horizontal world vector (x, -z), ties to even; -1 for a zero or NaN
 // vector: the world-space twin of stratum::dir_from_vector.
-inline stratum::dir_no dir_from_world(const D3DXVECTOR3& v) { return stratum::dir_from_angle(stratum::angle_of(v)); }
+stratum::dir_no dir_from_world(const D3DXVECTOR3& v);
 
 // The number of consecutive composed actions with a warp so far (0 after one without).
 std::int32_t& warp_counter();

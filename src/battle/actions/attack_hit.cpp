@@ -82,7 +82,11 @@ bool attack_t::apply_hit(act::subject_t& subject, target_t& damaged, target_t& h
   // 3, 4.
   const double maximum = damaged.max_hp_at_start();
   damaged.set_hp(new_hp);
+  // The pop-up shows the whole damage, but only a unit really left below 1 HP is down: a spared unit
+  // stands at 1 HP and is not settled as defeated.
+  const bool was_down = subject.down;
   present_value_change(hit.lethal, -hit.damage, hit.damaged_hp, 0, subject, damaged);
+  subject.down = was_down || damaged_unit.hp() < 1.0;
   // 5.
   if (hit.damage > 0.0 && is_npc(damaged_unit)) ai_of(damaged_unit).struck_by |= hitter_unit.type;
 

@@ -9,6 +9,7 @@
 #include "battle/act/action.h"
 #include "battle/actions/belongings_lines.h"
 #include "battle/logic/context.h"
+#include "battle/logic/use_costs.h"
 #include "battle/unit/unit.h"
 #include "data/items/appended_values.h"
 #include "data/items/item_lists.h"
@@ -124,10 +125,17 @@ bool cremation_t::global_before_compute(target_list& /*targets*/) {
     group->total += item.count();
     group->entries.emplace_back(item.count(), i);
   }
-  // The last piece of the item being used is never the one burnt.
+  // The last piece of the item being used is never the one burnt: a floor item's own, or the entry
+  // of the belongings that a use from them takes.
+  const data::item_t* used_item = nullptr;
   if (context != nullptr && !context->item.empty()) {
+    used_item = &context->item;
+  } else if (context != nullptr && context->object_id != 0) {
+    if (const auto at = used_entry(list, context->value_c, context->object_id)) used_item = &list.items[*at];
+  }
+  if (used_item != nullptr) {
     const auto used = std::find_if(groups.begin(), groups.end(),
-                                   [&](const remains_group_t& g) { return g.item.compare(context->item); });
+                                   [&](const remains_group_t& g) { return g.item.compare(*used_item); });
     if (used != groups.end() && used->total <= 1) groups.erase(used);
   }
   if (groups.empty()) return true;

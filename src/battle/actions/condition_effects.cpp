@@ -199,9 +199,15 @@ bool condition_t::apply(act::subject_t& subject, target_t& affected, target_t& s
   if (source_unit.has_passive(111)) source_unit.any_passive(111, length_bonus(record.id(), use.bonus));
   // 5. The line of a held object.
   const auto line_id = static_cast<std::int32_t>(std::isnan(record.fparam(3)) ? 0.0f : record.fparam(3));
-  if (context != nullptr && line_id != 0) {
+  if (context != nullptr && line_id != 0 && context->object_id != 0) {
+    bt_message_t line(line_id);
+    line.fill_unit(affected.unit());
+    // An object on the floor by its own name; an item used from the belongings by its record's.
     if (const auto held = context->holder.lock())
-      use.before = bt_message_t(line_id).fill_unit(affected.unit()).fill_object(*held).to_string().str();
+      line.fill_object(*held);
+    else
+      fill_id_name(line, context->object_id);
+    use.before = line.to_string().str();
   }
   // 6.
   if (reflection != nullptr) report_reflection(*reflection, source_unit);
@@ -290,7 +296,9 @@ bool inflict_t::compute(act::subject_t& subject, target_t& target) {
 bool inflict_t::global_before_compute(target_list& /*targets*/) {
   unit::unit_t& acting = user->unit();
   if (!acting.has_passive(62)) return true;
-  for (const data::passive_record_t& row : acting.find_passives(62)) {
+  // Each row once, however many pieces carry it.
+  for (const counted_passive_t& entry : passive_source_t(acting).entries(62)) {
+    const data::passive_record_t& row = entry.row;
     const condition_view_t cond = condition_row(passive_key(row, 0));
     if (!cond.record) continue;
     fill_block(row);

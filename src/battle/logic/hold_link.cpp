@@ -1,6 +1,7 @@
 // The hold link: the held unit follows its holder.
 #include "battle/logic/hold_link.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -52,18 +53,38 @@ bool follow_hold(unit::unit_t& unit, const hold_moved_t& moved) {
   return true;
 }
 
+namespace {
+
+// The presentation record of a unit in the order: its subject, or the order's user record; null
+// for a unit with neither.
+act::unit_t* record_of(act::action_t& order, gameid::UNIT_ID unit) {
+  const auto subject = std::find_if(order.targets.begin(), order.targets.end(),
+                                    [unit](const act::subject_t& s) { return s.unit == unit; });
+  if (subject != order.targets.end()) return &*subject;
+  if (order.user && order.user->unit == unit) return &*order.user;
+  return nullptr;
+}
+
+}  // namespace
+
 bool hug_follow(act::action_t& order, unit::unit_t& unit) {
-  return follow_hold(unit, [&order](unit::unit_t& held, const stratum::cell_rect_t&, const stratum::cell_rect_t& now) {
-    const auto subject = std::find_if(order.targets.begin(), order.targets.end(),
-                                      [&held](const act::subject_t& s) { return s.unit == held.id(); });
-    if (subject != order.targets.end())
-      subject->cells_after = now;
-    else if (order.user && order.user->unit == held.id())
-      order.user->cells_after = now;
-    else
-      order.cells[held.id()] = now;
-    displaced_units().push_back(held.shared_unit());
-  });
+  const gameid::UNIT_ID mover = unit.id();
+  return follow_hold(
+      unit, [&order, mover](unit::unit_t& held, const stratum::cell_rect_t& before, const stratum::cell_rect_t& now) {
+        if (act::unit_t* own = record_of(order, held.id())) {
+          own->cells_after = now;
+        } else {
+          // A unit with no record of its own goes with the unit that dragged it (or the user's record):
+          // the area before its first move and its newest area.
+          act::unit_t* with = record_of(order, mover);
+          if (with == nullptr && order.user) with = &*order.user;
+          if (with != nullptr) {
+            const auto [entry, first] = with->moved_others.try_emplace(held.id(), before, now);
+            if (!first) entry->second.second = now;
+          }
+        }
+        displaced_units().push_back(held.shared_unit());
+      });
 }
 
 }  // namespace sorvane::battle::logic

@@ -23,8 +23,9 @@ using hold_moved_t = std::function<void(unit::unit_t&, const stratum::cell_rect_
 bool follow_hold(unit::unit_t& unit, const hold_moved_t& moved);
 
 // follow_hold presented in the order: the moved unit's subject (or the order's user record) takes
-// the new area, else the order keeps it by unit; the moved unit joins the displaced units, whose
-// display the turn refreshes after the action.
+// the new area; a unit with neither is kept, with the area before its first move and its newest
+// area, among the further units placed with the unit that dragged it (or with the user); the moved
+// unit joins the displaced units, whose display the turn refreshes after the action.
 bool hug_follow(act::action_t& order, unit::unit_t& unit);
 
 }  // namespace sorvane::battle::logic

@@ -416,13 +416,16 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
     const std::vector<std::int32_t> noticed = noticed_cells(user, effective);
     const std::int32_t condition = required_condition(user, effective, request.condition_mode);
 
-    // 18. Per target.
+    // 18. Per target. A dash or a walk of the once-before steps may have moved the user onto or off
+    // a kind-5 trap: its protection is taken where it stands now.
     use.eligible = 1;
+    const bool user_on_trap_now = stands_on_kind5_trap(user);
     for (std::size_t i = 0; i < targets.size(); ++i) {
       target_t& target = *targets[i];
       unit::unit_t& unit = target.unit();
       const stratum::cell_rect_t area_before = unit.area();
-      const bool is_protected = user_on_trap ? quad_int_differs(unit.area(), user.area()) : target.stands_on_trap5();
+      const bool is_protected =
+          user_on_trap_now ? quad_int_differs(unit.area(), user.area()) : target.stands_on_trap5();
       act::subject_t& subject = subject_in(*action, unit);
       if (is_protected || (condition != 0 && !unit.has_condition(condition))) {
         subject.hit = 1;

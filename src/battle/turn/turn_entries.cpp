@@ -122,12 +122,12 @@ void run_turn_use_twice(act::order_list& out, unit::unit_t& unit, bool hold, con
   run_turn(out, unit, use_twice_action(unit, context), hold, false);
 }
 
-// The action entry hands over to the plain or the double use, which counts the turn's one step of
-// the serial; without an action it counts that step itself.
+// The action entry counts its own step of the serial and hands over to the plain or the double
+// use, which counts another.
 void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
+  ++action_serial();
   const data::skill_record_t* record = action_record(context);
   if (record == nullptr) {
-    ++action_serial();
     run_turn(out, unit, false_action, hold, false);
   } else if (uses_twice(unit, *record)) {
     run_turn_use_twice(out, unit, hold, context);
@@ -137,9 +137,9 @@ void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, contex
 }
 
 void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
+  ++action_serial();
   const data::skill_record_t record = unit.attack_override().record;
   if (!record) {
-    ++action_serial();
     run_turn(out, unit, false_action, hold, false);
     return;
   }

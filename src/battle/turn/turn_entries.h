@@ -1,7 +1,8 @@
 // The turn entries: one player command wrapped into the callable of the player's own action and
 // handed to run_turn, which plays the whole game turn around it (the other units' phases, upkeep,
-// floor events) and fills the turn's order list. A turn adds one to the action serial: the entry that
-// finally runs the turn counts it, and an entry that hands over to another counts nothing itself.
+// floor events) and fills the turn's order list. Every entry adds one to the action serial, and an
+// entry that hands over to another adds one more: an attack through the action entry to the use adds
+// three.
 #pragma once
 
 #include <cstdint>
