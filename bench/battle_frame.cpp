@@ -80,13 +80,7 @@ void BM_BattleFrame(benchmark::State& state) {
     return;
   }
   auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-  const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
-  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "sorvane_bench_battle_frame";
-  files::SetFileRoots({game, scratch / "user", scratch});
-  bench::UseSampleDataFiles();
-  data::full_reset_record_tables();
-  data::reset_floor_tables();
-  graphic::install_round_shadow_drawer();
+  bench::use_sample_battle("sorvane_bench_battle_frame");
   {
     core::core_t core;
     const std::unique_ptr<battle::layer_3d_t> made = battle::make_battle_layer_3d();
