@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -368,7 +369,20 @@ int SceneExec(bool prewarm) {
   return 0;
 }
 
+namespace {
+
+// The particle settings start from the reset values when a script first touches them, once in the
+// program's life; later calls change only what they set.
+void reset_scene_settings_once() {
+  static bool touched = false;
+  if (std::exchange(touched, true)) return;
+  SceneResetInfo();
+}
+
+}  // namespace
+
 void SceneSetInfo(int kind, float speed, float size, double rate, const char* texture) {
+  reset_scene_settings_once();
   scene_settings_t& s = scene_settings();
   s.kind = kind;
   s.speed = speed;
@@ -399,6 +413,7 @@ void SceneSetCamera(double duration, float yaw, float pitch, float roll) {
 }
 
 void scene_set_area(float width, float top, float bottom) {
+  reset_scene_settings_once();
   scene_settings_t& s = scene_settings();
   s.half_width = s.half_depth = width;
   s.top = top;

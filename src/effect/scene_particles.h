@@ -81,14 +81,16 @@ bool SceneSwayTrack(void* out, const void* base, double t, double duration, ease
 
 // Creates the manager when there is none, then starts it. Always 0.
 int SceneExec(bool prewarm);
-// Stores kind, speed, size and rate; kinds 0 to 3 reset the area; the texture is the given name, or
+// The first call of this or of scene_set_area in the program's life starts from the reset settings
+// (SceneResetInfo). Stores kind, speed, size and rate; kinds 0 to 3 reset the area; the texture is the given name, or
 // "firefly" for kind 1 and "ball_02" for the others when the name is null, empty or starts with '*'.
 void SceneSetInfo(int kind, float speed, float size, double rate, const char* texture);
 // The default settings.
 void SceneResetInfo();
 // Turns the camera to the angles (degrees) over the duration, from the previous target; at once for 0.
 void SceneSetCamera(double duration, float yaw, float pitch, float roll);
-// The emission box: half width = half depth = width, top and bottom.
+// The emission box: half width = half depth = width, top and bottom (after the reset of a first
+// touch, as SceneSetInfo).
 void scene_set_area(float width, float top, float bottom);
 // The field of view from degrees (0: 60°).
 void scene_set_fov(float degrees);

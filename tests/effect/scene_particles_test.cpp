@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -238,3 +239,41 @@ TEST_F(SceneEnv, TheManagerIsOneAndMovesUnderTheScenariosRunMask) {
 }
 
 }  // namespace
+
+// The first script function to touch the particle settings starts them from the reset values, once:
+// settings left behind before it (kind 2, a texture, a rate and an area) are gone, and what it sets
+// stands; a later touch keeps what stands. Each case runs in a fresh process, where nothing has
+// touched the settings yet.
+TEST(SceneSettingsFirstTouchDeathTest, StartsFromTheResetValuesOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct first_touch_t {
+    const char* name;
+    void (*touch)();
+    float half_width, top;
+    int kind;
+  };
+  const first_touch_t cases[] = {
+      {"area", [] { scene_set_area(30.0f, 10.0f, -5.0f); }, 30.0f, 10.0f, 4},
+      {"info", [] { SceneSetInfo(7, 1.0f, 2.0f, 0.5, "snow"); }, 0.0f, 0.0f, 7},
+  };
+  for (const first_touch_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          scene_settings_t& s = scene_settings();
+          s.kind = 2;
+          s.texture = "left behind";
+          s.rate = 9.0;
+          s.half_width = s.half_depth = s.top = 5.0f;
+          c.touch();
+          const bool reset = s.kind == c.kind && s.half_width == c.half_width && s.half_depth == c.half_width &&
+                             s.top == c.top &&
+                             (c.kind == 7 ? s.rate == 0.5 && s.texture == "snow" : s.rate == 0.0 && s.texture.empty());
+          // A second touch changes only what it sets.
+          s.kind = 2;
+          scene_set_area(1.0f, 1.0f, -1.0f);
+          std::exit(reset && s.kind == 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
