@@ -12,7 +12,7 @@
 
 namespace {
 
-// _UrlEncode gives at most this many characters (its result buffer's size less one).
+// The maximum length _UrlEncode hands to UrlEncode, which cuts one below it: 4094 characters.
 constexpr std::size_t kUrlEncodeBuffer = 4095;
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
