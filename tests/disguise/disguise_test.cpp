@@ -361,8 +361,8 @@ TEST(MemoFont, FourteenPixelsAtNinetySixDotsPerInchScaledByTheDisplay) {
   struct row_t {
     int dpi, height;
   };
-  for (const row_t& r : {row_t{96, 14}, row_t{120, 17}, row_t{144, 21}, row_t{192, 28}, row_t{72, 10},
-                         row_t{0, 14}, row_t{-96, 14}}) {
+  for (const row_t& r :
+       {row_t{96, 14}, row_t{120, 17}, row_t{144, 21}, row_t{192, 28}, row_t{72, 10}, row_t{0, 14}, row_t{-96, 14}}) {
     EXPECT_EQ(MemoFontHeight(r.dpi), r.height) << r.dpi;
   }
 }
