@@ -12,6 +12,7 @@
 #include "device/font/d3d_font.h"
 #include "device/font/message_font_setting.h"
 #include "device/texture/d3d_texture.h"
+#include "disguise/disguise_window.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ int px(double base) { return static_cast<int>(std::trunc(base * std::max(1.0, Sc
 struct fonts_t {
   D3DFont* edit = nullptr;
   D3DFont* ui = nullptr;
-  int height = 0;  // the client height they were made for
+  int height = 0;       // the client height they were made for
+  int edit_height = 0;  // the memo font's height they were made with
 };
 fonts_t& fonts() {
   static fonts_t f;
@@ -49,11 +51,14 @@ D3DFont* make_font(LOGFONTA desc, int height) {
 
 void ensure_fonts() {
   fonts_t& f = fonts();
-  if (f.height == ScreenHeight && (f.edit || f.ui)) return;
+  const int edit_height = MemoFontHeight(DisguiseWindowSlot()->VerticalDpi());
+  if (f.height == ScreenHeight && f.edit_height == edit_height && (f.edit || f.ui)) return;
   ReleaseDisguiseFonts();
   f.height = ScreenHeight;
-  // The edit box takes the message font of the settings; menus and questions a plain UI face.
-  f.edit = make_font(ReadMessageFontSetting().desc, px(16));
+  f.edit_height = edit_height;
+  // The edit box takes the message font of the settings at the display's size, as a notepad's edit
+  // control does; menus and questions a plain UI face that grows with the window.
+  f.edit = make_font(ReadMessageFontSetting().desc, edit_height);
   LOGFONTA ui{};
   ui.lfWeight = 400;
   ui.lfCharSet = 128;
@@ -300,6 +305,12 @@ void DrawDisguiseQuestion(const disguise_question_t& question) {
     const int tx = b.r.left + (b.r.right - b.r.left - static_cast<int>(text_width(font, run))) / 2;
     text(font, tx, b.r.top + (b.r.bottom - b.r.top - lh) / 2, run, kText);
   }
+}
+
+int MemoFontHeight(int vertical_dpi) {
+  constexpr int kMemoFontHeight = 14;
+  const long long dpi = vertical_dpi > 0 ? vertical_dpi : kStandardDpi;
+  return static_cast<int>(std::clamp<long long>(kMemoFontHeight * dpi / kStandardDpi, 1, 4096));
 }
 
 void ReleaseDisguiseFonts() {

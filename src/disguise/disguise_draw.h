@@ -42,3 +42,7 @@ void DrawDisguiseQuestion(const disguise_question_t& question);
 std::optional<std::size_t> NotepadCaretAt(const TDISGUISE_NOTEPAD& pad, POINT point);
 // Lets go of the fonts (at exit).
 void ReleaseDisguiseFonts();
+// The height of the memo's font: 14 pixels at 96 dots per inch, scaled by the display's vertical
+// dots per inch (trunc(14 × dpi / 96)); a display that gives none counts as 96, and the font is at
+// least a pixel high.
+int MemoFontHeight(int vertical_dpi);

@@ -14,6 +14,8 @@
 // Show commands, as the window system numbers them.
 inline constexpr int kShowHide = 0, kShowMinimised = 2, kShowNormal = 5, kShowRestore = 9;
 inline constexpr int kGameIcon = 0, kDisguiseIcon = 237;
+// The dots per inch of a display the window system does not scale.
+inline constexpr int kStandardDpi = 96;
 
 class DisguiseWindow {
  public:
@@ -30,6 +32,9 @@ class DisguiseWindow {
   virtual void SetIcon(int icon) = 0;
   // Shows the system's pointer over the window (true); false puts back what was there before.
   virtual void ShowSystemPointer(bool shown) = 0;
+  // The vertical dots per inch of the display as the window system scales the window: 96 unless the
+  // display is scaled up (a high-density display gives more).
+  virtual int VerticalDpi() = 0;
 };
 
 class NullDisguiseWindow : public DisguiseWindow {
@@ -40,6 +45,7 @@ class NullDisguiseWindow : public DisguiseWindow {
   void Show(int) override { notice.Note(); }
   void SetIcon(int) override { notice.Note(); }
   void ShowSystemPointer(bool) override { notice.Note(); }
+  int VerticalDpi() override { return notice.Answer(kStandardDpi); }
   AbsentPartNotice notice{"disguise window"};
 };
 

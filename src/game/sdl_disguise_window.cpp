@@ -63,3 +63,13 @@ void sdl_disguise_window_t::ShowSystemPointer(bool shown) {
   saved_pointer_ = SDL_ShowCursor(SDL_QUERY);
   SDL_ShowCursor(SDL_ENABLE);
 }
+
+int sdl_disguise_window_t::VerticalDpi() {
+  SDL_Window* w = game_window();
+  if (!w) return kStandardDpi;
+  int units = 0, pixels = 0;
+  SDL_GetWindowSize(w, nullptr, &units);
+  SDL_GL_GetDrawableSize(w, nullptr, &pixels);
+  if (units <= 0 || pixels <= 0) return kStandardDpi;
+  return static_cast<int>(static_cast<long long>(kStandardDpi) * pixels / units);
+}

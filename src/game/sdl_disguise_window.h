@@ -16,6 +16,9 @@ class sdl_disguise_window_t final : public DisguiseWindow {
   // when it opens.
   void SetIcon(int icon) override;
   void ShowSystemPointer(bool shown) override;
+  // 96 times the window's drawable pixels per window unit: SDL scales a window only on a display
+  // of high density.
+  int VerticalDpi() override;
 
  private:
   int saved_pointer_ = -1;  // the system pointer's visibility before it was shown

@@ -76,8 +76,8 @@ D3DCOLOR Colour(double r, double g, double b, double a) {
 }
 
 // A quad with the pose's scale and turn about the rectangle's centre.
-void DrawPosedQuad(D3DTexture* texture, const QuadRect& rect, const QuadRect* source, D3DCOLOR colour,
-                   const title::TrackPose& pose) {
+HRESULT DrawPosedQuad(D3DTexture* texture, const QuadRect& rect, const QuadRect* source, D3DCOLOR colour,
+                      const title::TrackPose& pose) {
   QuadRect d = rect;
   if (pose.scaleX != 1 || pose.scaleY != 1) {
     const float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
@@ -86,7 +86,7 @@ void DrawPosedQuad(D3DTexture* texture, const QuadRect& rect, const QuadRect* so
     d = QuadRect{cx - hx, cy - hy, cx + hx, cy + hy};
   }
   const auto angle = static_cast<float>(pose.turns * 2 * std::numbers::pi);
-  D3DTexture::DrawQuad(texture, &d, source, colour, angle);
+  return D3DTexture::DrawQuad(texture, &d, source, colour, angle);
 }
 
 void SetBlend(IDirect3DDevice9* d, DWORD source, DWORD destination) {
@@ -165,7 +165,8 @@ void ReleaseUnusedTitleTextures() {
   });
 }
 
-// One button in a look (0 normal, 1 hover, 2 pressed) at hover time `time`, glow alpha `alpha`.
+// One button in a look (0 normal, 1 hover, 2 pressed) at hover time `time`, glow alpha `alpha`. The
+// result is that of the last draw (the picture, or the glow over it), 0 when nothing was drawn.
 int DrawTitleButton(const title::TitleButton& b, int look, double time, int alpha) {
   const int drawn = title::DrawnLook(b, look);
   if (drawn < 0) return 0;
@@ -202,12 +203,11 @@ int DrawTitleButton(const title::TitleButton& b, int look, double time, int alph
   const title::Rect& sr = b.sourceRects[static_cast<std::size_t>(drawn)];
   const QuadRect source{static_cast<float>(sr.left), static_cast<float>(sr.top), static_cast<float>(sr.right),
                         static_cast<float>(sr.bottom)};
-  DrawPosedQuad(texture, dest, &source, colour, pose);
-  int result = 1;
+  HRESULT result = DrawPosedQuad(texture, dest, &source, colour, pose);
 
   if ((b.style & 2) != 0 && drawn != 0) {
     d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    DrawPosedQuad(nullptr, moved, nullptr, Colour(0, 0, 0.625 * c[2], alpha / 255.0 * c[3]), pose);
+    result = DrawPosedQuad(nullptr, moved, nullptr, Colour(0, 0, 0.625 * c[2], alpha / 255.0 * c[3]), pose);
     d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
   }
   if (drawn == 1) ShowTooltip(b, moved, time);

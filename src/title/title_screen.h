@@ -54,6 +54,9 @@ title::Gallery& TitleGallery();
 // the animation file exists but reads as nothing, or a button's picture does not load (the buttons
 // made before it stay).
 bool LoadTitleLayout(const std::string& layout, const std::string& animation);
+// Draws one button in a look (0 normal, 1 hover, 2 pressed) at hover time `time` with the glow's
+// alpha; the result of the last draw, 0 when nothing was drawn.
+int DrawTitleButton(const title::TitleButton& button, int look, double time, int alpha);
 // Draws every button and the hover and pressed looks.
 void DrawTitleScene();
 // Releases the pictures no button uses any more.

@@ -32,6 +32,7 @@
 #include "device/sound_test_support.h"
 #include "disguise/bus_call.h"
 #include "disguise/disguise.h"
+#include "disguise/disguise_draw.h"
 #include "disguise/disguise_question.h"
 #include "disguise/disguise_shell.h"
 #include "disguise/disguise_window.h"
@@ -59,6 +60,7 @@ struct fake_window_t : DisguiseWindow {
   void ShowSystemPointer(bool shown) override {
     if (!shown) ++pointer_restored;
   }
+  int VerticalDpi() override { return kStandardDpi; }
   std::string title = "ombrel";
   int icon = kGameIcon;
   std::vector<bool> hidden;
@@ -350,6 +352,18 @@ TEST_F(DisguiseTest, TheWindowTakesTheKindsIconAndIsMinimisedWhenItLosesTheFocus
     SendMessage(MainWindow(), WM_ACTIVATE, 1, 0);
     CurrentDisguise()->ReleaseCurrent();
     EXPECT_EQ(window.icon, kGameIcon);
+  }
+}
+
+// The memo's font is the notepad's edit font: 14 pixels at 96 dots per inch, as large on the
+// display as the display's scale makes it, not growing with the game's window.
+TEST(MemoFont, FourteenPixelsAtNinetySixDotsPerInchScaledByTheDisplay) {
+  struct row_t {
+    int dpi, height;
+  };
+  for (const row_t& r :
+       {row_t{96, 14}, row_t{120, 17}, row_t{144, 21}, row_t{192, 28}, row_t{72, 10}, row_t{0, 14}, row_t{-96, 14}}) {
+    EXPECT_EQ(MemoFontHeight(r.dpi), r.height) << r.dpi;
   }
 }
 

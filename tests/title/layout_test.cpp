@@ -1,9 +1,16 @@
-// Title layouts: grids of cells, gallery-linked cells, page filters, bounded text fields, tracks.
+// Title layouts: grids of cells, gallery-linked cells, page filters, bounded text fields, tracks,
+// and what drawing a button answers.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
+
+#include "device/d3d/d3d_application.h"
+#include "platform/d3d9/null_backend.h"
 #include "title/gallery.h"
 #include "title/title_button.h"
 #include "title/title_records.h"
+#include "title/title_screen.h"
 #include "title_fixture.h"
 
 namespace {
@@ -212,6 +219,64 @@ TEST(TitleTracks, HoverFallsBackToNormalLook) {
   EXPECT_EQ(title::DrawnLook(b, 2), 1);
   b.imageNames = {"", "", ""};
   EXPECT_EQ(title::DrawnLook(b, 2), -1);
+}
+
+// A device whose draws answer the results queued for them, in order (D3D_OK once they run out).
+class ScriptedDrawBackend final : public d3d9::NullBackend {
+ public:
+  explicit ScriptedDrawBackend(std::deque<HRESULT>* results) : results_(results) {}
+  HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
+    NullBackend::Draw(state, call);
+    ++draws;
+    if (results_->empty()) return D3D_OK;
+    const HRESULT hr = results_->front();
+    results_->pop_front();
+    return hr;
+  }
+  int draws = 0;
+
+ private:
+  std::deque<HRESULT>* results_;
+};
+
+TEST(TitleButtonDraw, TheResultIsThatOfTheLastDrawAndZeroWhenNothingIsDrawn) {
+  constexpr HRESULT kFailed = D3DERR_DRIVERINTERNALERROR;
+  struct row_t {
+    const char* what;
+    std::array<std::string, 3> images;
+    std::int32_t style;
+    int look;
+    std::deque<HRESULT> results;  // of the picture, then of the glow
+    HRESULT expected;
+    int draws;
+  };
+  const row_t rows[] = {
+      {"no picture: nothing drawn", {"", "", ""}, 0, 0, {}, 0, 0},
+      {"the picture drawn", {"n", "", ""}, 0, 0, {D3D_OK}, D3D_OK, 1},
+      {"the picture failed", {"n", "", ""}, 0, 0, {kFailed}, kFailed, 1},
+      {"the glow after a failed picture", {"n", "h", ""}, 2, 1, {kFailed, D3D_OK}, D3D_OK, 2},
+      {"the glow failed over the picture", {"n", "h", ""}, 2, 1, {D3D_OK, kFailed}, kFailed, 2},
+      {"no glow in the normal look", {"n", "h", ""}, 2, 0, {kFailed, D3D_OK}, kFailed, 1},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::deque<HRESULT> results = row.results;
+    auto backend = std::make_unique<ScriptedDrawBackend>(&results);
+    const ScriptedDrawBackend& device = *backend;
+    D3DApplication app;
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 1280;
+    pp.BackBufferHeight = 720;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    ASSERT_EQ(app.CreateDevice(std::move(backend), pp), D3D_OK);
+    title::TitleButton b;
+    b.imageNames = row.images;
+    b.style = row.style;
+    b.rect = {10, 10, 110, 50};
+    b.sourceRects = {title::Rect{0, 0, 100, 40}, title::Rect{0, 0, 100, 40}, title::Rect{0, 0, 100, 40}};
+    EXPECT_EQ(DrawTitleButton(b, row.look, 0, 255), row.expected);
+    EXPECT_EQ(device.draws, row.draws);
+  }
 }
 
 }  // namespace
