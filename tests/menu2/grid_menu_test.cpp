@@ -605,7 +605,6 @@ TEST_F(GridMenuTest, AClickIsAPressAndAReleaseOnTheSameCell) {
   EXPECT_EQ(decisions[2].cell, (Cell{-9, -9}));
 }
 
-
 // A press held on the scroll bar's track pages again with each auto-repeat, and the repeats pass the
 // same highest-repeating-input gate as keys: an owner that lowers it below page down gets one page.
 TEST_F(GridMenuTest, AHeldTrackRepeatsOnlyUpToTheHighestRepeatingInput) {
