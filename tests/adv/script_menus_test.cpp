@@ -378,6 +378,41 @@ TEST_F(ScriptMenusTest, ACondensedItemFontFitsItsHeightToTheRow) {
   EXPECT_EQ(heights.back(), -30);
 }
 
+// A condensed font is made for a text taller than its row as well as for one wider than its area,
+// and none for a text that fits; width and height are both fitted.
+TEST_F(ScriptMenusTest, ATextTallerThanItsRowIsCondensedToo) {
+  struct Case {
+    int width, row;
+    bool condensed;
+    LONG height, char_width;
+  };
+  // "item" measures 40 × 20; the menu font has a character height of 20 (width 0: half of it).
+  std::vector<LOGFONTA> made;
+  SetMenuFontMaker([&made](const LOGFONTA& desc) {
+    made.push_back(desc);
+    return std::make_shared<FixedMenuFont>();
+  });
+  for (const Case c : {Case{200, 10, true, -10, 50}, Case{200, 30, false, 0, 0}, Case{20, 30, true, -30, 5}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.row);
+    CMenu* m = CMenu::Init(new CMenu, CMenu::kAuto, c.row, Record, this, kMenuNoKeyWait);
+    MenuItemDesc item;
+    item.text = "item";
+    m->AddItem(item);
+    m->reqWidth = c.width;
+    m->Layout();
+    m->shrinkToFit = 1;
+    m->fontDesc.lfHeight = -20;
+    const std::size_t before = made.size();
+    ASSERT_TRUE(m->Draw());
+    ASSERT_EQ(made.size(), before + (c.condensed ? 1u : 0u));
+    if (c.condensed) {
+      EXPECT_EQ(made.back().lfHeight, c.height);
+      EXPECT_EQ(made.back().lfWidth, c.char_width);
+    }
+    delete m;
+  }
+}
+
 // The help waits as long as the setting says, as the toolkit's tips do: 0 shows it at once.
 TEST_F(ScriptMenusTest, TheHelpDelayIsTheBalloonTimeSetting) {
   auto& settings = sorvane::settings::MainSettingValues();
