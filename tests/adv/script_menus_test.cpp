@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/menus/script_menu.h"
@@ -14,7 +16,10 @@
 #include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/window_activity.h"
+#include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
+#include "device/texture/d3d_texture.h"
+#include "platform/d3d9/null_backend.h"
 
 namespace {
 
@@ -439,6 +444,54 @@ TEST_F(ScriptMenusTest, NumberedFrameNames) {
   const MenuFrameMetrics m = ParseMenuFrameMetrics(words, sizeof words);
   EXPECT_EQ(m.edgeWidth, 7);
   EXPECT_EQ(m.thumb[0], 3);
+}
+
+// The texture rows each draw takes: v at its top and bottom edge, in texels of a `height` tall picture.
+class TexelRowsBackend final : public d3d9::NullBackend {
+ public:
+  HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
+    if (state.fvf == 0x144 && call.vertex_count == 4) {
+      float v[2];
+      std::memcpy(&v[0], call.vertices + 24, 4);
+      std::memcpy(&v[1], call.vertices + 3 * static_cast<std::size_t>(call.stride) + 24, 4);
+      rows.emplace_back(v[0] * height, v[1] * height);
+    }
+    return NullBackend::Draw(state, call);
+  }
+  std::vector<std::pair<float, float>> rows;
+  float height = 1.0f;
+};
+
+// The thumb is cut from the upper left quarter of the controls picture: its top cap the upper half
+// of that quarter, its bottom cap the next h4 ÷ 2 rows, also when the quarter's height is odd.
+TEST_F(ScriptMenusTest, TheThumbsCapsTakeHalfAQuarterEach) {
+  D3DApplication app;
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 1280;
+  pp.BackBufferHeight = 720;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  auto backend = std::make_unique<TexelRowsBackend>();
+  TexelRowsBackend* seen_rows = backend.get();
+  ASSERT_EQ(app.CreateDevice(std::move(backend), pp), D3D_OK);
+  D3DTexture* picture = nullptr;
+  ASSERT_EQ(CreateEmptyTexture(&picture, 32, 30, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+  seen_rows->height = 30.0f;  // quarters of 16 × 15
+  {
+    CMenu* m = Make(8);
+    m->frames[4] = texture_ref(picture, [](D3DTexture* t) { t->Release(); });
+    m->reqHeight = 60;
+    m->Layout();
+    ASSERT_TRUE(m->Draw());
+    ASSERT_GE(seen_rows->rows.size(), 3u);  // body, top cap, bottom cap
+    EXPECT_FLOAT_EQ(seen_rows->rows[0].first, 1.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[0].second, 14.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[1].first, 0.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[1].second, 7.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[2].first, 7.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[2].second, 14.0f);
+    script_menus::DestroyAll();
+  }
+  app.ReleaseDevice();
 }
 
 }  // namespace

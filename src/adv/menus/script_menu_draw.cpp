@@ -110,7 +110,8 @@ void CMenu::DrawControls(float s) {
     if (th > 0) {
       Blit(frames[4], RECT{left, top, left + sw, top + th}, RECT{w4, 1, 2 * w4, h4 - 1}, 0xFFFFFFFF);
       Blit(frames[4], RECT{left, top - sh / 2, left + sw, top - sh / 2 + th / 2}, RECT{0, 0, w4, h4 / 2}, 0xFFFFFFFF);
-      Blit(frames[4], RECT{left, top + th, left + sw, top + th + th / 2}, RECT{0, h4 / 2, w4, h4}, 0xFFFFFFFF);
+      // The bottom cap: as many rows as the top cap, right under them.
+      Blit(frames[4], RECT{left, top + th, left + sw, top + th + th / 2}, RECT{0, h4 / 2, w4, h4 / 2 * 2}, 0xFFFFFFFF);
     }
     thumb = RECT{left, top - sh / 2, left + sw, top + th + sh / 2};
   }
