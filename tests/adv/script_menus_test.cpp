@@ -1,6 +1,7 @@
 // Script menus: row heights from measured items, the layout kept on the screen, activation
 // events, cursor moves with scrolling and wrap, and the frame's update (the key-release wait, clicks
-// on and off the current row, the thumb drag of a frame without a track).
+// on and off the current row, the thumb drag of a frame without a track), and the drawing's condensed
+// item fonts and thumb pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
