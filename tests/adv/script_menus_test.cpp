@@ -1,11 +1,14 @@
 // Script menus: row heights from measured items, the layout kept on the screen, activation
 // events, cursor moves with scrolling and wrap, and the frame's update (the key-release wait, clicks
-// on and off the current row, the thumb drag of a frame without a track).
+// on and off the current row, the thumb drag of a frame without a track), and the drawing's condensed
+// item fonts and thumb pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/menus/script_menu.h"
@@ -14,7 +17,10 @@
 #include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/window_activity.h"
+#include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
+#include "device/texture/d3d_texture.h"
+#include "platform/d3d9/null_backend.h"
 
 namespace {
 
@@ -378,6 +384,41 @@ TEST_F(ScriptMenusTest, ACondensedItemFontFitsItsHeightToTheRow) {
   EXPECT_EQ(heights.back(), -30);
 }
 
+// A condensed font is made for a text taller than its row as well as for one wider than its area,
+// and none for a text that fits; width and height are both fitted.
+TEST_F(ScriptMenusTest, ATextTallerThanItsRowIsCondensedToo) {
+  struct Case {
+    int width, row;
+    bool condensed;
+    LONG height, char_width;
+  };
+  // "item" measures 40 × 20; the menu font has a character height of 20 (width 0: half of it).
+  std::vector<LOGFONTA> made;
+  SetMenuFontMaker([&made](const LOGFONTA& desc) {
+    made.push_back(desc);
+    return std::make_shared<FixedMenuFont>();
+  });
+  for (const Case c : {Case{200, 10, true, -10, 50}, Case{200, 30, false, 0, 0}, Case{20, 30, true, -30, 5}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.row);
+    CMenu* m = CMenu::Init(new CMenu, CMenu::kAuto, c.row, Record, this, kMenuNoKeyWait);
+    MenuItemDesc item;
+    item.text = "item";
+    m->AddItem(item);
+    m->reqWidth = c.width;
+    m->Layout();
+    m->shrinkToFit = 1;
+    m->fontDesc.lfHeight = -20;
+    const std::size_t before = made.size();
+    ASSERT_TRUE(m->Draw());
+    ASSERT_EQ(made.size(), before + (c.condensed ? 1u : 0u));
+    if (c.condensed) {
+      EXPECT_EQ(made.back().lfHeight, c.height);
+      EXPECT_EQ(made.back().lfWidth, c.char_width);
+    }
+    delete m;
+  }
+}
+
 // The help waits as long as the setting says, as the toolkit's tips do: 0 shows it at once.
 TEST_F(ScriptMenusTest, TheHelpDelayIsTheBalloonTimeSetting) {
   auto& settings = sorvane::settings::MainSettingValues();
@@ -404,6 +445,54 @@ TEST_F(ScriptMenusTest, NumberedFrameNames) {
   const MenuFrameMetrics m = ParseMenuFrameMetrics(words, sizeof words);
   EXPECT_EQ(m.edgeWidth, 7);
   EXPECT_EQ(m.thumb[0], 3);
+}
+
+// The texture rows each draw takes: v at its top and bottom edge, in texels of a `height` tall picture.
+class TexelRowsBackend final : public d3d9::NullBackend {
+ public:
+  HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
+    if (state.fvf == 0x144 && call.vertex_count == 4) {
+      float v[2];
+      std::memcpy(&v[0], call.vertices + 24, 4);
+      std::memcpy(&v[1], call.vertices + 3 * static_cast<std::size_t>(call.stride) + 24, 4);
+      rows.emplace_back(v[0] * height, v[1] * height);
+    }
+    return NullBackend::Draw(state, call);
+  }
+  std::vector<std::pair<float, float>> rows;
+  float height = 1.0f;
+};
+
+// The thumb is cut from the upper left quarter of the controls picture: its top cap the upper half
+// of that quarter, its bottom cap the next h4 ÷ 2 rows, also when the quarter's height is odd.
+TEST_F(ScriptMenusTest, TheThumbsCapsTakeHalfAQuarterEach) {
+  D3DApplication app;
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 1280;
+  pp.BackBufferHeight = 720;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  auto backend = std::make_unique<TexelRowsBackend>();
+  TexelRowsBackend* seen_rows = backend.get();
+  ASSERT_EQ(app.CreateDevice(std::move(backend), pp), D3D_OK);
+  D3DTexture* picture = nullptr;
+  ASSERT_EQ(CreateEmptyTexture(&picture, 32, 30, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+  seen_rows->height = 30.0f;  // quarters of 16 × 15
+  {
+    CMenu* m = Make(8);
+    m->frames[4] = texture_ref(picture, [](D3DTexture* t) { t->Release(); });
+    m->reqHeight = 60;
+    m->Layout();
+    ASSERT_TRUE(m->Draw());
+    ASSERT_GE(seen_rows->rows.size(), 3u);  // body, top cap, bottom cap
+    EXPECT_FLOAT_EQ(seen_rows->rows[0].first, 1.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[0].second, 14.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[1].first, 0.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[1].second, 7.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[2].first, 7.0f);
+    EXPECT_FLOAT_EQ(seen_rows->rows[2].second, 14.0f);
+    script_menus::DestroyAll();
+  }
+  app.ReleaseDevice();
 }
 
 }  // namespace

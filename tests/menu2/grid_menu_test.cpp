@@ -605,4 +605,31 @@ TEST_F(GridMenuTest, AClickIsAPressAndAReleaseOnTheSameCell) {
   EXPECT_EQ(decisions[2].cell, (Cell{-9, -9}));
 }
 
+// A press held on the scroll bar's track pages again with each auto-repeat, and the repeats pass the
+// same highest-repeating-input gate as keys: an owner that lowers it below page down gets one page.
+TEST_F(GridMenuTest, AHeldTrackRepeatsOnlyUpToTheHighestRepeatingInput) {
+  struct Case {
+    int highest;
+    bool pages_again;
+  };
+  for (const Case c : {Case{18, true}, Case{9, false}}) {
+    SCOPED_TRACE(c.highest);
+    menus_.clear();
+    CMenu2& m = Menu(200);
+    m.highestRepeat = c.highest;
+    m.Focus();
+    Play("", 2);
+    m.UpdateAppearances();
+    ASSERT_TRUE(m.barShown[0]);
+    const menu2::SFloatRect track = m.bars[0]->GetAfterThumbRect(m.barPlace[0]);
+    const int x = static_cast<int>((track.left + track.right) / 2), y = static_cast<int>(track.bottom) - 2;
+    Play("1 mouse move " + std::to_string(x) + " " + std::to_string(y) + "\n2 mouse down left\n", 20);
+    if (c.pages_again)
+      EXPECT_GT(m.cursor.row, 5);
+    else
+      EXPECT_EQ(m.cursor.row, 5);  // the press's one page of five rows
+    Play("1 mouse up left\n", 3);
+  }
+}
+
 }  // namespace

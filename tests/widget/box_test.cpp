@@ -152,6 +152,20 @@ TEST_F(BoxTest, FrameLaysOutUnderScaleAndTranslationIgnoringRotation) {
   EXPECT_NEAR(frame->pixels().x, 15.0f, 0.001f);
 }
 
+// A frame box is drawn at scale 1 (its pixel rectangle holds the context's scale already): its
+// centre is point filtered like its edges, whatever filter the context asks for.
+TEST_F(BoxTest, AFrameBoxDrawsItsCentreWithPointFiltering) {
+  WritePicture("bmp/frame0.png", 8, 8);
+  auto frame = std::make_shared<frame_box_t>(readable_rect_t{10, 20, 60, 50}, 1.0);
+  context_t linear;
+  linear.filter = 2;
+  frame->prepare(linear);
+  frame->draw(linear);
+  ASSERT_EQ(draws_.size(), 1u);  // the centre alone: no edge or corner images
+  EXPECT_EQ(draws_[0].min_filter, static_cast<DWORD>(D3DTEXF_POINT));
+  EXPECT_EQ(draws_[0].mag_filter, static_cast<DWORD>(D3DTEXF_POINT));
+}
+
 TEST_F(BoxTest, FrameBlursItsBackdropOnlyWhenTheSwitchWasOnAtConstruction) {
   auto before = std::make_shared<frame_box_t>(readable_rect_t{0, 0, 10, 10}, 1.0);
   frame_blur_switch() = true;

@@ -110,7 +110,8 @@ void CMenu::DrawControls(float s) {
     if (th > 0) {
       Blit(frames[4], RECT{left, top, left + sw, top + th}, RECT{w4, 1, 2 * w4, h4 - 1}, 0xFFFFFFFF);
       Blit(frames[4], RECT{left, top - sh / 2, left + sw, top - sh / 2 + th / 2}, RECT{0, 0, w4, h4 / 2}, 0xFFFFFFFF);
-      Blit(frames[4], RECT{left, top + th, left + sw, top + th + th / 2}, RECT{0, h4 / 2, w4, h4}, 0xFFFFFFFF);
+      // The bottom cap: as many rows as the top cap, right under them.
+      Blit(frames[4], RECT{left, top + th, left + sw, top + th + th / 2}, RECT{0, h4 / 2, w4, h4 / 2 * 2}, 0xFFFFFFFF);
     }
     thumb = RECT{left, top - sh / 2, left + sw, top + th + sh / 2};
   }
@@ -169,15 +170,16 @@ void CMenu::DrawItems() {
     MenuTextFont* f =
         itemFonts[static_cast<std::size_t>(i)] ? itemFonts[static_cast<std::size_t>(i)].get() : font.get();
     const int area_w = itemArea.right - itemArea.left;
-    if (shrinkToFit && !itemFonts[static_cast<std::size_t>(i)] && font &&
-        (item.extent.right > area_w || item.extent.bottom > rowHeight)) {
+    // The text as the menu font measures it: wider than the area or taller than the row is condensed.
+    const bool may_condense = shrinkToFit && !itemFonts[static_cast<std::size_t>(i)] && font;
+    const SIZE measured = may_condense ? font->Measure(item.text) : SIZE{0, 0};
+    if (may_condense && (measured.cx > area_w || measured.cy > rowHeight)) {
       LOGFONTA condensed = fontDesc;
-      const SIZE size = font->Measure(item.text);
       const LONG base_w = condensed.lfWidth != 0 ? condensed.lfWidth : std::abs(condensed.lfHeight) / 2;
-      if (size.cx > 0) condensed.lfWidth = std::max<LONG>(1, base_w * area_w / size.cx);
+      if (measured.cx > 0) condensed.lfWidth = std::max<LONG>(1, base_w * area_w / measured.cx);
       // The height is fitted to the row either way: a short text grows to it, a tall one shrinks.
-      if (size.cy > 0) {
-        const LONG height = std::max<LONG>(1, std::abs(condensed.lfHeight) * rowHeight / size.cy);
+      if (measured.cy > 0) {
+        const LONG height = std::max<LONG>(1, std::abs(condensed.lfHeight) * rowHeight / measured.cy);
         condensed.lfHeight = condensed.lfHeight < 0 ? -height : height;
       }
       itemFonts[static_cast<std::size_t>(i)] = MakeMenuFont(condensed);
