@@ -37,7 +37,7 @@ constexpr int kApply = 92;
 constexpr int kApplyChanges = 93;
 constexpr int kDiscard = 94;
 
-bool is_filled_slot(int slot) { return static_cast<unsigned>(slot) < data::party().size(); }
+bool is_filled_slot(int slot) { return static_cast<unsigned>(slot) < data::party_size(); }
 
 basic_string_t<char> slot_caption(int slot, const basic_string_t<char>& name) {
   return text_of(sorvane::format("%d`{00}%s", slot + 1, name.c_str()));
@@ -199,7 +199,9 @@ itemlike_data_t::text_t party_in_menu_t::data_t::right_text() const {
 
 D3DCOLOR party_in_menu_t::data_t::colour(bool enabled) const {
   if (!enabled) return kGrey;
-  if (is_filled_slot(target_slot) && data::party()[target_slot] == row_valet) return kMarkedRowColour;
+  if (is_filled_slot(target_slot) && data::party_member_at(static_cast<std::size_t>(target_slot)) == row_valet) {
+    return kMarkedRowColour;
+  }
   if (row_valet == 0) return kWhite;
   return data::is_in_party(row_valet) ? kPartyMemberColour : kWhite;
 }
@@ -232,7 +234,7 @@ void party_in_menu_t::plugin_t::fill(widget::menu::menu_t& menu, itemlike_menu_t
   const std::weak_ptr<menu_node_t> node = screen.shared_from_this();
   if (!is_filled_slot(target_slot)) return;
   add_row(menu, std::make_shared<data_t>(*system, node, kRemoveRowValet, target_slot));
-  const std::int32_t member = data::party()[target_slot];
+  const std::int32_t member = data::party_member_at(static_cast<std::size_t>(target_slot));
   for (int r = 0; r < static_cast<int>(menu.grid().Items().size()); ++r) {
     const any::CAny* entry = menu.entry_of(r);
     const auto* row = entry != nullptr ? dynamic_cast<const data_t*>(row_of(*entry)) : nullptr;

@@ -45,15 +45,14 @@ void valetslike_menu_t::data_t::make_previews(focus_list_t& list, balloon_viewer
 
 std::vector<std::int32_t> listed_valets(bool party_first) {
   std::multimap<std::int32_t, std::int32_t> order;
-  const data::party_t& party = data::party();
   for (const auto& [id, valet] : data::valets()) {
     std::int32_t key = kNoRecordKey;
     const data::unit_record_t record = data::find_unit_record(id);
     if (record && record.id() == id) {
       key = record.row();
-      const auto at = std::find(party.begin(), party.end(), id);
-      if (party_first && at != party.end())
-        key = record.row() + kPartyKeyStep * static_cast<std::int32_t>(at - party.begin()) - kPartyKeyBase;
+      const std::size_t at = data::party_index_of(id);
+      if (party_first && at < data::party_size())
+        key = record.row() + kPartyKeyStep * static_cast<std::int32_t>(at) - kPartyKeyBase;
     }
     order.emplace(key, id);
   }

@@ -80,6 +80,47 @@ TEST_F(PassiveIndex, ThePlayerIndexLooksAtTheSavedConditionsOnlyWhenAStatusExist
   EXPECT_FALSE(has_passive(80, other));
 }
 
+TEST_F(PassiveIndex, TheQuestionsWalkTheRowsTheyFoundWhateverThePredicateChanges) {
+  // A condition taking hold while its passives are asked adds to the list asked about and drops the
+  // index: the walk asks about the rows it started with, the index's (by count) before the list's.
+  put_passives({passive(charm, 1, 40), passive(0x24000099, 1, 40)});
+  set_player(player_id);
+  belongings().get_mutable().items = {make(charm, 2)};
+  condition_entry_t entry;
+  entry.passive = find_passive_record(0x24000099, 1);
+  status().get_mutable().conditions.emplace(40, entry);
+  std::vector<std::int32_t> asked;
+  const auto take_hold = [&](const passive_record_t& row) {
+    asked.push_back(row.id());
+    status().get_mutable().conditions.emplace(40, entry);
+    belongings().get_mutable().items.push_back(make(charm, 1));
+    reset_passive_index();
+    passive_index();  // built again in the same map
+    return false;
+  };
+  EXPECT_FALSE(any_passive_ex(40, passive_index(), nullptr, take_hold));
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{charm, charm, 0x24000099}));
+  // Now five charms and four saved conditions. any_passive asks the index only; any_passive2 the
+  // list it is given and no other.
+  int calls = 0;
+  const auto count_calls = [&](const passive_record_t&) {
+    ++calls;
+    return false;
+  };
+  EXPECT_FALSE(any_passive(40, passive_index(), count_calls));
+  EXPECT_EQ(calls, 5);
+  const unit_conditions_t none;
+  calls = 0;
+  EXPECT_FALSE(any_passive2(40, passive_index(), &none, count_calls));
+  EXPECT_EQ(calls, 5);
+  calls = 0;
+  EXPECT_TRUE(any_passive2(40, passive_index(), &status().get().conditions, [&](const passive_record_t& row) {
+    ++calls;
+    return row.id() == 0x24000099;
+  }));
+  EXPECT_EQ(calls, 5 + 1);  // the charms, then the first saved condition
+}
+
 TEST_F(PassiveIndex, ConditionCountdownAndHalving) {
   put_table("btCondition", 46,
             {record_t(46, 0x24000004), record_t(46, 0x24000005), record_t(46, 0x24000006).set<std::uint8_t>(42, 0x20)});

@@ -179,7 +179,7 @@ int valet_turn_t::orders_and_leader() {
   if (request_.budget == 3) {
     const unit_ptr previous = ahead_of(valet_);
     if (request_.may_act && previous && dynamic_cast<unit::valet_unit_t*>(previous.get()) != nullptr &&
-        run.step_counter != ai_.seen_order_b && run.kind_actions.count(previous->record_id()) != 0) {
+        run.step_counter != ai_.seen_order_b && data::id_map_find(previous->record_id()) != nullptr) {
       pending_order_ = true;
       order_target_ = previous;
     } else {

@@ -9,6 +9,7 @@
 #include "battle/logic/unit_sides.h"
 #include "battle/unit/unit.h"
 #include "data/records.h"
+#include "data/state/dungeon.h"
 
 namespace sorvane::battle::logic {
 
@@ -65,9 +66,8 @@ bool warpable_t::in_reach(unit::unit_t& unit) const {
     if (marks->last_action.value == ai_of(unit).seen_order_a) return false;
     return close_and_free(unit, *target);
   }
-  const auto found = marks->kind_actions.find(target->record_id());
-  if (found == marks->kind_actions.end()) return false;
-  if (found->second.value == ai_of(unit).seen_order_b) return false;
+  const data::cell_value_t* found = data::id_map_find(target->record_id());
+  if (found == nullptr || found->value == ai_of(unit).seen_order_b) return false;
   return close_and_free(unit, *target);
 }
 

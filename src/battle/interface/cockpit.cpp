@@ -43,10 +43,8 @@ std::int32_t signed_field(std::uint32_t packed, int shift) {
 
 // The valet's position in the party, -1 when absent (compared unsigned it sorts last).
 std::int32_t party_position(std::int32_t id) {
-  if (id == 0) return -1;
-  const data::party_t& party = data::party();
-  const auto it = std::find(party.begin(), party.end(), id);
-  return it == party.end() ? -1 : static_cast<std::int32_t>(it - party.begin());
+  const std::size_t at = data::party_index_of(id);
+  return at < data::party_size() ? static_cast<std::int32_t>(at) : -1;
 }
 
 }  // namespace

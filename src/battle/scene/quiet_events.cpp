@@ -180,8 +180,7 @@ bool main_t::update_valet_gauge() {
 }
 
 std::shared_ptr<unit::unit_t> main_t::summon_valet(std::int32_t valet_id, std::int32_t surplus) {
-  const data::party_t& party = data::party();
-  if (std::find(party.begin(), party.end(), valet_id) == party.end() || data::valet_hp(valet_id) < 1.0) return nullptr;
+  if (!data::is_in_party(valet_id) || data::valet_hp(valet_id) < 1.0) return nullptr;
   const std::uint64_t serial = ++action_serial();
   if (system->has_player()) {
     const auto info = data::deviltry_info(living_party_count(*system), static_cast<int>(data::valets().size()));

@@ -5,6 +5,7 @@
 #include "battle/unit/unit.h"
 #include "battle/unit/valet_unit.h"
 #include "data/state/containers.h"
+#include "data/valets/valets.h"
 
 namespace sorvane::battle {
 namespace {
@@ -18,11 +19,8 @@ std::uint32_t party_place(const unit::unit_t& unit) {
 }  // namespace
 
 std::uint32_t saved_party_index(const unit::unit_t& unit) {
-  const std::int32_t id = unit.record_id();
-  const data::party_t& list = data::party();
-  if (id == 0 || list.empty()) return 0xFFFFFFFFu;
-  const auto it = std::find(list.begin(), list.end(), id);
-  return it == list.end() ? 0xFFFFFFFFu : static_cast<std::uint32_t>(it - list.begin());
+  const std::size_t at = data::party_index_of(unit.record_id());
+  return at < data::party_size() ? static_cast<std::uint32_t>(at) : 0xFFFFFFFFu;
 }
 
 bool party_place_less(const unit::unit_t& a, const unit::unit_t& b) { return party_place(a) < party_place(b); }

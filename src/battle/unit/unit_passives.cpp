@@ -39,10 +39,7 @@ std::vector<data::passive_record_t> unit_t::find_passives(std::int32_t kind) { r
 bool unit_t::has_passive(std::int32_t kind) { return data::has_passive(kind, passives(), &conditions()); }
 
 bool unit_t::any_passive(std::int32_t kind, const data::passive_predicate_t& predicate) {
-  for (const data::passive_record_t& entry : passive_entries(kind)) {
-    if (predicate(entry)) return true;
-  }
-  return false;
+  return data::any_passive_ex(kind, passives(), &conditions(), predicate);
 }
 
 bool unit_t::has_condition(std::int32_t id) const {

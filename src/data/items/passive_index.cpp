@@ -171,22 +171,26 @@ bool has_passive(std::int32_t kind, const passive_index_t& index, const unit_con
 }
 
 bool any_passive(std::int32_t kind, const passive_index_t& index, const passive_predicate_t& predicate) {
-  const auto [first, last] = index.equal_range(kind);
-  for (auto it = first; it != last; ++it) {
-    for (unsigned n = 0; n < it->second.second; ++n) {
-      if (predicate(it->second.first.record)) return true;
-    }
-  }
-  return false;
+  return any_passive2(kind, index, nullptr, predicate);
 }
 
 bool any_passive2(std::int32_t kind, const passive_index_t& index, const unit_conditions_t* extra,
                   const passive_predicate_t& predicate) {
-  if (any_passive(kind, index, predicate)) return true;
-  if (extra == nullptr) return false;
-  const auto [first, last] = extra->equal_range(kind);
-  for (auto it = first; it != last; ++it) {
-    if (it->second.passive && predicate(it->second.passive)) return true;
+  // The rows are gathered before the first question: a predicate may add a condition to the list
+  // or drop the index it walks (a condition taking hold rebuilds its unit's passives).
+  std::vector<std::pair<passive_record_t, unsigned>> rows;
+  const auto [first, last] = index.equal_range(kind);
+  for (auto it = first; it != last; ++it) rows.emplace_back(it->second.first.record, it->second.second);
+  if (extra != nullptr) {
+    const auto [cfirst, clast] = extra->equal_range(kind);
+    for (auto it = cfirst; it != clast; ++it) {
+      if (it->second.passive) rows.emplace_back(it->second.passive, 1u);
+    }
+  }
+  for (const auto& [row, count] : rows) {
+    for (unsigned n = 0; n < count; ++n) {
+      if (predicate(row)) return true;
+    }
   }
   return false;
 }
