@@ -446,6 +446,29 @@ TEST(VariableViewer, TheListStartsAfterItsHeadingAndEndsAtEnd) {
   EXPECT_TRUE(ParseVariableList("Money end").empty());  // no heading
 }
 
+// The list steps whole CP932 characters: a half-width kana is one byte, so the name after it keeps
+// its first letter, as after a double-byte character.
+TEST(VariableViewer, ANameRightAfterJapaneseTextKeepsItsFirstLetter) {
+  const std::string heading =
+      "\x83\x4f\x83\x8d\x81\x5b\x83\x6f\x83\x8b\x95\xcf\x90\x94\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\r\n";
+  const struct {
+    const char* line;
+    const char* name;
+  } cases[] = {
+      {"\xb1Gold / kana before", "Gold"},
+      {"\x8b\xe0"
+       "Coin / kanji before",
+       "Coin"},
+      {"\xb1\xb2_x9", "_x9"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<VariableListEntry> list = ParseVariableList(heading + c.line + "\r\n");
+    ASSERT_EQ(list.size(), 1u) << c.line;
+    EXPECT_EQ(list[0].name, c.name);
+  }
+  EXPECT_TRUE(ParseVariableList(heading + "\x83").empty());  // a lead byte at the end
+}
+
 TEST(VariableViewer, TheWordThatOpensItIsASetting) {
   sorvane::settings::SettingsStore& store = sorvane::settings::Settings();
   const auto saved = store.ReadBinary("main", "VariableViewerWord");

@@ -2,9 +2,11 @@
 // for settings and other state, and the acts of the flags that switch skip mode and the windows.
 #include <gtest/gtest.h>
 
+#include "adv/engine/scenario_frame.h"
 #include "adv/page/page_record.h"
 #include "adv/process/system_flags.h"
 #include "adv/skip/skip_auto_modes.h"
+#include "app/shell/frame.h"
 #include "page_test_support.h"
 
 namespace {
@@ -83,6 +85,30 @@ TEST_F(SystemFlagsTest, FlagSeventeenIsTheCurrentPageRecordAndTwentyTwoTheStrict
   EXPECT_TRUE(CmdGetSystemFlag(22));
   CmdResetSystemFlag(22);
   EXPECT_EQ(ScenarioPlay().timedWait.flag, 0);
+}
+
+// Flag 16 sets both frame marks; the frame function finds each once through the scenario's frame
+// part (one more pass in the tick, a pass that draws nothing), and clearing the flag takes both back.
+TEST_F(SystemFlagsTest, FlagSixteenGivesTheFrameItsTwoMarksOnce) {
+  StartScenarioFrame();
+  shell::FrameScenario& frame = *shell::FrameScenarioSlot();
+  EXPECT_FALSE(CmdSetSystemFlag(16, true));
+  EXPECT_TRUE(CmdGetSystemFlag(16));
+  EXPECT_TRUE(frame.TakeExtraPass());
+  EXPECT_FALSE(frame.TakeExtraPass());
+  EXPECT_TRUE(frame.TakeDrawSkip());
+  EXPECT_FALSE(frame.TakeDrawSkip());
+  EXPECT_FALSE(CmdGetSystemFlag(16));  // the render mark was used up
+
+  CmdSetSystemFlag(16, true);
+  EXPECT_TRUE(CmdSetSystemFlag(16, false));  // the previous render mark
+  EXPECT_FALSE(frame.TakeExtraPass());
+  EXPECT_FALSE(frame.TakeDrawSkip());
+  CmdSetSystemFlag(16, true);
+  CmdResetSystemFlag(16);
+  EXPECT_FALSE(frame.TakeExtraPass());
+  EXPECT_FALSE(frame.TakeDrawSkip());
+  StopScenarioFrame();
 }
 
 TEST_F(SystemFlagsTest, SkipFlagsToggleOnlyOnAChangeAndLocksClearTheModes) {

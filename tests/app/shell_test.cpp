@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings/main_settings.h"
@@ -62,7 +63,11 @@ struct RecordingDevice : shell::NullFrameDevice {
 
 struct HoldingScenario : shell::NullFrameScenario {
   bool holds = false;
+  bool extra_pass = false;  // the frame marks a script sets, used up when found
+  bool draw_skip = false;
   bool ScriptHoldsFrame() override { return holds; }
+  bool TakeExtraPass() override { return std::exchange(extra_pass, false); }
+  bool TakeDrawSkip() override { return std::exchange(draw_skip, false); }
 };
 
 class ProcessStack : public ::testing::Test {
@@ -166,6 +171,48 @@ TEST_F(ProcessStack, TopDrawsOnlyWhileTheScriptHoldsAFrame) {
   shell::DrawProcessStack();
   EXPECT_EQ(device_.cleared, 1);
   EXPECT_EQ(trace, (std::vector<std::string>{"Script:draw"}));
+}
+
+// Frame marks a script sets while the processes update: the tick runs one more pass, with no time,
+// and with the draw-skip mark that pass ends its scene once the processes are updated (nothing drawn
+// or presented). Each mark is used once.
+TEST_F(ProcessStack, AScriptsFrameMarksRunOneMorePassInTheTick) {
+  using strings = std::vector<std::string>;
+  struct Case {
+    bool extra_pass, draw_skip;
+    strings trace, order;
+  } const cases[] = {
+      {false, false, {"Script:update:0.250000", "Script:draw"}, {"input", "begin", "end", "present"}},
+      {true,
+       true,
+       {"Script:update:0.250000", "Script:draw", "Script:update:0.000000"},
+       {"input", "begin", "end", "present", "input", "begin", "end"}},
+      {true,
+       false,
+       {"Script:update:0.250000", "Script:draw", "Script:update:0.000000", "Script:draw"},
+       {"input", "begin", "end", "present", "input", "begin", "end", "present"}},
+  };
+  scenario_.holds = true;
+  auto* script = new TestProcess("Script");
+  for (const Case& c : cases) {
+    bool first = true;
+    script->on_update = [&] {
+      if (std::exchange(first, false)) {
+        scenario_.extra_pass = c.extra_pass;
+        scenario_.draw_skip = c.draw_skip;
+      }
+    };
+    trace.clear();
+    order_.clear();
+    shell::UpdateAndRenderFrame(0.25);
+    EXPECT_EQ(trace, c.trace);
+    EXPECT_EQ(order_, c.order);
+    EXPECT_FALSE(scenario_.extra_pass);
+    script->on_update = nullptr;
+    trace.clear();
+    shell::UpdateAndRenderFrame(0.25);  // the next tick is one plain pass
+    EXPECT_EQ(trace, (strings{"Script:update:0.250000", "Script:draw"}));
+  }
 }
 
 TEST_F(ProcessStack, FramesOverAnEmptyStackClearToBlackInOrder) {

@@ -2,6 +2,7 @@
 
 #include "adv/engine/script_engine.h"
 #include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
 #include "adv/sound/movie_sound_service.h"
 #include "adv/sound/scenario_movie.h"
 #include "adv/system/save_snapshot.h"
@@ -17,6 +18,8 @@ class scenario_frame_t final : public shell::FrameScenario {
   void AfterDraw() override {
     if (Snapshot().requested && !ScenarioServices().menus->TopMenuOpen()) CaptureSaveThumbnail();
   }
+  bool TakeExtraPass() override { return TakeFrameExtraPass(); }
+  bool TakeDrawSkip() override { return TakeFrameDrawSkip(); }
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "adv/process/system_flags.h"
 
+#include <utility>
+
 #include "adv/layers/scenario_layers.h"
 
 #include "adv/page/page_record.h"
@@ -148,6 +150,10 @@ void CmdResetSystemFlag(int number) {
       CmdSetSystemFlag(number, false);
   }
 }
+
+bool TakeFrameExtraPass() { return std::exchange(Words().extraPass, 0) != 0; }
+
+bool TakeFrameDrawSkip() { return std::exchange(Words().word[kFlagFrameMarks], 0) != 0; }
 
 bool IsEffectSkip() {
   return ScenarioServices().skipAuto->IsSkipping() ||

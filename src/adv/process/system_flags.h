@@ -68,5 +68,9 @@ bool CmdGetSystemFlag(int number);
 // `_ResetSystemFlag`: 0 and 2 set on; 9, 10 and 15 untouched; 22 clears the strict wait's flag; every
 // other flag set off.
 void CmdResetSystemFlag(int number);
+// The frame marks of flag 16 as the frame function uses them: each answers whether its mark was
+// set and clears it (the extra pass in this tick; the render mark: the next pass draws nothing).
+bool TakeFrameExtraPass();
+bool TakeFrameDrawSkip();
 // `_IsEffectSkip`: skip mode runs or the screen effects are switched off.
 bool IsEffectSkip();

@@ -1,9 +1,11 @@
 #include "adv/system/variable_viewer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
 
+#include "adv/message/cp932_text.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -63,10 +65,9 @@ std::vector<VariableListEntry> ParseVariableList(std::string_view text) {
       }
       list.push_back(std::move(entry));
       pos = end;
-    } else if (static_cast<unsigned char>(c) >= 0x81 && pos + 1 < text.size()) {
-      pos += 2;  // a double-byte character outside a comment
     } else {
-      ++pos;
+      // One whole CP932 character: a half-width kana is one byte, and a name may follow it.
+      pos += std::max<std::size_t>(1, adv_text::CharLength(text.substr(pos)));
     }
   }
   return list;

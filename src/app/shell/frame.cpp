@@ -92,27 +92,45 @@ void DrawProcessStack() {
   }
 }
 
-void UpdateAndRenderFrame(double dt) {
+namespace {
+
+// One update-and-render pass. A draw-skip mark set before the pass (by a script in the pass before)
+// ends its scene once the processes are updated: nothing is drawn, captured or presented.
+void RunFramePass(double dt) {
   frame_services_t& s = FrameServices();
   FrameDevice& device = *FrameDeviceSlot();
   FrameScenario& scenario = *FrameScenarioSlot();
-  if (FrameTakeoverSlot()->RunFrame(dt)) return;
-  if (scenario.MoviePlaying()) {
-    s.movie_advance.run(dt);
-    scenario.MovieFrame();
-    return;
-  }
+  const bool draw = !scenario.TakeDrawSkip();
   s.frame_start.run();
   if (!device.Ready()) return;
   device.PollInput();
   s.advance.run(dt);
   if (!device.BeginScene()) return;
   UpdateProcessStack(dt);
+  if (!draw) {
+    device.EndScene();
+    return;
+  }
   DrawProcessStack();
   s.overlays.run();
   scenario.AfterDraw();
   device.EndScene();
   device.Present();
+}
+
+}  // namespace
+
+void UpdateAndRenderFrame(double dt) {
+  FrameScenario& scenario = *FrameScenarioSlot();
+  if (FrameTakeoverSlot()->RunFrame(dt)) return;
+  if (scenario.MoviePlaying()) {
+    FrameServices().movie_advance.run(dt);
+    scenario.MovieFrame();
+    return;
+  }
+  RunFramePass(dt);
+  // A script asked for one more pass in this tick: no time has passed since the first.
+  if (FrameScenarioSlot()->TakeExtraPass()) RunFramePass(0.0);
 }
 
 void RegisterToplevelDraw(const void* object, std::function<void()> callback) {

@@ -110,6 +110,10 @@ class FrameScenario {
   virtual void MovieFrame() = 0;
   // After everything was drawn, e.g. capturing a save thumbnail.
   virtual void AfterDraw() = 0;
+  // The two frame marks a script sets, each used up by the answer that finds it set: one more
+  // update-and-render pass in this tick, and a pass that ends its scene without drawing.
+  virtual bool TakeExtraPass() = 0;
+  virtual bool TakeDrawSkip() = 0;
 };
 
 class NullFrameScenario : public FrameScenario {
@@ -118,6 +122,8 @@ class NullFrameScenario : public FrameScenario {
   bool MoviePlaying() override { return notice.Answer(false); }
   void MovieFrame() override { notice.Note(); }
   void AfterDraw() override { notice.Note(); }
+  bool TakeExtraPass() override { return notice.Answer(false); }
+  bool TakeDrawSkip() override { return notice.Answer(false); }
   AbsentPartNotice notice{"scenario frame"};
 };
 
