@@ -45,6 +45,10 @@ bool holder_t::advance(const advancer::step_t& step) {
   if (delay <= 0.0) {
     figure = load_figure(*core, race, kFigurePlace);
     loaded = true;
+    // Its work is done: the holder leaves the core's advancers and lives on for its handles. The
+    // entry is emptied in place, so the walk under way goes on over the same entries.
+    for (std::weak_ptr<advancer::node_t>& entry : core->advancers().entries())
+      if (entry.lock().get() == this) entry.reset();
   }
   return true;
 }

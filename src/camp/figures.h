@@ -32,7 +32,7 @@ class holder_t : public advancer::node_t {
   std::int32_t race;
   double delay;
   figure_ptr_t figure;
-  // Set once the figure is loaded: the holder no longer advances.
+  // Set once the figure is loaded, when the holder leaves the core's advancers.
   bool loaded = false;
 };
 

@@ -1,5 +1,7 @@
 #include "camp/row_payloads.h"
 
+#include "widget/base/widget_base.h"
+
 namespace sorvane::camp {
 
 any::CAny make_item_payload(std::shared_ptr<const itemlike_data_t> row, bool flag) {
@@ -17,8 +19,7 @@ int differs(const std::vector<int>& a, const std::vector<int>& b) { return a == 
 bool set_label(basic_string_t<char>& label, std::int32_t& revision, const basic_string_t<char>& text) {
   if (label.view() == text.view()) return false;
   label = text;
-  revision = static_cast<std::int32_t>(static_cast<std::uint32_t>(revision) + 1u);
-  if (revision == 0) revision = 1;
+  widget::bump(revision);
   return true;
 }
 

@@ -141,22 +141,18 @@ bool TDISGUISE::ReleaseCurrent() {
   return true;
 }
 
-int TDISGUISE::Ask(const char* text, const char* caption, int icon, std::function<void()> on_yes) {
+int TDISGUISE::Ask(const char* text, const char* caption, int icon, disguise_yes_t on_yes) {
   if (!IsActive()) return 0;
-  ShowDisguiseConfirm(text, caption ? caption : "", icon, [yes = std::move(on_yes)](int answer) {
-    if (answer == kDisguiseYes) yes();
-  });
+  ShowDisguiseConfirm(text, caption ? caption : "", icon, on_yes);
   return 1;
 }
 
 int TDISGUISE::ConfirmRestore(const char* caption, int icon) {
-  return Ask(kRestoreQuestion, caption, icon, [] {
-    if (TDISGUISE* d = CurrentDisguise()) d->ReleaseCurrent();
-  });
+  return Ask(kRestoreQuestion, caption, icon, disguise_yes_t::kRestore);
 }
 
 int TDISGUISE::ConfirmQuit(const char* caption, int icon) {
-  return Ask(kQuitQuestion, caption, icon, [] { PostMessage(MainWindow(), kMsgQuitNow, 0, 0); });
+  return Ask(kQuitQuestion, caption, icon, disguise_yes_t::kQuit);
 }
 
 int TDISGUISE::FilterShowCommand(int show_command) { return show_command; }

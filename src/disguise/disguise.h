@@ -11,11 +11,11 @@
 // what is not there falls back to the black screen.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/service_slot.h"
+#include "disguise/disguise_question.h"
 #include "disguise/memo_editor.h"
 #include "platform/win_types.h"
 
@@ -76,7 +76,7 @@ class TDISGUISE : public _TDISGUISE {
   // Saves the sound limit and music cap, puts the caption (null: none) in the window title and the
   // icon on the window, then silences the sounds and pauses the music.
   TDISGUISE(const char* caption, int icon);
-  int Ask(const char* text, const char* caption, int icon, std::function<void()> on_yes);
+  int Ask(const char* text, const char* caption, int icon, disguise_yes_t on_yes);
 
  private:
   LONG saved_volume_limit_ = 0;

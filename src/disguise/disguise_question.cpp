@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/shell/application_identity.h"
+#include "app/shell/messages.h"
 #include "core/codepage.h"
 #include "core/log.h"
 #include "disguise/disguise.h"
@@ -36,8 +37,7 @@ int disguise_question_t::Key(key_t key) {
   return 0;
 }
 
-bool ShowDisguiseConfirm(const std::string& text, const std::string& caption, int icon,
-                         std::function<void(int answer)> done) {
+bool ShowDisguiseConfirm(const std::string& text, const std::string& caption, int icon, disguise_yes_t on_yes) {
   if (open_question()) return false;
   auto q = std::make_unique<disguise_question_t>();
   q->text = text;
@@ -48,7 +48,7 @@ bool ShowDisguiseConfirm(const std::string& text, const std::string& caption, in
   }
   if (q->caption.empty()) q->caption = GetApplicationTitle();
   q->icon = icon != 0 ? icon : 237;
-  q->done = std::move(done);
+  q->on_yes = on_yes;
   open_question() = std::move(q);
   // The log is in the narrow code page, as the content's texts in it are.
   const std::string narrow = sorvane::wide_to_multibyte(
@@ -63,7 +63,12 @@ void AnswerDisguiseQuestion(int answer) {
   std::unique_ptr<disguise_question_t> q = std::move(open_question());
   if (!q) return;
   DebugPrintf("Disguise: answer %d", answer);
-  if (q->done) q->done(answer);
+  if (answer != kDisguiseYes) return;
+  if (q->on_yes == disguise_yes_t::kQuit) {
+    PostMessage(MainWindow(), kMsgQuitNow, 0, 0);
+  } else if (TDISGUISE* d = CurrentDisguise()) {
+    d->ReleaseCurrent();
+  }
 }
 
 void DropDisguiseQuestion() { open_question().reset(); }

@@ -4,11 +4,13 @@
 // Enter and Space answer with the focused button, Esc answers No.
 #pragma once
 
-#include <functional>
 #include <string>
 
 constexpr int kDisguiseYes = 6;  // IDYES
 constexpr int kDisguiseNo = 7;   // IDNO
+
+// What a Yes answer does: give the game back (the disguise is released) or quit at once.
+enum class disguise_yes_t { kRestore, kQuit };
 
 struct disguise_question_t {
   enum key_t { kLeft, kRight, kTab, kEnter, kSpace, kEscape, kYes, kNo };
@@ -17,20 +19,19 @@ struct disguise_question_t {
   std::string caption;  // UTF-8
   int icon = 237;
   int focus = kDisguiseNo;
-  std::function<void(int answer)> done;
+  disguise_yes_t on_yes = disguise_yes_t::kRestore;
 
   // The answer a key gives, or 0 when the key only moves the focus (or does nothing).
   int Key(key_t key);
 };
 
 // Opens the question with the text, the caption (empty: the disguise's caption, else the
-// application title) and the icon (0: 237); `done` gets 6 or 7 when it is answered. False when a
-// question is already open (that one stays).
-bool ShowDisguiseConfirm(const std::string& text, const std::string& caption, int icon,
-                         std::function<void(int answer)> done);
+// application title) and the icon (0: 237); a Yes does what `on_yes` names. False when a question
+// is already open (that one stays).
+bool ShowDisguiseConfirm(const std::string& text, const std::string& caption, int icon, disguise_yes_t on_yes);
 // The open question, or null.
 disguise_question_t* CurrentDisguiseQuestion();
-// Closes the open question with the answer and calls its `done`.
+// Closes the open question with the answer (6 or 7); a Yes then does what the question names.
 void AnswerDisguiseQuestion(int answer);
 // Closes the open question without an answer (its disguise ended).
 void DropDisguiseQuestion();

@@ -6,6 +6,7 @@
 
 #include "battle/interface/battle_log_text.h"
 #include "battle/interface/dynamic_log.h"
+#include "battle/interface/msgbox.h"
 #include "battle/interface/stable_log.h"
 #include "battle/puppet/events.h"
 #include "hud_fixture.h"
@@ -187,6 +188,19 @@ TEST_F(battle_log_test_t, TheTitleFillsItsOneIntegerConversionWithTheLineCount) 
   auto window = ui.open_stable_log(0, nullptr).lock();
   ASSERT_TRUE(window);
   EXPECT_NE(window->menu()->item_at(0)->caption.find("1% logged"), std::string::npos);
+}
+
+TEST_F(battle_log_test_t, TheTitleIsACaptionTheCursorCannotTakeAndTheWindowIsTheLogsMenu) {
+  for (int i = 0; i < 3; ++i) cockpit.log(static_cast<std::uint64_t>(i), text("line"), {});
+  auto window = ui.open_stable_log(1, nullptr).lock();
+  ASSERT_TRUE(window);
+  auto* holder = dynamic_cast<Interface::has_menu_t*>(window.get());
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->window(), window->menu());
+  menu2::CMenu2& grid = window->menu()->grid();
+  draw::context_t context;
+  window->menu()->prepare(context);
+  EXPECT_EQ(grid.GetCursor().row, 1);  // asked for row 0, it rests on the oldest line
 }
 
 TEST_F(battle_log_test_t, CancelPlaysItsCueAndClosesOnceWhileTheBattlesEndClosesWithoutCallingBack) {

@@ -124,8 +124,11 @@ TEST_F(YoukonPanel, AFigureWaitsForTheRepeatIntervalAndAskingAgainPutsItOff) {
   auto again = sorvane::camp::show_figure(*system_, kKobold);
   EXPECT_EQ(again, first);
   EXPECT_DOUBLE_EQ(first->delay, full);
+  const std::size_t advancing = system_->advancers().live_count();
   step(1.0);
   ASSERT_TRUE(first->loaded);
+  // Loaded, the holder leaves the advancers and lives on for its handle.
+  EXPECT_EQ(system_->advancers().live_count(), advancing - 1);
   ASSERT_EQ(figures.size(), 1u);
   EXPECT_EQ(figures[0].x, 1184.0f);
   EXPECT_EQ(figures[0].y, 684.0f);

@@ -94,6 +94,10 @@ TEST_F(FontTextTest, SameCharactersInANewStringBumpNothingAndFormattingHasNoLimi
   text->set_text("");
   text->set_text(nullptr);  // empty and null are the same text
   EXPECT_EQ(text->content_revision, revision + 1);
+  // The counter wraps past 0: -1 goes to 1.
+  text->content_revision = -1;
+  text->set_text("abd");
+  EXPECT_EQ(text->content_revision, 1);
   const std::string long_text(6000, 'x');
   text->format("%s-%d", long_text.c_str(), 42);
   EXPECT_EQ(text->text().size(), 6003u);

@@ -27,10 +27,13 @@ stable_log_t::stable_log_t(core::core_t& core, int mode, std::function<void()> o
   menu_->order().set_priority(draw_order);
   menu_->order().set_sub_order(1.0f);
 
-  menu_->add_item(log_window_title(battle::bt_text(0, 32).view(), history.size()), any::CAny(), 0xFFFFFFFF);
+  // The title is a caption row: the cursor never rests on it.
+  menu_->add_colored_item(log_window_title(battle::bt_text(0, 32).view(), history.size()), 0xFFFFFFFF);
   for (const log_entry_t& entry : history) menu_->add_item(entry.text.view(), any::CAny(), 0xFFFFFFFF);
   menu_->set_line_percent(line_percent);
   menu_->pending_row() = mode > 0 ? 0 : -1;
+  // Decide is reported without a cell and nothing handles it; the window shows no cursor.
+  menu_->grid().decideAnywhere = true;
   menu_->set_cursor_appearance(nullptr);
 
   menu_->set_owner(this);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/interface/cockpit.h"
+#include "battle/interface/msgbox.h"
 #include "core/pre_shared.h"
 #include "core/scene/suicider.h"
 #include "widget/menu/menu_owner.h"
@@ -21,7 +22,8 @@ class menu_t;
 
 namespace sorvane::Interface {
 
-class stable_log_t final : public suicider::node_t,
+class stable_log_t final : public has_menu_t,
+                           public suicider::node_t,
                            public suicider::has_on_suicide,
                            public pre_shared::enable_pre_shared_from_this<stable_log_t>,
                            private widget::menu::menu_owner_t {
@@ -40,6 +42,7 @@ class stable_log_t final : public suicider::node_t,
   void on_suicide(bool by_teardown) override;
 
   const std::shared_ptr<widget::menu::menu_t>& menu() const { return menu_; }
+  std::shared_ptr<widget::menu::menu_t> window() const override { return menu_; }
 
  private:
   // The window's input: up and down scroll by a row; everything else goes on to the menu, marked

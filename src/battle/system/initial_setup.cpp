@@ -214,22 +214,13 @@ bool add_initial_enemy(system_t& battle, std::int32_t kind, std::int32_t count) 
     count = cells;
   }
 
-  std::int32_t quota = 0;
-  bool extra = kind != 1 && battle.general_c != 0;
+  special_quota_t special;
+  special.extra = kind != 1 && battle.general_c != 0;
   if (kind == 1) {
-    quota = 1;
+    special.quota = 1;
   } else if (kind == 2) {
-    quota = dungeon_chance(bt_config_double(65, 0.1)) ? 0x7FFFFFFF : 0;
+    special.quota = dungeon_chance(bt_config_double(65, 0.1)) ? 0x7FFFFFFF : 0;
   }
-  // The marked-race set of the game data holds no race, so the extra flag never makes a special.
-  auto filter = [&quota, &extra](const data::unit_record_t&) {
-    if (quota >= 1) {
-      --quota;
-      return true;
-    }
-    if (!extra) return false;
-    return false;
-  };
 
   std::unique_ptr<std::vector<stratum::grid_no>> candidates;
   if (kind == 2) {
@@ -243,7 +234,7 @@ bool add_initial_enemy(system_t& battle, std::int32_t kind, std::int32_t count) 
     enemy_request_t request;
     request.candidates = &candidates;
     request.balance = std::sqrt(static_cast<double>(placed) / count);
-    request.special_filter = filter;
+    request.special_quota = &special;
     const spawned_t<unit::unit_t> enemy = spawn_initial_enemy(battle, request);
     if (!enemy.object) continue;
     transform_initial_enemy(battle, enemy);

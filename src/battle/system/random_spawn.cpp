@@ -22,8 +22,8 @@ spawned_t<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, int nea
   // The special flag is drawn for each enemy as it is placed, so a spawn that finds no cell draws nothing.
   const auto spawn = [&](horizontal_t<int> cell, int facing) {
     unit_request_t made = request.unit;
-    made.special = request.special_filter ? request.special_filter(record)
-                                          : request.special_rate > 0.0 && special_chance(request.special_rate);
+    made.special = request.special_quota ? take_special(*request.special_quota, record)
+                                         : request.special_rate > 0.0 && special_chance(request.special_rate);
     return spawn_unit(battle, record, cell, facing, made);
   };
   const bool has_point = is_set(request.point);
@@ -54,6 +54,15 @@ spawned_t<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, int nea
 }
 
 }  // namespace
+
+bool take_special(special_quota_t& quota, const data::unit_record_t& /*record*/) {
+  if (quota.quota >= 1) {
+    --quota.quota;
+    return true;
+  }
+  // With the extra flag only a record of the marked-race set could be special, and the set is empty.
+  return false;
+}
 
 std::shared_ptr<unit::unit_t> spawn_random_enemy(system_t& battle, enemy_request_t& request) {
   race_distributer_t& picker = race_distributer(battle);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +18,15 @@ struct spawn_decision_t {
   bool force = false;
 };
 
+// The initial set-up's special quota: while it lasts, each enemy placed takes one and is special.
+// The extra flag would make a special of a marked race; the game data marks none.
+struct special_quota_t {
+  std::int32_t quota = 0;
+  bool extra = false;
+};
+// The special flag of a record about to be placed under the quota.
+bool take_special(special_quota_t& quota, const data::unit_record_t& record);
+
 struct enemy_request_t {
   // Near this point when both coordinates are set.
   horizontal_t<int> point{unset_int, unset_int};
@@ -28,8 +36,9 @@ struct enemy_request_t {
   // The batch's candidate cells, made on first need.
   std::unique_ptr<std::vector<stratum::grid_no>>* candidates = nullptr;
   double balance = 0.75;
-  // When set, decides the special flag of each record about to be placed (special_rate unused).
-  std::function<bool(const data::unit_record_t&)> special_filter;
+  // When set, the set-up's quota decides the special flag of each record about to be placed
+  // (special_rate unused).
+  special_quota_t* special_quota = nullptr;
   // What spawn_unit receives besides the record, cell, facing and special flag.
   unit_request_t unit;
 };

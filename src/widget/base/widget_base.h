@@ -10,9 +10,10 @@ namespace sorvane::widget {
 
 enum directional_t : std::int32_t { dir_up = 0, dir_right = 1, dir_down = 2, dir_left = 3 };
 
-// Raises a revision counter; it wraps around instead of overflowing.
+// Raises a revision counter; it wraps around instead of overflowing, and skips 0 when it does.
 inline void bump(std::int32_t& revision) {
   revision = static_cast<std::int32_t>(static_cast<std::uint32_t>(revision) + 1u);
+  if (revision == 0) revision = 1;
 }
 // The value a cached copy starts with, so that the first prepare always rebuilds.
 inline std::int32_t stale(std::int32_t revision) {
