@@ -170,6 +170,20 @@ TEST_F(ItemCommands, ErasingBySelectionAndById) {
   EXPECT_EQ(Eval("DAT_HasSelectItem()"), "false");
   EXPECT_EQ(held().size(), 1u);
 
+  // Only a list element is erased: a detached item, or an index the list has left behind, is no
+  // element and stays selected.
+  Run("_DAT_MakeItem(" + hex(herb) + ", 1, 0, 0)");
+  EXPECT_EQ(Eval("DAT_EraseItem()"), "false");
+  EXPECT_EQ(Eval("DAT_GetSelectItemGroup()"), "-1");
+  EXPECT_EQ(Eval("DAT_GetSelectItemID()"), hex(herb));
+  give({make(potion), make(herb)});
+  Run("DAT_SelectItem(2)");
+  give({make(potion)});
+  EXPECT_EQ(Eval("DAT_EraseItem()"), "false");
+  give({make(potion), make(ring)});
+  EXPECT_EQ(Eval("DAT_GetSelectItemID()"), hex(ring)) << "the selection still names the second element";
+  EXPECT_EQ(held().size(), 2u);
+
   const struct {
     std::vector<item_t> start;
     bool no_id;

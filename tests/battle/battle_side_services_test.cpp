@@ -75,6 +75,18 @@ TEST(BattleKeyTests, ModifierTwinsAnswerForEachOtherAndPadButtonsCountFromOne) {
   EXPECT_TRUE(battle::key_held(battle::device_pad, 1));
   set_frame({}, {}, {0}, {0});
   EXPECT_FALSE(battle::binding_pad_pressed(binding));  // held, not new
+
+  // A cleared binding names no key or button and shares nothing.
+  binding.spare = {7, 9};
+  binding.keyboard_overlaps.push_back(std::make_shared<sorvane::data::overlapable_t::overlap_t>());
+  binding.pad_overlaps.push_back(std::make_shared<sorvane::data::overlapable_t::overlap_t>());
+  battle::binding_clear(binding);
+  EXPECT_EQ(binding.key_word(), 0u);
+  EXPECT_TRUE(binding.keyboard_overlaps.empty());
+  EXPECT_TRUE(binding.pad_overlaps.empty());
+  set_frame({}, {0x1C}, {}, {0});
+  EXPECT_FALSE(battle::binding_pressed(binding, battle::device_keyboard));
+  EXPECT_FALSE(battle::binding_pressed(binding, battle::device_pad));
   set_frame({}, {}, {}, {});
 }
 

@@ -80,8 +80,8 @@ TEST_F(SceneHandlers, ALatchGivesItsValueWithin03SecondsAndOnlyOnce) {
   // The clock only moves forward, so the cases go in time order.
   const case_t cases[] = {{0.0, 0.3, 7}, {1.0, 1.25, 7}, {2.0, 2.31, 0}, {4.0, 4.0, 7}};
   for (const case_t& c : cases) {
-    int_latch_t latch;
-    byte_latch_t byte_latch;
+    input_value_latch_t latch;
+    input_latch_t byte_latch;
     set_clock(c.set_at);
     latch.set(7);
     byte_latch.set(1);

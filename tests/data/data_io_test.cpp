@@ -121,6 +121,12 @@ TEST_F(DataIo, RemovingMovingAndUnequippingCheckTheIndex) {
   EXPECT_EQ(out.result, 2);
   EXPECT_EQ(out.amount, 2);
   EXPECT_EQ(belongings().peek().items.size(), 1u);
+  // The count is compared as unsigned: a negative one takes the whole element.
+  belongings().get_mutable().items.insert(belongings().get_mutable().items.begin(), make(potion, 4));
+  io.remove_item(out, &belongings(), 0, -1);
+  EXPECT_EQ(out.result, 2);
+  EXPECT_EQ(out.amount, 4);
+  EXPECT_EQ(belongings().peek().items.size(), 1u);
   EXPECT_TRUE(io.can_unequip(0, false));
   EXPECT_EQ(io.unequip(0), result::done_close);
   EXPECT_EQ(belongings().peek().items[0].wearer(), 0);

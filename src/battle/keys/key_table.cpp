@@ -68,7 +68,7 @@ KEYCFG& KEYCFG::instance() {
 void KEYCFG::set_defaults() {
   for (std::size_t i = 0; i < binding_count; ++i) {
     overlapable_t& binding = bindings_[i];
-    binding.clear();
+    battle::binding_clear(binding);
     binding.key = static_cast<std::uint8_t>(input::to_left_key(default_bindings[i].key));
     binding.pad_button = default_bindings[i].pad_button;
   }

@@ -33,14 +33,6 @@ int overlapable_t::code(int device) const {
   return 0;
 }
 
-void overlapable_t::clear() {
-  key = 0;
-  pad_button = 0;
-  spare = {};
-  keyboard_overlaps.clear();
-  pad_overlaps.clear();
-}
-
 void overlapable_t::take_down_entries() {
   for (const int device : {device_keyboard, device_pad}) {
     for (const auto& entry : overlaps(device)) {
@@ -115,3 +107,15 @@ bool overlapable_t::triggered(battle::key_latch_t latch, bool force) {
 }
 
 }  // namespace sorvane::data
+
+namespace sorvane::battle {
+
+void binding_clear(data::overlapable_t& binding) {
+  binding.key = 0;
+  binding.pad_button = 0;
+  binding.spare = {};
+  binding.keyboard_overlaps.clear();
+  binding.pad_overlaps.clear();
+}
+
+}  // namespace sorvane::battle

@@ -35,9 +35,6 @@ struct overlapable_t {
   int code(int device) const;
   overlaps_t& overlaps(int device) { return device == 1 ? keyboard_overlaps : pad_overlaps; }
 
-  // Key, button and spare bytes 0, both lists empty.
-  void clear();
-
   // Newly pressed on an enabled device; otherwise every entry whose code is down is taken.
   bool pressed(battle::key_latch_t latch);
   // Force, or down on an enabled device; otherwise the same marking as pressed.
@@ -57,3 +54,10 @@ struct overlapable_t {
 };
 
 }  // namespace sorvane::data
+
+namespace sorvane::battle {
+
+// Clears a binding record: key, button and spare bytes 0, both sharing lists empty.
+void binding_clear(data::overlapable_t& binding);
+
+}  // namespace sorvane::battle

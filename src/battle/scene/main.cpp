@@ -46,11 +46,11 @@ std::uint8_t& state_dirty() {
 }
 
 main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.get()) {
-  overlay_lines.push_back(
+  overlay_handles.push_back(
       debugdraw::debug_t::push(battle, [this](std::string& text) { text += overlay_pointer_line(pick); }));
-  overlay_lines.push_back(
+  overlay_handles.push_back(
       debugdraw::debug_t::push(battle, [this](std::string& text) { text += overlay_grid_line(pick); }));
-  overlay_lines.push_back(
+  overlay_handles.push_back(
       debugdraw::debug_t::push(battle, [this](std::string& text) { text += overlay_cell_line(pick, *system); }));
 }
 

@@ -259,11 +259,11 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   // The floor trap last handed to trigger_trap (0 none).
   std::int32_t last_trap_id = 0;
   bool latch_set = false;
-  byte_latch_t click_latch;
-  byte_latch_t decide_latch;  // stay or attack is read from the keys when the latch is taken
-  byte_latch_t menu_latch;
-  int_latch_t shortcut_latch;
-  int_latch_t fixed_skill_latch;
+  input_latch_t click_latch;
+  input_latch_t decide_latch;  // stay or attack is read from the keys when the latch is taken
+  input_latch_t menu_latch;
+  input_value_latch_t shortcut_latch;
+  input_value_latch_t fixed_skill_latch;
   double input_deadline = 0.0;
   // Frames counted by their first sub-step, and the frame in which a turn handler last ran.
   std::uint64_t frame_serial = 0;
@@ -275,7 +275,7 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   // What the pointer points at on the floor.
   pointer_pick_t pick;
   // The three lines of the core's debug overlay, supplied while these are held.
-  std::vector<std::shared_ptr<void>> overlay_lines;
+  std::vector<std::shared_ptr<void>> overlay_handles;
 
  private:
   void handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn,

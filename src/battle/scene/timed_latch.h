@@ -1,7 +1,7 @@
 // A key press remembered for a short window: set stores a value with the time of the program clock,
 // take hands it back only within 0.3 s of that time (0.3 s itself and a time in the future count)
 // and forgets it either way. The scene keeps one per key that may be pressed a little early; a byte
-// and an int32 form exist.
+// and an int32 form exist: input_latch_t and input_value_latch_t.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ struct timed_latch_t {
   }
 };
 
-using byte_latch_t = timed_latch_t<std::uint8_t>;
-using int_latch_t = timed_latch_t<std::int32_t>;
+using input_latch_t = timed_latch_t<std::uint8_t>;
+using input_value_latch_t = timed_latch_t<std::int32_t>;
 
 }  // namespace sorvane::battle

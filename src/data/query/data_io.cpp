@@ -175,7 +175,10 @@ bool io_t::can_remove_item(lazy_items_t* list, std::size_t index) {
 camp::io_t::change_t& io_t::remove_item(change_t& out, lazy_items_t* list, std::size_t index, std::int32_t count) {
   out = {not_possible, 0};
   if (!in_list(list, index)) return out;
-  out = {done_close, erase_units(list->get_mutable(), index, count)};
+  // The count is compared as unsigned: a negative one asks for more pieces than any element holds,
+  // so the whole element goes.
+  const std::int32_t asked = count < 0 ? INT_MAX : count;
+  out = {done_close, erase_units(list->get_mutable(), index, asked)};
   return out;
 }
 
