@@ -411,8 +411,6 @@ void save_load_menu2_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Ce
   m.Focus();
 }
 
-bool save_load_menu2_t::WindowMessage(HWND, UINT, WPARAM, LPARAM) { return true; }
-
 bool save_load_menu2_t::SwitchScreen(int kind) {
   if (kind != kLoadScreen && kind != kSaveScreen) {
     Play("se003");
