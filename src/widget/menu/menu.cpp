@@ -492,8 +492,9 @@ void menu_t::lay_out_grid(const draw::context_t& context) {
   }
   row_height_ = out.row_height;
   const float h = static_cast<float>(out.scaled_row);
-  if (m.showScrollBars != out.scroll_bars) {
-    m.showScrollBars = out.scroll_bars;
+  // A one-row menu switches its bars off; any other leaves them as they stand.
+  if (!out.scroll_bars && m.showScrollBars) {
+    m.showScrollBars = false;
     m.flags |= menu2::kDirtyAppearances;
   }
   if (in.headers && (m.headerConf[0] != FLT_MIN || m.headerConf[1] != h)) {
