@@ -233,8 +233,9 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   panel_->SetEnabled(false);
   CentreTitleBesidePanel();
 
-  // The save/load switch and "戻る", below the title picture by its texture's own height (unscaled).
-  const int title_height = title_image_ ? static_cast<int>(title_image_->image_height) : 0;
+  // The save/load switch and "戻る", below the title picture by the height of its texture (the
+  // surface made for it, not the picture inside), unscaled.
+  const int title_height = title_image_ ? static_cast<int>(title_image_->height) : 0;
   mode_menu_ = MakeGroupedMenu(l.mode_x, ModeMenuY(l, title_height), FLT_MIN, FLT_MIN, mode_menu_owner_.get());
   mode_menu_->font = menu2::MakeFont(l.font_sizes[2], kMenuFontKind, false, NAN);
   const bool saving = kind_ == kSaveScreen;
@@ -410,8 +411,6 @@ void save_load_menu2_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Ce
   if (menu2::CMenu2* shown = page_menu()) shown->SetCursor(cursor, false);
   m.Focus();
 }
-
-bool save_load_menu2_t::WindowMessage(HWND, UINT, WPARAM, LPARAM) { return true; }
 
 bool save_load_menu2_t::SwitchScreen(int kind) {
   if (kind != kLoadScreen && kind != kSaveScreen) {

@@ -58,7 +58,6 @@ class save_load_menu2_t : public save_load_menu_t {
   virtual std::string GetCaption() const { return std::string(); }
 
   void OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) override;
-  bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // The tab bar's hooks: the screen owns its top-level menu, which is the tab bar.
   bool pointer_hook(menu2::CMenu2& m, POINT point, menu2::Cell hit, int kind) override;

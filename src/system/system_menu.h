@@ -9,10 +9,11 @@
 #include "core/service_slot.h"
 #include "system/toplevel_menu.h"
 
-// Base of the save and load screens, so that the menus can tell one is open.
-class save_load_menu_t : public toplevel_menu_ex {
+// Base of the save and load screens, so that the menus can tell one is open. The screens take no
+// window messages of their own: they register no handler with the SystemMenu process.
+class save_load_menu_t : public toplevel_menu_t {
  public:
-  using toplevel_menu_ex::toplevel_menu_ex;
+  using toplevel_menu_t::toplevel_menu_t;
 };
 
 // The makers of the save and load screens (src/saveload), which put their object in the slot

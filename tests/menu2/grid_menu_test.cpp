@@ -291,6 +291,24 @@ TEST_F(GridMenuTest, ItemColoursAndTheirDimForm) {
   EXPECT_NE(tinted.revision, moved_from);
 }
 
+// A saved current column comes back only while the menu still has it; the default list (-1) is one.
+TEST_F(GridMenuTest, AGroupScopeRestoresTheSavedColumnOnlyWhileItExists) {
+  struct Case {
+    int saved, columns_after, expected;
+  } cases[] = {{2, 3, 2}, {-1, 3, -1}, {2, 2, 0}, {1, 1, 0}};
+  for (const Case& c : cases) {
+    CMenu2 m(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN);
+    m.SetColumnCount(3);
+    m.SelectColumn(c.saved);
+    {
+      const CMenu2::GroupScope scope(m);
+      m.SelectColumn(0);
+      m.SetColumnCount(c.columns_after);
+    }
+    EXPECT_EQ(m.CurrentColumn(), c.expected) << c.saved << " with " << c.columns_after << " columns";
+  }
+}
+
 TEST_F(GridMenuTest, UnselectableItemsAreSteppedOverWithOneReversal) {
   struct Case {
     const char* name;

@@ -14,6 +14,7 @@
 #include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
+#include "menu2/appearance/frame_images.h"
 #include "save/save_image.h"
 #include "save/save_image_support.h"
 #include "save/save_paths.h"
@@ -128,9 +129,9 @@ TEST_F(SaveLoadScreen, OpensOnTheNewestSavesPageUnlessAPageIsGiven) {
   EXPECT_EQ(marks->record(0)->lines[4].text, "Quick");
 }
 
-// The save/load switch stands below the title picture by the picture's own height, unscaled, at any
-// display scale.
-TEST_F(SaveLoadScreen, TheModeMenuStandsBelowTheTitleByItsUnscaledHeight) {
+// The save/load switch stands below the title picture by the height of the picture's texture (a
+// 40-pixel picture lies in a surface of 64), unscaled, at any display scale.
+TEST_F(SaveLoadScreen, TheModeMenuStandsBelowTheTitleByItsUnscaledTextureHeight) {
   WritePicture("bmp/save.png", 64, 40);
   struct half_scale_t {
     half_scale_t() { SetClientSize(640, 360); }
@@ -139,7 +140,10 @@ TEST_F(SaveLoadScreen, TheModeMenuStandsBelowTheTitleByItsUnscaledHeight) {
   auto save = Open(MakeSaveMenu(true, false));
   const save_load_layout_t& l = save->layout();
   ASSERT_NE(save->mode_menu(), nullptr);
-  EXPECT_FLOAT_EQ(save->mode_menu()->position[1], l.title_y + 40 + l.mode_gap);
+  const menu2::texture_ptr title = menu2::GetTexture("save");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->height, 64);
+  EXPECT_FLOAT_EQ(save->mode_menu()->position[1], l.title_y + 64 + l.mode_gap);
   save->Close(false);
 }
 

@@ -352,7 +352,6 @@ class probe_screen_t : public save_load_menu_t {
  public:
   explicit probe_screen_t(bool flag) : save_load_menu_t(flag) {}
   void OnDecide(menu2::CMenu2&, bool, const menu2::Cell*) override {}
-  bool WindowMessage(HWND, UINT, WPARAM, LPARAM) override { return true; }
 };
 
 TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "menu2/color/pack_color.h"
+#include "menu2/grid/grid_item.h"
 #include "widget/menu/menu_entries.h"
 #include "widget/menu/menu_events.h"
 #include "widget/menu/menu_input.h"
@@ -24,10 +25,7 @@ float widget_nan() { return std::numeric_limits<float>::quiet_NaN(); }
 
 // A grid of label items whose decide performs at the cursor row, as the grid menu's decide hook does.
 struct fake_grid_t {
-  struct item_t {
-    std::string caption;
-    CAny value;
-  };
+  using item_t = menu2::CMenu2Item;
   std::vector<item_t> labels;
   int cursor = 0;
   int marks = 0;
@@ -38,7 +36,7 @@ struct fake_grid_t {
   item_t* label_at(int row) {
     return row >= 0 && row < static_cast<int>(labels.size()) ? &labels[static_cast<std::size_t>(row)] : nullptr;
   }
-  const CAny& value_of(const item_t& item) { return item.value; }
+  const std::int64_t* index_of(const item_t& item) { return item.ValuePointer(); }
   // A move reports whether the cursor moved (`moves`); a decide or cancel reports false.
   bool dispatch(menu2::Input_ID id, bool, bool from_mouse) {
     dispatched.push_back(id);
@@ -59,8 +57,8 @@ class MenuEvents : public ::testing::Test, public menu_events_owner_t<fake_grid_
   void SetUp() override {
     grid.events = &events;
     for (const char* caption : {"Sword", "Shield", "Potion"}) {
-      fake_grid_t::item_t item{caption, {}};
-      set_index_value(item.value, entries.add(CAny(std::string("entry ") + caption)));
+      fake_grid_t::item_t item(0, caption, CAny());
+      item.SetIndexValue(entries.add(CAny(std::string("entry ") + caption)));
       grid.labels.push_back(std::move(item));
     }
     events.owner = this;
@@ -189,16 +187,20 @@ TEST(MenuEntries, EntriesAreOneBasedAndItemValuesKeepTheirIntegerKind) {
   EXPECT_EQ(entries.at(3), nullptr);
   EXPECT_EQ(*entries.at(2)->get_string(), "b");
 
-  CAny signed_value(std::int64_t{-5}), empty, text("x");
-  set_index_value(signed_value, 2);
-  set_index_value(empty, 1);
-  set_index_value(text, 2);
-  EXPECT_EQ(signed_value.kind(), CAny::KIND_INT64);
-  EXPECT_EQ(empty.kind(), CAny::KIND_UINT64);
-  EXPECT_EQ(text.kind(), CAny::KIND_UINT64);
-  EXPECT_EQ(*entry_for(entries, signed_value)->get_string(), "b");
-  EXPECT_EQ(entry_for(entries, CAny("1")), nullptr);  // no integer kind: no entry
-  EXPECT_EQ(entry_for(entries, CAny(std::int64_t{9})), nullptr);
+  using menu2::CMenu2Item;
+  CMenu2Item signed_item(0, "", CAny(std::int64_t{-5})), empty, text(0, "", CAny("x"));
+  signed_item.SetIndexValue(2);
+  empty.SetIndexValue(1);
+  text.SetIndexValue(2);
+  EXPECT_EQ(signed_item.value.kind(), CAny::KIND_INT64);
+  EXPECT_EQ(empty.value.kind(), CAny::KIND_UINT64);
+  EXPECT_EQ(text.value.kind(), CAny::KIND_UINT64);
+  EXPECT_EQ(*entry_for(entries, signed_item.ValuePointer())->get_string(), "b");
+  EXPECT_EQ(*entry_for(entries, text.ValuePointer())->get_string(), "b");
+  // No integer kind, an index past the table or one too large for a signed index: no entry.
+  EXPECT_EQ(entry_for(entries, CMenu2Item(0, "", CAny("1")).ValuePointer()), nullptr);
+  EXPECT_EQ(entry_for(entries, CMenu2Item(0, "", CAny(std::int64_t{9})).ValuePointer()), nullptr);
+  EXPECT_EQ(entry_for(entries, CMenu2Item(0, "", CAny(std::uint64_t{0x8000000000000001u})).ValuePointer()), nullptr);
 
   entries.clear();
   EXPECT_EQ(entries.at(1), nullptr);

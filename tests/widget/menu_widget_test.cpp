@@ -257,6 +257,12 @@ TEST_F(MenuWidgetTest, RowsOneHidesTheBarsAndMinusOneShowsEveryRow) {
     m->prepare(context);
     EXPECT_EQ(m->grid().showScrollBars, c.bars) << c.rows;
     EXPECT_EQ(m->grid().size[1], c.height) << c.rows;
+    // Only a one-row menu switches the bars: bars its grid turned off stay off.
+    m->grid().showScrollBars = false;
+    m->set_line_percent(130);
+    m->prepare(context);
+    EXPECT_FALSE(m->grid().showScrollBars) << c.rows;
+    m->set_line_percent(120);
     // The first header makes the menu one row taller at the next prepare.
     m->set_header("Head", 0xFFFFFFFF);
     m->prepare(context);

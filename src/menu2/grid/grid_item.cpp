@@ -15,6 +15,13 @@ const std::int64_t* CMenu2Item::ValuePointer() const {
   return nullptr;
 }
 
+void CMenu2Item::SetIndexValue(std::int64_t n) {
+  if (value.kind() == any::CAny::KIND_INT64)
+    value = any::CAny(n);
+  else
+    value = any::CAny(static_cast<std::uint64_t>(n));
+}
+
 int CMenu2Item::Id() const {
   const std::int64_t* n = ValuePointer();
   return n ? static_cast<int>(*n) : 0;

@@ -53,6 +53,9 @@ class CMenu2Item {
   void Touch();  // raises the revision (skipping 0)
   // The number the value holds when it has an integer kind (2 or 3, read as signed); null otherwise.
   const std::int64_t* ValuePointer() const;
+  // Stores a number in the value: a value of integer kind (2 or 3) keeps its kind and takes it; any
+  // other value becomes kind 3.
+  void SetIndexValue(std::int64_t n);
   // The item's id: the number its value holds, 0 when it holds none.
   int Id() const;
 

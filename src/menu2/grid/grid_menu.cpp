@@ -88,6 +88,12 @@ CMenu2::Column* CMenu2::ColumnAt(int n) {
   return n >= 0 && n < ColumnCount() ? &columns_[static_cast<std::size_t>(n)] : nullptr;
 }
 
+void CMenu2::GroupScope::Restore() {
+  if (saved_ >= -1 && saved_ < menu_.ColumnCount()) menu_.currentColumn_ = saved_;
+}
+
+void CMenu2::ClearItems(std::deque<CMenu2Item>& items) { items.clear(); }
+
 bool CMenu2::SelectColumn(int n) {
   if (n < -1 || n >= ColumnCount()) return false;
   currentColumn_ = n;
@@ -184,12 +190,7 @@ void CMenu2::SetCursorAppearance(std::shared_ptr<CCursorAppearance> look) {
 void CMenu2::Clear() {
   flags |= 0x7010001;
   hover.Reset();
-  const int keep = currentColumn_;
-  for (int c = -1; c < ColumnCount(); ++c) {
-    currentColumn_ = c;
-    ColumnItems(c).clear();
-  }
-  currentColumn_ = keep;
+  for (int c = -1; c < ColumnCount(); ++c) ClearItems(ColumnItems(c));
   widthCaptions.clear();
   SetRowsOutside(0, 0);
   for (Column& c : columns_) {

@@ -116,6 +116,22 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   // The menu's font, first making the default one (20 pixels, style 1) when it has none.
   const std::shared_ptr<D3DFont>& Font();
   int CurrentColumn() const { return currentColumn_; }
+  // Keeps the current column while items are put into others; Restore (also on leaving the scope)
+  // puts it back when it is still one of the menu's (-1 .. column count - 1).
+  class GroupScope {
+   public:
+    explicit GroupScope(CMenu2& menu) : menu_(menu), saved_(menu.currentColumn_) {}
+    ~GroupScope() { Restore(); }
+    GroupScope(const GroupScope&) = delete;
+    GroupScope& operator=(const GroupScope&) = delete;
+    void Restore();
+
+   private:
+    CMenu2& menu_;
+    int saved_;
+  };
+  // Destroys every item of the deque.
+  static void ClearItems(std::deque<CMenu2Item>& items);
   void SetCursorAppearance(std::shared_ptr<CCursorAppearance> cursor);
   void Clear();
 

@@ -162,19 +162,17 @@ menu2::CMenu2Item menu_t::make_item(const item_spec_t& spec, int index) const {
   menu2::CMenu2Item item(static_cast<int>(spec.flags), spec.caption, any::CAny());
   if (spec.color) item.SetColor(*spec.color);
   set_edge(item, edge_color);
-  if (index > 0) set_index_value(item.value, index);
+  if (index > 0) item.SetIndexValue(index);
   return item;
 }
 
 void menu_t::append(int column, menu2::CMenu2Item&& item) {
   menu2::CMenu2& m = *menu_;
-  const int keep = m.CurrentColumn();
-  if (column != keep && m.ColumnCount() > column) m.SelectColumn(column);
+  const menu2::CMenu2::GroupScope scope(m);
+  if (column != m.CurrentColumn() && m.ColumnCount() > column) m.SelectColumn(column);
   m.flags |= 0x7010001;
   m.hover.Reset();
   m.Items().push_back(std::move(item));
-  // Put a saved current column back while it still exists.
-  if (keep >= -1 && keep < m.ColumnCount()) m.SelectColumn(keep);
 }
 
 menu_t& menu_t::add_entry(const row_spec_t& row, const any::CAny& entry) {
@@ -303,12 +301,13 @@ menu_t& menu_t::set_header_pair(std::string_view label, std::string_view value) 
 
 menu_t& menu_t::clear() {
   menu2::CMenu2& m = *menu_;
-  const int keep = m.CurrentColumn();
-  for (int c = 0; c < m.ColumnCount(); ++c) {
-    m.SelectColumn(c);
-    m.Items().clear();
+  {
+    const menu2::CMenu2::GroupScope scope(m);
+    for (int c = 0; c < m.ColumnCount(); ++c) {
+      m.SelectColumn(c);
+      menu2::CMenu2::ClearItems(m.Items());
+    }
   }
-  m.SelectColumn(keep);
   m.hover.Reset();
   entries_.clear();
   run_.reset();
@@ -319,12 +318,13 @@ menu_t& menu_t::clear() {
 
 menu_t& menu_t::reset_edge_colors() {
   menu2::CMenu2& m = *menu_;
-  const int keep = m.CurrentColumn();
-  for (int c = -1; c < m.ColumnCount(); ++c) {
-    m.SelectColumn(c);
-    for (menu2::CMenu2Item& item : m.Items()) set_edge(item, 0xFF000000);
+  {
+    const menu2::CMenu2::GroupScope scope(m);
+    for (int c = -1; c < m.ColumnCount(); ++c) {
+      m.SelectColumn(c);
+      for (menu2::CMenu2Item& item : m.Items()) set_edge(item, 0xFF000000);
+    }
   }
-  m.SelectColumn(keep);
   if (m.HasColumnHeaders())
     for (int c = 0; c < m.ColumnCount(); ++c) set_edge(m.ColumnAt(c)->header, 0xFF000000);
   return *this;
@@ -360,7 +360,7 @@ menu2::CMenu2Item* menu_t::item_at(int row) {
 const any::CAny* menu_t::entry_of(int row) { return entry_for(item_at(row)); }
 
 const any::CAny* menu_t::entry_for(const menu2::CMenu2Item* item) const {
-  return item ? menu::entry_for(entries_, item->value) : nullptr;
+  return item ? menu::entry_for(entries_, item->ValuePointer()) : nullptr;
 }
 
 void menu_t::for_each_entry(const std::function<bool(const any::CAny&, menu2::CMenu2Item&, menu2::CMenu2Item*)>& f) {
@@ -492,8 +492,9 @@ void menu_t::lay_out_grid(const draw::context_t& context) {
   }
   row_height_ = out.row_height;
   const float h = static_cast<float>(out.scaled_row);
-  if (m.showScrollBars != out.scroll_bars) {
-    m.showScrollBars = out.scroll_bars;
+  // A one-row menu switches its bars off; any other leaves them as they stand.
+  if (!out.scroll_bars && m.showScrollBars) {
+    m.showScrollBars = false;
     m.flags |= menu2::kDirtyAppearances;
   }
   if (in.headers && (m.headerConf[0] != FLT_MIN || m.headerConf[1] != h)) {

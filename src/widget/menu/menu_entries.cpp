@@ -31,24 +31,7 @@ const any::CAny* entry_table_t::at(std::int64_t index) const {
   return &entries_[static_cast<std::size_t>(index - 1)];
 }
 
-void set_index_value(any::CAny& value, std::int64_t index) {
-  if (value.kind() == any::CAny::KIND_INT64)
-    value = any::CAny(index);
-  else
-    value = any::CAny(static_cast<std::uint64_t>(index));
-}
-
-std::optional<std::int64_t> index_value(const any::CAny& value) {
-  if (const std::int64_t* i = value.get_int64()) return *i;
-  if (const std::uint64_t* u = value.get_uint64()) {
-    if (*u > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(*u);
-  }
-  return std::nullopt;
-}
-
-const any::CAny* entry_for(const entry_table_t& entries, const any::CAny& value) {
-  const std::optional<std::int64_t> index = index_value(value);
+const any::CAny* entry_for(const entry_table_t& entries, const std::int64_t* index) {
   return index ? entries.at(*index) : nullptr;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +32,9 @@ class entry_table_t {
   std::vector<any::CAny> entries_;
 };
 
-// Stores an entry index in an item's value: a value of integer kind (2 or 3) keeps its kind and
-// takes the number; any other value becomes kind 3.
-void set_index_value(any::CAny& value, std::int64_t index);
-// The index an item's value holds: the number of an integer value, none for other kinds.
-std::optional<std::int64_t> index_value(const any::CAny& value);
-// The entry an item's value refers to, or null.
-const any::CAny* entry_for(const entry_table_t& entries, const any::CAny& value);
+// The entry of the index an item holds (its value's number, menu2::CMenu2Item::ValuePointer), or
+// null without one.
+const any::CAny* entry_for(const entry_table_t& entries, const std::int64_t* index);
 
 // The flag word with the segmented-caption flag set when the caption holds a back quote, cleared
 // otherwise.

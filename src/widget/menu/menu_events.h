@@ -8,7 +8,7 @@
 // Grid is the menu's view of its grid menu:
 //   item_t                                  the item type
 //   item_t* label_at(int row)               the label item of a row, null when out of range
-//   const any::CAny& value_of(const item_t&)
+//   const std::int64_t* index_of(const item_t&)   the entry index the item holds, null for none
 //   bool dispatch(menu2::Input_ID, bool repeat, bool from_mouse)   true when the grid performed it
 //   void mark_decided()                     (the grid's decide marks)
 //   void after_input()                      after an input and the decides it queued were read
@@ -156,7 +156,7 @@ class menu_events_t {
       if (!to) continue;
       grid.mark_decided();
       item_t* label = grid.label_at(event.row);
-      const any::CAny* entry = label ? entry_for(entries, grid.value_of(*label)) : nullptr;
+      const any::CAny* entry = label ? entry_for(entries, grid.index_of(*label)) : nullptr;
       if (event.decide)
         to->on_decide(state, label, entry, event.from_mouse);
       else

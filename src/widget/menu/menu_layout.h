@@ -25,7 +25,7 @@ struct layout_out_t {
   int row_height = 0;           // stored: line percent × font size / 100
   int scaled_row = 0;           // h = line percent × F / 100
   int rows = 0;                 // rows shown
-  bool scroll_bars = true;      // off for a one-row menu
+  bool scroll_bars = true;      // false: a one-row menu, which switches its bars off
   float height = 0.0f;          // (headers ? h : 0) + h × rows
   float value_offset_y = 0.0f;  // trunc(F × 12 / 100)
 };

@@ -16,7 +16,7 @@ struct grid_view_t {
   menu2::CMenu2& menu;
   menu_t& widget;
   item_t* label_at(int row) { return menu.GetItem(menu2::Cell{0, row}); }
-  const any::CAny& value_of(const item_t& item) { return item.value; }
+  const std::int64_t* index_of(const item_t& item) { return item.ValuePointer(); }
   bool dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) { return menu.DispatchInput(id, repeat, from_mouse); }
   void mark_decided() { menu.flags |= 0xC000000; }
   // After each input the grid performed and the decides it queued were read: the widget menu
