@@ -118,6 +118,34 @@ TEST_F(HpChange, LossFactorsOfPassive44ScaleOrTurnALoss) {
   }
 }
 
+// The lines of the natural changes are shown with the source unit the caller names, else with the
+// unit itself: the bar and the pop-ups stay the unit's.
+TEST_F(HpChange, TheNaturalChangesLinesComeFromTheSourceUnitWhenOneIsNamed) {
+  put_passives({row(22, key_standing, -3.0f), row(22, poison, 2.0f)});
+  const auto source = enemy();
+  struct case_t {
+    unit::unit_t* other;
+    const char* label;
+  } cases[] = {{nullptr, "no source"}, {source.get(), "a source"}};
+  for (const case_t& c : cases) {
+    const auto e = enemy();
+    give_condition(*e, poison);
+    log_of(*e).aura_state = 1;
+    hp_change_t record;
+    act::order_list orders;
+    natural_changes(*e, orders, nullptr, record, c.other, 0xFF);
+    const auto expected = c.other != nullptr ? c.other->id() : e->id();
+    std::size_t lines = 0;
+    for (const auto& order : orders) {
+      if (const auto* line = dynamic_cast<const act::log_t*>(order.get())) {
+        ++lines;
+        EXPECT_EQ(line->unit, expected) << c.label << ": " << line->text;
+      }
+    }
+    EXPECT_EQ(lines, 2u) << c.label << "\n" << act::describe_orders(orders);
+  }
+}
+
 TEST_F(HpChange, AnHpDrainBecomesAGainWithPassive124AndGoesWithPassive76) {
   struct case_t {
     std::vector<std::int32_t> kinds;

@@ -14,6 +14,7 @@
 #include "battle_fixture.h"
 #include "data/items/passive_index.h"
 #include "data/record_tables.h"
+#include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
 #include "floor_fixture.h"
@@ -226,6 +227,31 @@ TEST_F(InitialSetup, TrapRegrowthLaysFixedKindsHiddenUntilItsOrder) {
             2);
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0]->describe().rfind("discard", 0), 0u) << orders[0]->describe();
+  EXPECT_EQ(logic::regrowth_mark(sorvane::data::dungeon().get()), 5);
+}
+
+// Passive 14 from carried items: an entry adds its share once whatever the number carried, so two
+// seeds (2 a time, at most 5) lay two traps, not four.
+TEST_F(InitialSetup, TrapRegrowthTakesEachEntryOnceWhateverItsCount) {
+  constexpr std::int32_t trap_fixed = 0x01000306;
+  constexpr std::int32_t seed = 0x01000307;
+  add_unit(data_test::unit(trap_fixed, 3).set<std::uint8_t>(71, 0x04));
+  add_unit(data_test::unit(seed, 10).set<std::uint8_t>(68, 0x40));
+  put_passives(
+      {data_test::passive(seed, 1, 14).set<std::int32_t>(16, 3).set<std::int32_t>(20, 2).set<std::int32_t>(24, 5)});
+  put_table("btDropped", 32, {appearing(trap_fixed, 5000)});
+  sorvane::data::reset_record_tables();
+  sorvane::data::set_int_var(0, data_test::player_id);
+  sorvane::data::belongings().get_mutable() = list_of({data_test::items_test_t::make(seed, 2)});
+  sorvane::data::reset_passive_index();
+  battle->floor->kind = 0x0000'0063;
+  const auto pc = battle_test::add_unit_of<unit::player_unit_t>(*battle, data_test::player_id, 0x1);
+  ASSERT_EQ(pc->find_passives(14).size(), 2u) << "two carried seeds count the entry twice";
+  logic::regrowth_mark(sorvane::data::dungeon().get_mutable()) = 2;
+  battle->danger = 2;
+  act::order_list orders;
+  logic::regrow_traps(*pc, orders, nullptr);
+  EXPECT_EQ(lower_records(), std::vector<std::int32_t>(2, trap_fixed));
   EXPECT_EQ(logic::regrowth_mark(sorvane::data::dungeon().get()), 5);
 }
 

@@ -89,8 +89,10 @@ std::string filled_line(std::int32_t text, int variant, const unit::unit_t& unit
   return line.str();
 }
 
+// A line is shown as coming from the source unit the caller names, else from the unit it is about.
 void push_line(hp_line_context_t& context, std::string line) {
-  context.orders.push_back(act::new_log_t_for_delayed(context.unit.id(), std::move(line), context.record.delay));
+  const unit::unit_t& source = context.other != nullptr ? *context.other : context.unit;
+  context.orders.push_back(act::new_log_t_for_delayed(source.id(), std::move(line), context.record.delay));
 }
 
 }  // namespace

@@ -230,14 +230,15 @@ void regrow_traps(unit::unit_t& unit, act::order_list& orders, const unit::unit_
   for (const lower_index_t::entry_t& entry : battle->lowers.entries()) {
     if (entry.lower->record() && entry.lower->record().kind() == trap_object_kind) ++count;
   }
-  // Each entry adds its share up to its cap of traps on the floor; the shortest interval stands.
+  // Each entry adds its share once, whatever its count (three carried copies lay no more than one),
+  // up to its cap of traps on the floor; the shortest interval stands.
   std::int32_t add = 0;
   std::int32_t interval = std::numeric_limits<std::int32_t>::max();
   bool any = false;
   const data::passive_predicate_t share = limited_total(count, add, interval);
-  unit.any_passive(14, [&any, &share](const data::passive_record_t& row) {
+  visit_counted(unit, 14, [&any, &share](const data::passive_record_t& row, int) {
     any = true;
-    return share(row);
+    share(row);
   });
   if (!any) interval = 1;
   if (add > 0 && next != 0) {
