@@ -15,6 +15,7 @@
 #include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
 #include "data/floor_kinds.h"
+#include "data/items/passive_index.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
@@ -132,7 +133,7 @@ TEST_F(PlayerInterface, PartyDisplayShowsEachListedValet) {
     double hp, hp_max;
   };
   const auto max_of = [](std::int32_t id) {
-    return sorvane::data::valet_stats_for(id, sorvane::data::valet_max_hp(id));
+    return sorvane::data::valet_hp_with_passives(sorvane::data::valet_max_hp(id), id);
   };
   const shown_t want[] = {
       {data_test::valet_a, 4, 0, 0, 2.0, a->max_hp()},

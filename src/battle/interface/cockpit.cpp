@@ -16,6 +16,7 @@
 #include "battle/interface/vl_drawer.h"
 #include "core/scene/core.h"
 #include "data/deviltry.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
@@ -129,7 +130,7 @@ void cockpit_t::link_valet_unit(gameid::UNIT_ID unit, std::int32_t id, bool at_o
       const std::int32_t valet = own->first;
       const data::dung2_t::valet_slot_t& slot = data::current_valet_slot();
       if (slot.id == valet && data::valet_hp(valet) >= 1.0) {
-        const double max = data::valet_stats_for(valet, data::valet_max_hp(valet));
+        const double max = data::valet_hp_with_passives(data::valet_max_hp(valet), valet);
         gauge->change_hp(data::valet_hp(valet), max, true);
         gauge->set_turn(signed_field(slot.packed, 10), signed_field(slot.packed, 0), true);
       }

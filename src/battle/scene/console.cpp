@@ -33,6 +33,7 @@
 #include "core/log.h"
 #include "data/bt_config.h"
 #include "data/floor_kinds.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
@@ -507,7 +508,7 @@ class console_run_t {
       } else {
         data::set_valet_hp(id, full_hp);
         hp = data::valet_hp(id);
-        max = data::valet_stats_for(id, data::valet_max_hp(id));
+        max = data::valet_hp_with_passives(data::valet_max_hp(id), id);
       }
       if (ui() != nullptr) show(ui()->change_valet_hp_at(id, hp, max));
     }

@@ -17,6 +17,7 @@
 #include "battle/unit/valet_unit.h"
 #include "data/deviltry.h"
 #include "data/floor_kinds.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
@@ -136,8 +137,9 @@ bool main_t::update_valet_gauge() {
       if (!summon_valet(id, surplus)) {
         data::set_valet_hp(id, 0.0);
         if (interface != nullptr)
-          driver::push(interface->secondary_driver(),
-                       interface->change_valet_hp_at(id, 0.0, data::valet_stats_for(id, data::valet_max_hp(id))));
+          driver::push(
+              interface->secondary_driver(),
+              interface->change_valet_hp_at(id, 0.0, data::valet_hp_with_passives(data::valet_max_hp(id), id)));
       }
     }
     return true;

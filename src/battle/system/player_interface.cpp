@@ -8,6 +8,7 @@
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
 #include "data/floor_kinds.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
@@ -42,7 +43,7 @@ Interface::pc_gauge_t player_gauge(const system_t& battle, const unit::player_un
 // the game data's, 0 for a fallen valet and otherwise within 1 .. the maximum.
 std::pair<double, double> valet_hp_shown(const system_t& battle, std::int32_t id) {
   if (const unit_ptr unit = valet_by_id(battle, id, true)) return {unit->hp(), unit->max_hp()};
-  const double max = data::valet_stats_for(id, data::valet_max_hp(id));
+  const double max = data::valet_hp_with_passives(data::valet_max_hp(id), id);
   const double hp = data::valet_hp(id);
   return {hp < 1.0 ? 0.0 : std::max(std::min(hp, max), 1.0), max};
 }

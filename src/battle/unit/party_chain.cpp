@@ -1,6 +1,7 @@
 #include "battle/unit/party_chain.h"
 
 #include "battle/logic/area_distances.h"
+#include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
 
@@ -11,10 +12,8 @@ namespace {
 bool adjacent(const unit::unit_t& a, const unit::unit_t& b) { return logic::cells_adjacent({a.x, a.z}, {b.x, b.z}); }
 
 std::shared_ptr<unit::unit_t> living_player(system_t& battle) {
-  for (const auto& [id, unit] : battle.units) {
-    if (unit && (unit->type & 0x1) != 0) return unit->hp() >= 1.0 ? unit : nullptr;
-  }
-  return nullptr;
+  std::shared_ptr<unit::unit_t> player = find_player_entry(battle);
+  return player && player->hp() >= 1.0 ? player : nullptr;
 }
 
 }  // namespace
@@ -22,18 +21,11 @@ std::shared_ptr<unit::unit_t> living_player(system_t& battle) {
 unit::chain_t party_units(system_t& battle, const unit::unit_t& requester) {
   std::vector<std::shared_ptr<unit::unit_t>> list;
   if (std::shared_ptr<unit::unit_t> player = living_player(battle)) list.push_back(player);
-  const bool prune = battle.party_depth == 0;
-  ++battle.party_depth;
-  for (auto it = battle.party.begin(); it != battle.party.end();) {
-    std::shared_ptr<unit::unit_t> member = it->second.lock();
-    if (!member && prune) {
-      it = battle.party.erase(it);
-      continue;
-    }
-    if (member && member->hp() >= 1.0) list.push_back(member);
-    ++it;
-  }
-  --battle.party_depth;
+  // The party's own walk: gone entries are pruned only when no other walk runs.
+  battle.walk_party([&list](unit::unit_t& member) {
+    if (member.hp() >= 1.0) list.push_back(member.shared_unit());
+    return false;
+  });
   int index = -1;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i].get() == &requester) index = static_cast<int>(i);

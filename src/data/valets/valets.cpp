@@ -5,7 +5,6 @@
 
 #include "data/bt_config.h"
 #include "data/items/item_prices.h"
-#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
@@ -305,7 +304,5 @@ double valet_max_hp(std::int32_t id) {
   const valet_entry_t* valet = find_valet(id);
   return valet_stat_at_level(id, valet == nullptr ? start_level(unit) : valet->level.level);
 }
-
-double valet_stats_for(std::int32_t id, double base_hp) { return valet_hp_with_passives(base_hp, id); }
 
 }  // namespace sorvane::data

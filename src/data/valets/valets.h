@@ -71,6 +71,5 @@ build_up_result_t build_up_valet(std::int32_t id, int steps);
 // HP.
 double valet_stat_at_level(std::int32_t kind, int level);
 double valet_max_hp(std::int32_t id);
-double valet_stats_for(std::int32_t id, double base_hp);
 
 }  // namespace sorvane::data
