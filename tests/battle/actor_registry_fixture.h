@@ -20,6 +20,8 @@ inline constexpr std::int32_t kOther = 0x01000002;
 inline constexpr std::int32_t kFreeTurn = 0x01000003;
 inline constexpr std::int32_t kAuras = 0x01000004;
 inline constexpr std::int32_t kNanWidth = 0x01000005;
+// A look picked by its start motion, as a floor item's is.
+inline constexpr std::int32_t kStartMotion = 0x01000006;
 inline constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
 inline data_test::record_t actor_row(std::int32_t id, std::uint8_t flags = 0, float width = 4.0f) {
@@ -34,7 +36,7 @@ class registry_test_t : public data_test::data_test_t {
   registry_test_t() {
     put_table("btActor", 96,
               {actor_row(kRecord), actor_row(kOther), actor_row(kFreeTurn, 0x08), actor_row(kAuras, 0x20),
-               actor_row(kNanWidth, 0, kNan)});
+               actor_row(kNanWidth, 0, kNan), actor_row(kStartMotion).set<std::uint32_t>(36, 0x62726568)});
   }
   std::shared_ptr<Interface::actor_t> add(gameid::UNIT_ID unit, std::int32_t record = kRecord,
                                           horizontal_t<int> cell = {0, 0}, int direction = 4, int size = 1) {

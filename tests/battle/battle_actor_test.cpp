@@ -12,6 +12,7 @@
 #include "battle/interface/motion_names.h"
 #include "data/data_fixture.h"
 #include "interface_fixture.h"
+#include "puppet_fixture.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ using actor_test::kNan;
 using actor_test::kNanWidth;
 using actor_test::kOther;
 using actor_test::kRecord;
+using actor_test::kStartMotion;
 
 class battle_actor_test_t : public actor_test::registry_test_t {};
 
@@ -109,6 +111,25 @@ TEST_F(battle_actor_test_t, RecordChangeNeedsARecordAndKeepsAurasAndModifiers) {
   EXPECT_FLOAT_EQ(actor->scale_ratio, 2.0f);
   EXPECT_EQ(alphas(*actor), std::vector<double>{0.5});
   EXPECT_EQ(actor->figure().body().base_position, actor->position());
+}
+
+// A figure rebuilt for a record whose look its start motion picks (a floor item) plays that motion,
+// as a figure made for the record does; without it only the shadow would show.
+TEST_F(battle_actor_test_t, ARebuiltFigureStartsItsRecordsStartMotion) {
+  puppet_test::fake_maker_t maker;
+  maker.clips = {{"HERB", 1.0}};
+  const auto motion_of = [](const actor_t& actor) {
+    const std::shared_ptr<puppet::implement_t::passive_t> request = actor.figure().body().current_request();
+    return request ? request->name.str() : std::string();
+  };
+  const auto made = add(1, kStartMotion);
+  EXPECT_EQ(motion_of(*made), "HERB");
+  const auto plain = add(2);
+  EXPECT_EQ(motion_of(*plain), "");
+  for (const auto& actor : {made, plain}) {
+    actor->change_record(1.0f, kStartMotion, 0);
+    EXPECT_EQ(motion_of(*actor), "HERB") << actor->id();
+  }
 }
 
 TEST_F(battle_actor_test_t, TimedAlphaFadesDownHoldsAndReturns) {

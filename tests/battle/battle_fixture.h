@@ -148,6 +148,10 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     lower_actors.push_back(d);
     return std::make_shared<named_node_t>("actor " + std::to_string(d.id));
   }
+  // Finding an actor makes none: it is not counted among the made ones.
+  node_ptr find_or_add_lower_actor(const sorvane::Interface::lower_actor_description_t& d) override {
+    return std::make_shared<named_node_t>("found actor " + std::to_string(d.id));
+  }
   void preload_record(std::int32_t key) override { calls->push_back("preload_record " + std::to_string(key)); }
   node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int, double delay, int) override {
     (*hide_handles)[id] = std::move(handle);

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "battle/logic/dungeon_streams.h"
+#include "core/log.h"
 #include "core/random/xorshift.h"
 
 using namespace sorvane::battle::logic;
@@ -50,6 +52,30 @@ TEST(ConditionRules, LengthRowsFollowSideKindVariantAndSpecialFloors) {
   EXPECT_EQ(length_row(special.view(), 1, 0, true), 2);
   EXPECT_EQ(length_row(special.view(), 1, 1, false), 4);
   EXPECT_EQ(length_row(special.view(), 0, 1, true), 3);
+}
+
+// A variant the record has no rows for (a skill's parameter or a passive's value) is logged and reads
+// the rows of variant 0; a row outside the six has no length. Nothing past the record's 46 bytes is
+// read: the bytes after it here are no part of it.
+TEST(ConditionRules, AVariantWithoutRowsTakesTheFirstVariantsRowsAndReadsNothingPastTheRecord) {
+  rules_row_t row(0x24000003);
+  for (int r = 0; r < 6; ++r) row.range(r, static_cast<std::int16_t>(2 + r), static_cast<std::int16_t>(2 + r));
+  std::array<std::uint8_t, 46 * 3> bytes{};
+  bytes.fill(0x7F);
+  std::memcpy(bytes.data(), row.bytes.data(), row.bytes.size());
+  const condition_view_t view{sorvane::data::condition_record_t(bytes.data())};
+  std::string log;
+  const int listener = sorvane::AddLogListener([&log](std::string_view text) { log += text; });
+  for (const int variant : {2, 3, 4, -1}) {
+    for (int side = 0; side < 3; ++side) {
+      const int at = length_row(view, side, variant, false);
+      EXPECT_EQ(at, side) << variant;
+      EXPECT_EQ(draw_condition_length(view, at), 2 + side) << variant;
+    }
+  }
+  sorvane::RemoveLogListener(listener);
+  EXPECT_NE(log.find("condition 24000003 has no length row of variant 4"), std::string::npos) << log;
+  for (const int outside : {-3, -1, 6, 14}) EXPECT_EQ(draw_condition_length(view, outside), 0) << outside;
 }
 
 TEST(ConditionRules, AnEqualRangeDrawsNothingAndAWideOneDrawsOnce) {

@@ -356,7 +356,7 @@ TEST_F(DefeatSettlement, AnActionsOwnDefeatRewardsAndShowsTheCarriedItemsOnOneCh
 }
 
 // On the battle's own presentation each carried item of an action's own defeat appears on the one
-// item chain: its actor made there once more, after its placement.
+// item chain: its actor made once, by its placement, and found there.
 TEST_F(DefeatSettlement, AnActionsOwnDefeatShowsTheCarriedItemsOnTheBattlesPresentation) {
   auto goblin_unit = fallen();
   goblin_unit->carry_item(sorvane::data::item_t(sorvane::data::find_unit_record(herb), 2));
@@ -367,7 +367,7 @@ TEST_F(DefeatSettlement, AnActionsOwnDefeatShowsTheCarriedItemsOnTheBattlesPrese
   std::map<std::int32_t, int> made;
   for (const auto& description : ui.lower_actors) ++made[description.id];
   ASSERT_EQ(made.size(), 2u);
-  for (const auto& [id, count] : made) EXPECT_EQ(count, 2) << id;
+  for (const auto& [id, count] : made) EXPECT_EQ(count, 1) << id;
 }
 
 TEST_F(DefeatSettlement, KinOfTheFallenReceiveTheConditionsOfPassive125) {

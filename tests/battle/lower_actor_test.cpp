@@ -1,7 +1,8 @@
 // The actor of a floor object: the interface's add operation for an item or a trap puts a figure of
 // the object's appearance on its cell, with the object's actor kind as its marker kind; an object
 // whose record hides it may be put out at once (a hidden trap unseen) and faded in when found; an
-// appearance without a figure row makes no actor; an erased object's actor goes.
+// appearance without a figure row makes no actor; an erased object's actor goes; finding an actor
+// keeps the one made.
 #include <gtest/gtest.h>
 
 #include "actor_registry_fixture.h"
@@ -100,6 +101,22 @@ TEST_F(LowerActor, APickedUpItemsActorGoes) {
   EXPECT_EQ(impl.actors.count(item), 0u);
   EXPECT_FALSE(impl.find_actor(item));
   EXPECT_EQ(alphas(*actor), std::vector<double>{0.0}) << "unseen while a command still holds it";
+}
+
+// Finding an object's actor keeps the one it entered with; one is made only when it has none.
+TEST_F(LowerActor, FindingAnActorKeepsTheOneMadeAndMakesOneOnlyWhenMissing) {
+  constexpr std::int32_t item = 0x20000007;
+  run(ui.add_lower_actor(lower(item, 2, {5, 5}, false)));
+  const std::shared_ptr<Interface::actor_t> entered = impl.find_actor(item);
+  ASSERT_TRUE(entered);
+  run(ui.find_or_add_lower_actor(lower(item, 2, {5, 5}, false, kOther)));
+  EXPECT_EQ(impl.find_actor(item), entered);
+  EXPECT_EQ(entered->record_id, kRecord);
+  constexpr std::int32_t missing = 0x20000008;
+  run(ui.find_or_add_lower_actor(lower(missing, 2, {3, 3}, false, kOther)));
+  const std::shared_ptr<Interface::actor_t> made = impl.find_actor(missing);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->record_id, kOther);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "battle/logic/context.h"
 #include "battle/logic/defeat_rules.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/logic/floor_predicates.h"
 #include "battle/logic/records.h"
 #include "battle/logic/target.h"
 #include "battle/unit/lower.h"
@@ -26,6 +27,7 @@
 #include "data/state/player_records.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
+#include "stratum/grid.h"
 #include "use_rules_double.h"
 
 namespace {
@@ -741,6 +743,36 @@ TEST_F(ThrowLanding, ARadarUseRevealsTheHiddenTrapsOfItsArea) {
   trap->ext = true;
   use(*foe, {}, hero);
   EXPECT_TRUE(trap->ext);
+}
+
+// A use whose once-before steps dash the user off a kind-5 trap: the targets' protection is taken
+// where the user stands after the dash (off the trap: only a target on such a trap is spared), not
+// where it stood when the targets were gathered (on it: every target outside its cells is spared).
+TEST_F(ThrowLanding, AUserDashedOffAKind5TrapNoLongerSparesTheTargets) {
+  constexpr std::int32_t snare = 0x01000401;
+  add_unit(data_test::unit(snare, 4).set<std::int32_t>(20, 5));
+  row_t dash;
+  dash.type = 20;
+  data_test::record_t record = dash.record().set<std::int32_t>(32, 3);
+  put_table("btSkill", 84, {record});
+  sorvane::data::reset_record_tables();
+  select(fire);
+  place_units();
+  hero->x = 1;
+  hero->dir = -1;
+  for (int d = 0; d < 8; ++d)
+    if (sorvane::stratum::dir_offset(d) == sorvane::horizontal_t<int>{1, 0}) hero->dir = d;
+  ASSERT_GE(hero->dir, 0);
+  battle->lowers.add(std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(),
+                                                     sorvane::data::find_unit_record(snare), 1, 2, 0));
+  ASSERT_TRUE(stands_on_kind5_trap(*hero));
+  use(*hero);
+  EXPECT_EQ(hero->x, 2) << "dashed up to the enemy";
+  EXPECT_FALSE(stands_on_kind5_trap(*hero));
+  const auto foe_record = std::find_if(made->targets.begin(), made->targets.end(),
+                                       [this](const act::subject_t& s) { return s.unit == foe->id(); });
+  ASSERT_NE(foe_record, made->targets.end());
+  EXPECT_NE(foe_record->hit, 1) << "not spared by the trap the user left";
 }
 
 }  // namespace

@@ -269,9 +269,14 @@ TEST_F(RewardRules, ItemsShowOneAfterAnotherOnTheirChain) {
   chain_item_show(chain, first.object, 0.1);
   chain_item_show(chain, second.object, 0.1);
   chain_item_show(nullptr, first.object, 0.1);  // no chain: nothing
-  // Only the first actor enters the queue; the rest follow it on the chain.
-  EXPECT_EQ(*maker.calls, (std::vector<std::string>{"secondary actor " + std::to_string(first.object->id()),
-                                                    "wait_time", "wait_time"}));
+  // The first item's actor, found (its placement made it) and shown at full size, enters the queue
+  // beside its look, and the join of the two; the second item follows on the chain behind the wait.
+  const std::string one = std::to_string(first.object->id());
+  const std::string two = std::to_string(second.object->id());
+  EXPECT_EQ(*maker.calls,
+            (std::vector<std::string>{"modify_actor " + one + " 0 1.000000", "secondary found actor " + one,
+                                      "secondary modify_actor " + one + " 0 1.000000", "secondary ?", "wait_time",
+                                      "modify_actor " + two + " 0 1.000000", "wait_time"}));
 }
 
 }  // namespace

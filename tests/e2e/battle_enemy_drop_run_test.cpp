@@ -47,6 +47,20 @@ constexpr const char* kStrikesThenStepAway =
     "420 key down 0xCD\n424 key up 0xCD\n";
 constexpr int kStepAwayShown = 500;
 
+// The cell where the slime fell, on the picture: the herbs' green leaves lie there. The picture's
+// tolerance would let the small figure go missing with only its shadow left.
+constexpr int kHerbLeft = 330, kHerbTop = 430, kHerbSize = 50;
+
+// The pixels of a clearly green colour.
+int GreenPixels(const golden::image_t& image) {
+  int count = 0;
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    const int r = image.rgba[i], g = image.rgba[i + 1], b = image.rgba[i + 2];
+    if (g > r + 40 && g > b + 40) ++count;
+  }
+  return count;
+}
+
 TEST(BattleEnemyDropRun, AFallenEnemysCarriedHerbsLieOnTheFloorWhereItFell) {
   const fs::path home = e2e::fresh_home("battle_enemy_drop_run");
   const fs::path game = e2e::sample_game_with_trial(
@@ -68,6 +82,7 @@ TEST(BattleEnemyDropRun, AFallenEnemysCarriedHerbsLieOnTheFloorWhereItFell) {
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/battle_enemy_drop_herbs.png", golden::tolerance_t{8, 0.01}));
+  EXPECT_GE(GreenPixels(golden::crop(picture, kHerbLeft, kHerbTop, kHerbSize, kHerbSize)), 40) << "the herbs are drawn";
 }
 
 }  // namespace

@@ -166,6 +166,12 @@ std::shared_ptr<puppet::puppet_t> actor_t::build_figure(const data::actor_record
   return std::make_shared<puppet::puppet_t>(context, record.kind(), folder, figure_scale, a == 0, b == 0);
 }
 
+void actor_t::play_start_motion() {
+  const std::string start = record_.start_motion();
+  if (!start.empty())
+    start_motions.push_back(puppet->play(string_t::from_cstr(upper(start).c_str()), start_motion_track, true));
+}
+
 void actor_t::first_frame(puppet::puppet_t& figure) {
   figure.body().figure().advance(0.0);
   figure.body().prepare_draw();
@@ -194,9 +200,7 @@ actor_t::actor_t(const unit_actor_init_t& init, const placement_context_t& conte
     const auto k = static_cast<int>(actor_turn_stream().next_unit() * 13.0) - 6;
     turn_offset = static_cast<float>(k) * free_turn_step + free_turn_base;
   }
-  const std::string start = record_.start_motion();
-  if (!start.empty())
-    start_motions.push_back(puppet->play(string_t::from_cstr(upper(start).c_str()), start_motion_track, true));
+  play_start_motion();
   const D3DXVECTOR3& world = context.world;
   if (!std::isnan(world.x) && !std::isnan(world.y) && !std::isnan(world.z)) {
     base_position_ = world;
@@ -338,6 +342,8 @@ void actor_t::change_record(float new_scale, std::int32_t new_id, std::int32_t m
   record_id = new_id;
   record_ = next;
   puppet = std::move(made);
+  // Every new figure starts its record's start motion, the rebuilt one too.
+  play_start_motion();
   first_frame(*puppet);
   for (std::size_t k = 0; k < auras.size(); ++k)
     set_aura(core(), {static_cast<std::int32_t>(k), aura_parameter}, occupied[k]);

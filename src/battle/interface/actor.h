@@ -139,6 +139,9 @@ class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, p
  private:
   // The figure's first frame: its holder advanced by 0 s and the puppet's refresh.
   static void first_frame(puppet::puppet_t& figure);
+  // Starts the record's start motion, looping, on the figure: for a record whose look is picked by
+  // that motion (a floor item, a trap) a figure without it shows only its shadow.
+  void play_start_motion();
   core::core_t& core() const;
 };
 

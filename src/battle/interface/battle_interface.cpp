@@ -352,10 +352,22 @@ puppet::anime_inf_t battle_interface_t::motion_info_any(std::int32_t record_id, 
 // A floor object stands on its cell like a unit of one cell: its actor kind is its marker kind (2 an
 // item, 1 and 3 to 5 traps), and only an object whose record hides it may fade out when put out, so
 // that a hidden trap goes unseen until it is found.
+namespace {
+
+std::shared_ptr<unit_actor_init_t> lower_actor_init(const lower_actor_description_t& d) {
+  return std::make_shared<unit_actor_init_t>(d.id, d.appearance, d.kind, full_shadow,
+                                             static_cast<std::uint8_t>(d.flag ? 1 : 0), d.cell);
+}
+
+}  // namespace
+
 node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t& d) {
-  auto init = std::make_shared<unit_actor_init_t>(d.id, d.appearance, d.kind, full_shadow,
-                                                  static_cast<std::uint8_t>(d.flag ? 1 : 0), d.cell);
-  return callback([impl = impl, init] { impl->add_actor(init); });
+  return callback([impl = impl, init = lower_actor_init(d)] { impl->add_actor(init); });
+}
+node_ptr battle_interface_t::find_or_add_lower_actor(const lower_actor_description_t& d) {
+  return callback([impl = impl, init = lower_actor_init(d)] {
+    if (!impl->find_actor(init->unit)) impl->add_actor(init);
+  });
 }
 void battle_interface_t::preload_record(std::int32_t key) { impl->preload_record(key); }
 namespace {

@@ -81,6 +81,7 @@ class battle_interface_t : public interface_t {
   virtual puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
   virtual puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
   node_ptr add_lower_actor(const lower_actor_description_t& description) override;
+  node_ptr find_or_add_lower_actor(const lower_actor_description_t& description) override;
   void preload_record(std::int32_t key) override;
 
   node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) override;

@@ -6,12 +6,14 @@
 #include <utility>
 
 #include "battle/logic/dungeon_streams.h"
+#include "core/log.h"
 
 namespace sorvane::battle::logic {
 
 namespace {
 constexpr std::size_t cancelled_at = 4;
 constexpr std::size_t lengths_at = 16;
+constexpr int length_rows = 6;  // three side kinds by two variants
 constexpr std::size_t same_bonus_at = 40;
 constexpr std::size_t other_bonus_at = 41;
 constexpr std::int16_t unlimited_end = 0x7FFF;
@@ -20,6 +22,7 @@ constexpr std::uint8_t special_side_row = 0x02;
 constexpr std::int32_t doubled_condition = 0x24000008;
 
 std::int32_t length_end(const data::condition_record_t& record, int row, int end) {
+  if (row < 0 || row >= length_rows) return 0;
   const std::int16_t value =
       record.at<std::int16_t>(lengths_at + 4 * static_cast<std::size_t>(row) + 2 * static_cast<std::size_t>(end));
   return value == unlimited_end ? unlimited_length : value;
@@ -56,6 +59,11 @@ int side_kind_of(std::uint32_t enemy_flags) {
 }
 
 int length_row(const condition_view_t& condition, int side_kind, int variant, bool special_floor) {
+  if (variant != 0 && variant != 1) {
+    ErrorPrintf("battle: condition %08X has no length row of variant %d; the rows of variant 0 are taken",
+                static_cast<unsigned>(condition.id()), variant);
+    variant = 0;
+  }
   if (side_kind == 1 && special_floor && (condition.kind_flags() & special_side_row) != 0) side_kind = 2;
   return side_kind + 3 * variant;
 }

@@ -35,10 +35,11 @@ struct condition_view_t {
 // The side kind of a target from its enemy_flags: 0 when zero, 2 with bit 1, else 1.
 int side_kind_of(std::uint32_t enemy_flags);
 // The length row: the side kind (1 becomes 2 with kind flag 0x02 on a floor of mode 3) plus 3 times
-// the variant.
+// the variant. The record holds the rows of variants 0 and 1 only: another variant (a skill's or a
+// passive's value) is logged and taken as 0, so no row past the record is read.
 int length_row(const condition_view_t& condition, int side_kind, int variant, bool special_floor);
 // The length of the row: equal ends give that value without a draw, else a uniform integer between
-// them from the length stream.
+// them from the length stream. A row outside 0 to 5 has length 0.
 std::int32_t draw_condition_length(const condition_view_t& condition, int row);
 
 // What step 2 of applying a condition needs besides the length.

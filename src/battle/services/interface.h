@@ -174,6 +174,11 @@ class interface_t {
   // A callback node that creates the actor when it is reached; null when no actor is made.
   virtual node_ptr add_actor(const unit_actor_description_t& description) = 0;
   virtual node_ptr add_lower_actor(const lower_actor_description_t& description) = 0;
+  // A callback node that makes the floor object's actor only when it has none yet, so that an actor
+  // entered earlier is kept.
+  virtual node_ptr find_or_add_lower_actor(const lower_actor_description_t& description) {
+    return add_lower_actor(description);
+  }
   // Prepares the resources behind a key (passive-41 values, actor ids).
   virtual void preload_record(std::int32_t key) = 0;
 

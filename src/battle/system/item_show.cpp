@@ -35,8 +35,18 @@ void chain_item_show(const std::shared_ptr<void>& chain, const std::shared_ptr<u
   if (!position->last) return;
   system_t& battle = *item->owner();
   Interface::interface_t& ui = battle.ui();
-  std::shared_ptr<driver::has_push_t> last = position->last;
-  if (Interface::node_ptr actor = ui.add_lower_actor(lower_actor_description(battle, *item))) last = last->push(actor);
+  // The actor the item entered the floor with (made here only when it has none), and its look at
+  // full size, both behind the chain's last node; the chain goes on once both have run and the
+  // delay has passed.
+  const Interface::lower_actor_description_t look = lower_actor_description(battle, *item);
+  auto joined = std::make_shared<driver::stopper_t>();
+  for (Interface::node_ptr node :
+       {ui.find_or_add_lower_actor(look), ui.modify_actor(look.id, look.appearance, 1.0f, false, 0)}) {
+    if (!node) continue;
+    position->last->push(node);
+    joined->add(node);
+  }
+  std::shared_ptr<driver::has_push_t> last = position->last->push(joined);
   if (Interface::node_ptr wait = ui.wait_time(delay)) last = last->push(wait);
   position->last = std::move(last);
 }

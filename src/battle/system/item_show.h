@@ -20,8 +20,8 @@ std::shared_ptr<void> make_item_chain(std::shared_ptr<driver::has_push_t> start)
 // The chain of a dropped item: the one it came with, else one behind its placement node (empty
 // without either).
 std::shared_ptr<void> item_chain_of(std::shared_ptr<driver::has_push_t> node, std::shared_ptr<void>&& chain);
-// Appends the floor item's appearance to the chain: its actor found or made, then the wait. An
-// empty chain or item appends nothing.
+// Appends the floor item's appearance to the chain: its actor found (made only when it has none)
+// and shown at full size, then the wait. An empty chain or item appends nothing.
 void chain_item_show(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>& item, double delay);
 // A reward item placed on the floor made ready and shown; true when shown.
 bool show_floor_item(system_t& battle, const std::shared_ptr<unit::litem_t>& item);
