@@ -1,6 +1,7 @@
 // The turn upkeep: the party's food and its speech, regeneration and starvation into the
-// fractional-HP accumulator, DP within its cap, the merge of announced skills, the passive-28 skip
-// of the player's upkeep, the valet gauge and a valet that falls in its upkeep.
+// fractional-HP accumulator, DP within its cap and the skills its rise announces, the merge of
+// announced skills, the passive-28 skip of the player's upkeep, the valet gauge and a valet that
+// falls in its upkeep.
 #include "battle/logic/turn_upkeep.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,17 @@
 #include "battle/logic/hp_change.h"
 #include "battle/logic/party_upkeep.h"
 #include "battle/logic/records.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
+#include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "floor_fixture.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -139,6 +143,36 @@ TEST_F(TurnUpkeep, DpNeverAboveItsCap) {
   dp_step(*pc, orders);
   EXPECT_EQ(player_raw_dp(), cap);
   EXPECT_TRUE(orders.empty());
+}
+
+// The DP step announces the deviltry skills its rise makes usable: a threshold of 0 is none, so such
+// a skill was usable before and is not announced, even while the stored DP stood below 0.
+TEST_F(TurnUpkeep, TheDpStepAnnouncesOnlyTheSkillsItsRiseMakesUsable) {
+  // A second deviltry skill, out of reach, gives the DP its cap of 5.
+  constexpr std::int32_t granted = 0x10000700, ceiling = 0x10000701;
+  const auto pc = add_player();
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "2": { "182": "A skill is ready." } })"));
+  const struct {
+    std::int32_t dp_before;
+    std::int16_t threshold;
+    bool announced;
+  } cases[] = {{-1, 0, false}, {0, 0, false}, {0, 1, true}, {-1, 1, true}, {-1, 2, false}, {1, 2, true}};
+  for (const auto& c : cases) {
+    put_table("btSkill", 84,
+              {data_test::record_t(84, granted).set<std::int16_t>(6, c.threshold),
+               data_test::record_t(84, ceiling).set<std::int16_t>(6, 5)});
+    put_table("btDeviltry", 20,
+              {data_test::record_t(20, granted).set<std::int32_t>(8, granted),
+               data_test::record_t(20, ceiling).set<std::int32_t>(8, ceiling)});
+    sorvane::data::reset_record_tables();
+    ASSERT_EQ(pc->party_count_value(), 5);
+    set_player_dp(c.dp_before);
+    act::order_list orders;
+    dp_step(*pc, orders);
+    EXPECT_EQ(has_order(orders, "log"), c.announced) << c.dp_before << " " << c.threshold;
+  }
+  sorvane::battle::bt_text_reset();
 }
 
 TEST_F(TurnUpkeep, Passive28SkipsOneUpkeep) {

@@ -39,11 +39,6 @@ constexpr merge_row_t merge_rows[] = {
 
 gameid::UNIT_ID id_of(const unit::unit_t* unit) { return unit != nullptr ? unit->id() : 0; }
 
-// Usable now and within the DP reached.
-bool available(unit::player_unit_t& player, const data::skill_record_t& skill) {
-  return skill_allowed(player, skill) && skill.deviltry_value() <= player_raw_dp();
-}
-
 // The passive entries of a kind with their counts: the index's, then the condition map's (count 1).
 template <class Visit>
 void visit_counted(unit::unit_t& unit, std::int32_t kind, Visit visit) {
@@ -112,7 +107,7 @@ void dp_step(unit::player_unit_t& player, act::order_list& orders) {
     data::record_table_t& table = data::record_table(data::table_id::deviltry);
     for (const std::uint8_t* row = table.begin(); row != table.end(); row += table.record_size()) {
       const data::skill_record_t skill = data::find_skill_record(data::deviltry_record_t(row).entry());
-      if (skill && !available(player, skill)) player.deviltry.push_back(skill);
+      if (skill && !can_use_with_dp(player, skill)) player.deviltry.push_back(skill);
     }
   }
   set_player_dp(dp);
@@ -120,7 +115,7 @@ void dp_step(unit::player_unit_t& player, act::order_list& orders) {
 
   std::vector<std::int32_t> ids;
   for (const data::skill_record_t& skill : player.deviltry) {
-    if (available(player, skill)) ids.push_back(skill.id());
+    if (can_use_with_dp(player, skill)) ids.push_back(skill.id());
   }
   merge_deviltry(ids);
   for (const std::int32_t id : ids) {
