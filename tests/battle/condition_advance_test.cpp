@@ -22,6 +22,22 @@ using battle_test::race;
 constexpr std::int32_t slow_race = 0x01000201;  // passive 28 with value 0: every other turn lost
 constexpr std::int32_t trap_kind = 0x01000300;
 
+// A player whose condition advance reports what the test sets.
+class reported_player_t final : public player_unit_t {
+ public:
+  using player_unit_t::player_unit_t;
+  std::unique_ptr<advance_conditions_result_t> advance_conditions() override {
+    auto result = std::make_unique<advance_conditions_result_ex>();
+    result->globals_expired = true;
+    result->markers = 0xAu;
+    result->message_flag = 1;
+    result->traps_expired = true;
+    result->traps_gone = gone;
+    return result;
+  }
+  std::vector<std::shared_ptr<ltrap_t>> gone;
+};
+
 class ConditionAdvance : public battle_test::battle_test_t {
  protected:
   ConditionAdvance() {
@@ -112,6 +128,23 @@ TEST_F(ConditionAdvance, GlobalConditionsRunOutTogether) {
   EXPECT_EQ(battle->general.combined(), 0);
   const auto third = advance_player_conditions(*pc);
   EXPECT_FALSE(third->globals_expired);
+}
+
+// The texts are empty in this fixture: the lines of the markers going are left out, the flagged line
+// and the gone trap's line are still made.
+TEST_F(ConditionAdvance, TheStepMakesTheFlaggedAndTrapLinesEvenWithoutATextButNotTheMarkerLines) {
+  const auto pc = battle_test::add_unit_of<reported_player_t>(*battle, data_test::player_id, 0x1);
+  const auto gone = trap(1, 1);
+  pc->gone = {gone};
+  act::order_list list;
+  condition_step(list, *pc, nullptr);
+  std::vector<std::string> kinds;
+  for (const auto& order : list) {
+    const std::string text = order->describe();
+    kinds.push_back(text.substr(0, text.find(' ')));
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"upd_marker", "log", "del_unit_actor", "log"}))
+      << act::describe_orders(list);
 }
 
 }  // namespace

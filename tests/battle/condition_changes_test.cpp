@@ -151,6 +151,32 @@ TEST_F(ConditionChanges, AReleasedHugWritesNoEndLineOfItsOwn) {
   }
 }
 
+// The release takes off the hug and nothing else: a condition without a passive record stays, with
+// no end line, in both flavours.
+TEST_F(ConditionChanges, AReleasedHugLeavesTheOtherConditionsHeld) {
+  for (const bool log : {false, true}) {
+    const auto e = enemy(race);
+    for (const std::int32_t id : {changed_poison, condition_hug}) {
+      sorvane::data::condition_entry_t entry;
+      entry.passive_id = id;
+      e->passive_table().emplace(0, entry);
+    }
+    std::string said;
+    if (log) {
+      act::action_t action;
+      apply_param7_stat_changes(action, *e);
+      for (const auto& so : action.suborders()) said += so->describe() + "\n";
+    } else {
+      act::order_list list;
+      apply_param7_entries(list, *e);
+      said = act::describe_orders(list);
+    }
+    EXPECT_EQ(e->condition_ids(), std::vector<std::int32_t>{changed_poison}) << log;
+    EXPECT_EQ(said.find("is no longer poisoned."), std::string::npos) << said;
+    battle->units.erase(e->id());
+  }
+}
+
 // A hug that begins inside a use that warps its user takes the warp's destination away; one that
 // begins inside a use without a warp changes nothing else.
 TEST_F(ConditionChanges, AHugThatBeginsLeavesTheUsesWarpNoDestination) {

@@ -12,6 +12,7 @@
 #include "battle/actions/attack.h"
 #include "battle/actions/attack_lines.h"
 #include "battle/actions/effect_values.h"
+#include "battle/logic/condition_apply.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
@@ -55,11 +56,8 @@ data::unit_record_t named_unit_record(std::int32_t id) {
 // Removes every entry of the condition from the unit and presents the change with the log-timing
 // code; false when the unit did not hold it.
 bool remove_condition(act::action_t& order, unit::unit_t& unit, std::int32_t id, int timing) {
-  if (!unit.has_condition(id)) return false;
   const std::vector<std::int32_t> before = unit.condition_ids();
-  data::unit_conditions_t& map = unit.passive_table();
-  for (auto it = map.begin(); it != map.end();) it = it->second.passive_id == id ? map.erase(it) : std::next(it);
-  unit.invalidate();
+  if (!remove_condition_entries(unit, id)) return false;
   apply_stat_changes(order, unit, before, unit.condition_ids(), {}, false, timing);
   return true;
 }

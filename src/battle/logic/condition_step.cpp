@@ -16,9 +16,14 @@ constexpr std::int32_t marker_8_gone_message = 89;
 constexpr std::int32_t marker_2_gone_message = 87;
 constexpr std::int32_t flagged_message = 213;
 
-void append_line(act::order_list& list, const unit::unit_t& unit, gameid::UNIT_ID second, std::int32_t message) {
+// The line of a message naming the unit. The lines of the floor's markers going are left out when
+// the table has no text for them; the others are presented even with an empty text.
+enum class empty_line { skipped, kept };
+void append_line(act::order_list& list, const unit::unit_t& unit, gameid::UNIT_ID second, std::int32_t message,
+                 empty_line empty) {
   std::string text = bt_message_t(message).fill_unit(unit).to_string().str();
-  if (!text.empty()) list.push_back(act::make_log_order(unit.id(), second, std::move(text)));
+  if (!text.empty() || empty == empty_line::kept)
+    list.push_back(act::make_log_order(unit.id(), second, std::move(text)));
 }
 
 void present_floor_clock(act::order_list& list, unit::unit_t& unit, gameid::UNIT_ID second,
@@ -28,18 +33,18 @@ void present_floor_clock(act::order_list& list, unit::unit_t& unit, gameid::UNIT
     std::uint32_t held = 0;
     for (const auto& [turns, bits] : battle->general.gacnd) held |= bits;
     if ((result.markers & 0x8u & ~held) != 0) {
-      append_line(list, unit, second, marker_8_gone_message);
+      append_line(list, unit, second, marker_8_gone_message, empty_line::skipped);
     } else if ((result.markers & 0x2u & ~held) != 0) {
-      append_line(list, unit, second, marker_2_gone_message);
+      append_line(list, unit, second, marker_2_gone_message, empty_line::skipped);
     }
     list.push_back(act::new_upd_marker_t_for(unit.id(), second, battle->general.combined()));
   }
-  if (result.message_flag != 0) append_line(list, unit, second, flagged_message);
+  if (result.message_flag != 0) append_line(list, unit, second, flagged_message, empty_line::kept);
   if (result.traps_expired) {
     for (const std::shared_ptr<unit::ltrap_t>& trap : result.traps_gone) {
       list.push_back(act::new_del_unit_actor_t_for(unit.id(), second, trap->id()));
-      std::string text = bt_message_t(trap_gone_message).fill_object(*trap).to_string().str();
-      if (!text.empty()) list.push_back(act::make_log_order(unit.id(), second, std::move(text)));
+      list.push_back(
+          act::make_log_order(unit.id(), second, bt_message_t(trap_gone_message).fill_object(*trap).to_string().str()));
     }
   }
   for (const std::shared_ptr<unit::ltrap_t>& trap : result.traps_running)

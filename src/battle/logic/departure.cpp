@@ -1,22 +1,22 @@
 #include "battle/logic/departure.h"
 
 #include "battle/act/unit_orders.h"
+#include "battle/logic/condition_apply.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/defeat_settlement.h"
 #include "battle/logic/proximity_hiding.h"
 #include "battle/logic/rule_services.h"
 #include "battle/unit/npc_unit.h"
-#include "data/items/passive_index.h"
 
 namespace sorvane::battle::logic {
 namespace {
 
-// Takes the hug condition off; the ids before and after, or nothing when the unit had none. The
-// release writes no end line of the hug itself: the change step gets it in its skip set.
+// Takes every entry of the hug condition off, and nothing else; the ids before and after, or nothing
+// when the unit had none. The release writes no end line of the hug itself: the change step gets it
+// in its skip set.
 bool take_hug_condition(unit::unit_t& unit, std::vector<std::int32_t>& before, std::vector<std::int32_t>& after) {
   before = unit.condition_ids();
-  if (!unit.has_condition(condition_hug)) return false;
-  data::collect_passive(unit.passive_table(), condition_hug);
+  if (!remove_condition_entries(unit, condition_hug)) return false;
   after = unit.condition_ids();
   return true;
 }
