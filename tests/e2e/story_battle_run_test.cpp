@@ -549,7 +549,7 @@ TEST(StoryBattleRun, HomePressedOnceAtThirtyFramesASecondStepsTheRadarOneModeFro
   int corner_changes = 0, other_changes = 0;
   for (int y = 0; y < off.height; ++y) {
     for (int x = 0; x < off.width; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * off.width + x) * 4;
+      const std::ptrdiff_t at = (static_cast<std::ptrdiff_t>(y) * off.width + x) * 4;
       if (std::equal(off.rgba.begin() + at, off.rgba.begin() + at + 4, small.rgba.begin() + at)) continue;
       ++(x >= kCornerLeft && y >= kCornerTop ? corner_changes : other_changes);
     }
