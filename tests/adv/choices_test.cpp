@@ -18,6 +18,7 @@
 #include "adv/menus/script_menu.h"
 #include "adv/menus/script_menu_service.h"
 #include "adv/message/message_sizes.h"
+#include "adv/message/message_text_state.h"
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
 #include "adv/variables/script_variables.h"
@@ -482,6 +483,31 @@ TEST_F(ChoicesTest, ASelectMenuDecisionGoesToTheVariablesAndTheHistory) {
   // The decided option is taken in the choice history of the script, under the choice's number;
   // a cancel takes nothing.
   EXPECT_EQ(replay_.choices, std::vector<std::string>{"script\\station.lua 1 1"});
+}
+
+// A question still typing when its choice opens: the first press shows the rest of the line and
+// chooses nothing; the next press, once the line is whole, chooses.
+TEST_F(ChoicesTest, APressWhileTheQuestionTypesShowsItWholeAndChoosesNothing) {
+  GlyphEntry typing;
+  typing.revealTime = 2.0;
+  typing.text = "?";
+  MessageText().glyphs.assign(1, typing);
+  SetVar("Result", 7);
+  const char* const options[16] = {"Walk on", "Go down"};
+  CmdSelect(1, false, 0, options);
+  CMenu* menu = ScriptMenus().active;
+  ASSERT_NE(menu, nullptr);
+  menu->CallOwner(kMenuDecide, 0);
+  EXPECT_FALSE(script_menus::AreAllClosed());
+  EXPECT_EQ(GetVar("Result"), 7);
+  EXPECT_TRUE(Decisions().Entries().empty());
+  EXPECT_EQ(MessageText().glyphs.back().revealTime, 0.0);  // due at the next reveal
+  RevealDueGlyphs();
+  ASSERT_TRUE(AllGlyphsRevealed());
+  menu->CallOwner(kMenuDecide, 0);
+  EXPECT_TRUE(script_menus::AreAllClosed());
+  EXPECT_EQ(GetVar("Result"), 0);
+  MessageText().glyphs.clear();
 }
 
 // The cursor argument counts the options from 1 whatever their number (0 keeps the first, past the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/game_run.h"
+#include "e2e/picture.h"
 #include "support/golden.h"
 
 namespace {
@@ -173,16 +174,18 @@ TEST(BarnRun, TheYourikiSubMenuOffersTheFirstRankWithItsPrice) {
                                      golden::tolerance_t{8, 0.0}));
 }
 
-// The story from the title to the barn: Control runs the pages and Enter takes the crossroads' first
-// option, Escape leaves the 3D scene, and the tunnel's question takes its fourth option, the barn.
-// Enter ends the stablehand's page, Escape leaves the barn at once, Enter ends his last page and the
-// tunnel asks again.
+// The story from the title to the barn: Control runs the pages and Enter takes the crossroads'
+// first option, Escape leaves the 3D scene, and the tunnel's question takes its fourth option, the
+// barn (Enter shows the question whole while it types, Enter again takes it). Enter ends the
+// stablehand's page, Escape leaves the barn at once, Enter ends his last page and the tunnel asks
+// again.
+constexpr const char* kStoryToTheBarnAndBack =
+    "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
+    "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0xD0\n68 key press 0x1C\n"
+    "70 key press 0x1C\n110 key press 0x1C\n140 key press 0x01\n170 key press 0x1C\n";
+
 TEST(BarnRun, TheStoryOpensTheBarnAsTheTunnel_sFourthOption) {
-  const std::string keys =
-      "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
-      "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0xD0\n70 key press 0x1C\n"
-      "110 key press 0x1C\n140 key press 0x01\n170 key press 0x1C\n";
-  const e2e::game_run_t run = e2e::play_sample("barn_from_the_story", 230, keys, {.screenshot = ""});
+  const e2e::game_run_t run = e2e::play_sample("barn_from_the_story", 230, kStoryToTheBarnAndBack, {.screenshot = ""});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
@@ -190,6 +193,32 @@ TEST(BarnRun, TheStoryOpensTheBarnAsTheTunnel_sFourthOption) {
   EXPECT_GT(run.log.rfind("choose 2"), run.log.find("page 41")) << run.log;
   EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("trial: peddler"), std::string::npos) << run.log;
+}
+
+// A quick second Enter after the one that ends the stablehand's last page lands on the tunnel's
+// question while its line still types: the line shows whole and nothing is chosen, so the story
+// waits at the question (the first option, under the cursor, would end it). The message window then
+// shows what it shows once the line has typed out by itself.
+// The run ends a few frames after the second Enter, long before the line would have typed out.
+constexpr int kQuickEnd = 178;
+// The message window's text under the speaker's name.
+constexpr int kTextLeft = 150, kTextTop = 585, kTextRight = 1000, kTextBottom = 700;
+
+TEST(BarnRun, AQuickSecondEnterOnTheTunnel_sTypingQuestionShowsItWholeAndChoosesNothing) {
+  const e2e::game_run_t quick = e2e::play_sample("barn_back_quick_enter", kQuickEnd,
+                                                 std::string(kStoryToTheBarnAndBack) + "173 key press 0x1C\n");
+  ASSERT_EQ(quick.exit_code, 0) << quick.output << quick.log;
+  const std::size_t asked = quick.log.find("choose 2", quick.log.find("page 41"));
+  ASSERT_NE(asked, std::string::npos) << quick.log;
+  EXPECT_EQ(quick.log.find("page 12", asked), std::string::npos) << quick.log;
+  EXPECT_EQ(quick.log.find("trial: ending", asked), std::string::npos) << quick.log;
+  const e2e::game_run_t typed = e2e::play_sample("barn_back_typed", 300, kStoryToTheBarnAndBack);
+  ASSERT_EQ(typed.exit_code, 0) << typed.output << typed.log;
+  e2e::Picture shown, whole;
+  ASSERT_TRUE(shown.Read(quick.home / "shot.bmp"));
+  ASSERT_TRUE(whole.Read(typed.home / "shot.bmp"));
+  EXPECT_EQ(shown.LitIn(kTextLeft, kTextTop, kTextRight, kTextBottom),
+            whole.LitIn(kTextLeft, kTextTop, kTextRight, kTextBottom));
 }
 
 // Enter ends the stablehand's page; Down and Enter open the youkon list (72), Enter the kobold's

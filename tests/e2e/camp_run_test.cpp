@@ -198,8 +198,8 @@ const std::string kLoadAndLook =
 
 TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
   const fs::path home = e2e::fresh_home("camp_story_equip");
-  // Just after the equip, the whole screen: the status panel shows the attack with the sword (8 + 5)
-  // and the sword among the worn things, and the sword's action menu is gone from over the list.
+  // Just after the equip, the whole screen: the status panel shows the attack with the sword (8 +
+  // 5) and the sword among the worn things, and the sword's action menu is gone from over the list.
   const e2e::game_run_t equipped =
       e2e::play_sample_in(home, 430, e2e::kStoryBuyAndEquip, {.screenshot = "equipped.png"});
   ASSERT_TRUE(ran_cleanly(equipped));
@@ -233,11 +233,12 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
 }
 
 // The story to the full camp after the peddler: Control runs the pages, Enter takes the crossroads'
-// first option, Escape leaves the 3D scene and the tunnel's question takes its third option; Enter
-// ends the peddler's page, Escape leaves his shop and Enter ends his last page.
+// first option, Escape leaves the 3D scene and the tunnel's question takes its third option (Enter
+// shows the question whole while it types, Enter again takes it); Enter ends the peddler's page,
+// Escape leaves his shop and Enter ends his last page.
 const std::string kStoryToThePeddlersCamp =
     "10 key down 0x1D\n" + key_presses({{20, kKeyEnter, 3, 8}}) + "40 key up 0x1D\n" +
-    key_presses({{42, kKeyEscape}, {60, kKeyDown, 2, 3}, {66, kKeyEnter}, {110, kKeyEnter}, {130, kKeyEscape}}) +
+    key_presses({{42, kKeyEscape}, {60, kKeyDown, 2, 3}, {64, kKeyEnter, 2, 2}, {110, kKeyEnter}, {130, kKeyEscape}}) +
     key_presses({{160, kKeyEnter}});
 
 // The story to the full camp after the peddler, then the configuration: Down twice reaches Settings, Enter opens it;

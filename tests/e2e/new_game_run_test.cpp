@@ -35,8 +35,9 @@ std::string IntoTheBattleAndGiveUp() {
 
 // Back at the title: a click on "new game", the pointer back to the corner; Control runs the pages,
 // Enter takes the crossroads' first option, Escape leaves the 3D scene, the tunnel's question takes
-// its third option; Enter ends the peddler's page, Escape leaves his shop, Enter ends his last page,
-// and Escape leaves the camp.
+// its third option (Enter shows the question whole while it types, Enter again takes it); Enter
+// ends the peddler's page, Escape leaves his shop, Enter ends his last page, and Escape leaves the
+// camp.
 constexpr int kNewGame = 800;
 std::string NewGameToThePeddler() {
   std::ostringstream keys;
@@ -49,6 +50,7 @@ std::string NewGameToThePeddler() {
                                                                                        {44, "key press 0x01"},
                                                                                        {62, "key press 0xD0"},
                                                                                        {65, "key press 0xD0"},
+                                                                                       {66, "key press 0x1C"},
                                                                                        {68, "key press 0x1C"},
                                                                                        {112, "key press 0x1C"},
                                                                                        {132, "key press 0x01"},

@@ -25,9 +25,9 @@ std::string LastRun(const e2e::game_run_t& run) {
   return at == std::string::npos ? run.log : run.log.substr(at);
 }
 
-// The story to the tunnel's battle (Control runs the pages, Escape leaves the 3D scene, the tunnel's
-// second option taken), the battle won at once with the developer console's "win", and F7 on the
-// page after it.
+// The story to the tunnel's battle (Control runs the pages, Escape leaves the 3D scene, the
+// tunnel's second option taken with a second Enter: the first shows the question whole while it
+// types), the battle won at once with the developer console's "win", and F7 on the page after it.
 constexpr const char* kWonThenSaved = R"(10 key down 0x1d
 20 key press 0x1c
 28 key press 0x1c
@@ -35,6 +35,7 @@ constexpr const char* kWonThenSaved = R"(10 key down 0x1d
 40 key up 0x1d
 42 key press 0x1
 60 key press 0xd0
+64 key press 0x1c
 66 key press 0x1c
 80 key press 0x1c
 82 key press 0x1c
@@ -62,8 +63,8 @@ TEST(SaveAfterScenesRun, APageSavedAfterTheWonBattleLoadsBackWithoutTheBattle) {
   EXPECT_EQ(log.find("SCRIPT "), std::string::npos) << log;
 }
 
-// The story to the peddler (the tunnel's third option), two herbs bought, and F7 on the peddler's
-// farewell page after the shop.
+// The story to the peddler (the tunnel's third option, taken once the question is shown whole), two
+// herbs bought, and F7 on the peddler's farewell page after the shop.
 constexpr const char* kBoughtThenSaved = R"(10 key down 0x1D
 20 key press 0x1C
 28 key press 0x1C
@@ -72,6 +73,7 @@ constexpr const char* kBoughtThenSaved = R"(10 key down 0x1D
 42 key press 0x01
 60 key press 0xD0
 63 key press 0xD0
+64 key press 0x1C
 66 key press 0x1C
 110 key press 0x1C
 130 key press 0x1C

@@ -65,14 +65,15 @@ TEST(ShopRun, LeavingWithoutTradingGivesResult0) {
 
 // The story from the title to the peddler: Control runs the pages and Enter takes the crossroads'
 // first option, Escape leaves the 3D scene, and the tunnel's question takes its third option, the
-// peddler on the stairs. The keys of kBuyTwo buy two herbs, each a little later (the story's own
-// frames before the shop); Enter ends the peddler's last page, Escape leaves the full camp that
-// follows him, and the tunnel asks again.
+// peddler on the stairs (Enter shows the question whole while it types, and Enter again takes it).
+// The keys of kBuyTwo buy two herbs, each a little later (the story's own frames before the shop);
+// Enter ends the peddler's last page, Escape leaves the full camp that follows him, and the tunnel
+// asks again.
 TEST(ShopRun, TheStoryOffersThePeddlerBeforeTheTunnelAndTwoHerbsAreBoughtThere) {
   constexpr int kShopOpen = 70;
   std::string keys =
       "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
-      "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0x1C\n";
+      "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n64 key press 0x1C\n66 key press 0x1C\n";
   std::istringstream shop(kBuyTwo);
   for (int frame = 0; shop >> frame;) {
     std::string event;

@@ -56,10 +56,11 @@ TEST(StaffRollRun, WithoutASoundDeviceTheRollEndsInRealTimeAndOnTheGameClock) {
   }
 }
 
-// The story to the tunnel's battle (Control runs the pages, Escape leaves the 3D scene, the tunnel's
-// offer taken, Enter on the page before the battle and on the battle's opening), the battle won at
-// once with the developer console's "win", and Enter on the page
-// after it: the ending starts near frame 330 and its roll lasts 4 seconds.
+// The story to the tunnel's battle (Control runs the pages, Escape leaves the 3D scene, the
+// tunnel's offer taken with a second Enter, the first showing the question whole while it types,
+// Enter on the page before the battle and on the battle's opening), the battle won at once with the
+// developer console's "win", and Enter on the page after it: the ending starts near frame 330 and
+// its roll lasts 4 seconds.
 constexpr const char* kStoryWonAtOnce = R"(10 key down 0x1d
 20 key press 0x1c
 28 key press 0x1c
@@ -67,6 +68,7 @@ constexpr const char* kStoryWonAtOnce = R"(10 key down 0x1d
 40 key up 0x1d
 42 key press 0x1
 60 key press 0xd0
+64 key press 0x1c
 66 key press 0x1c
 80 key press 0x1c
 82 key press 0x1c

@@ -124,14 +124,16 @@ class Keys {
 };
 
 // From the story's start to the battle: Control held runs the pages and Enter takes the crossroads'
-// first option; the 3D scene waits for every key to be let go, then Escape leaves it; Down and Enter
-// take the tunnel's offer (its second option), Enter passes the page before the battle and Enter
-// again, the battle started, passes its opening.
+// first option; the 3D scene waits for every key to be let go, then Escape leaves it; Down moves to
+// the tunnel's offer (its second option), Enter shows the question whole (it still types) and Enter
+// takes the offer, Enter passes the page before the battle and Enter again, the battle started,
+// passes its opening.
 Keys StoryToTheBattle() {
   Keys keys;
   keys.Down(10, kControl);
   for (int frame = 20; frame < 40; frame += 8) keys.Press(frame, kEnter);
-  keys.Up(40, kControl).Press(42, kEscape).Press(60, kDown).Press(66, kEnter).Press(80, kEnter).Press(82, kEnter);
+  keys.Up(40, kControl).Press(42, kEscape).Press(60, kDown).Press(64, kEnter).Press(66, kEnter);
+  keys.Press(80, kEnter).Press(82, kEnter);
   return keys;
 }
 
@@ -379,7 +381,8 @@ TEST(StoryBattleRun, ThePlayerAndTheValetInTheCorridorAreDrawnOnTheirCells) {
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/story_battle_corridor.png"));
-  // The figures on their own (the whole picture's tolerance would let two small figures go missing).
+  // The figures on their own (the whole picture's tolerance would let two small figures go
+  // missing).
   EXPECT_TRUE(golden::matches_golden(Cut(picture, kFiguresLeft, kFiguresTop, kFiguresWidth, kFiguresHeight),
                                      "e2e/goldens/story_battle_corridor_figures.png", golden::tolerance_t{8, 0.01}));
 }
@@ -546,7 +549,7 @@ TEST(StoryBattleRun, HomePressedOnceAtThirtyFramesASecondStepsTheRadarOneModeFro
   int corner_changes = 0, other_changes = 0;
   for (int y = 0; y < off.height; ++y) {
     for (int x = 0; x < off.width; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * off.width + x) * 4;
+      const std::ptrdiff_t at = (static_cast<std::ptrdiff_t>(y) * off.width + x) * 4;
       if (std::equal(off.rgba.begin() + at, off.rgba.begin() + at + 4, small.rgba.begin() + at)) continue;
       ++(x >= kCornerLeft && y >= kCornerTop ? corner_changes : other_changes);
     }

@@ -8,6 +8,7 @@
 #include "adv/engine/lua_script.h"
 #include "adv/message/enter_cursor.h"
 #include "adv/message/message_sizes.h"
+#include "adv/message/message_text_state.h"
 #include "adv/message/page_text.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
@@ -117,6 +118,11 @@ int OnSelectMenuEvent(CMenu* menu, int event, int item, void*) {
   switch (event) {
     case kMenuDecide:
       if (item < 0 || item >= menu->ItemCount()) return 0;
+      // While the question still types, the press shows it whole; the choice waits for the next.
+      if (!AllGlyphsRevealed()) {
+        RevealAllGlyphsNow();
+        return 1;
+      }
       Decide(menu, item);
       return 1;
     case kMenuCancel:
