@@ -121,11 +121,80 @@ D3DXVECTOR3 LitNormal(IDirect3DDevice9* device, const D3DXVECTOR3& anchor, const
   return -vector;
 }
 
+// A screen box grown point by point; a point not finite spoils it.
+struct Box {
+  float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+  bool finite = true;
+  void Add(float x, float y) {
+    finite = finite && std::isfinite(x) && std::isfinite(y);
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  void Grow(float by) {
+    finite = finite && std::isfinite(by);
+    left -= by, right += by, top -= by, bottom += by;
+  }
+};
+
 }  // namespace
+
+bool ISprite::BesideViewport() const {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!data_ || !app || !app->device) return false;
+  const D3DXVECTOR3 anchor(offset[0] + x, offset[1] + y, offset[2] + z);
+  const Projected at = Project(app->screen_matrix, anchor);
+  if (!(at.w > 0.0f) || !std::isfinite(at.x) || !std::isfinite(at.y)) return false;
+  const float s = app->screen_scale / at.w / pixels_per_unit;
+  const bool mirror_x = flags & sprite_flag::kMirrorX, mirror_y = flags & sprite_flag::kMirrorY;
+  // Offsets from the anchor on the screen. The anchor itself belongs to the box: the split quad's
+  // middle row runs through it.
+  Box box;
+  box.Add(0.0f, 0.0f);
+  for (const SpritePart& part : data_->parts) {
+    if (part.frame != frame_) continue;
+    const float w = static_cast<float>(part.right - part.left), h = static_cast<float>(part.bottom - part.top);
+    if (w == 0.0f || h == 0.0f) continue;
+    // The quad's edges as Draw3D takes them: from the anchor by the part's offset (mirrored about
+    // the anchor), in pixels of the scaled source.
+    float x0 = static_cast<float>(part.x), x1 = x0 + w, y0 = static_cast<float>(part.y), y1 = y0 + h;
+    if (mirror_x) x0 = -x0, x1 = -x1;
+    if (mirror_y) y0 = -y0, y1 = -y1;
+    x0 *= s * scale_x, x1 *= s * scale_x, y0 *= s * scale_y, y1 *= s * scale_y;
+    const bool part_turns = part.rotation[0] != 0.0f || part.rotation[1] != 0.0f || part.rotation[2] != 0.0f;
+    if (!part_turns && part.scale[0] == 1.0f && part.scale[1] == 1.0f) {
+      box.Add(x0, y0), box.Add(x1, y1);
+      continue;
+    }
+    if (!std::isfinite(part.rotation[0] + part.rotation[1] + part.rotation[2])) return false;
+    // Scaled and turned about its centre, no corner leaves the circle of the half diagonal times the
+    // larger scale.
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    const float reach =
+        std::hypot(x1 - x0, y1 - y0) * 0.5f * std::max(std::fabs(part.scale[0]), std::fabs(part.scale[1]));
+    box.Add(cx - reach, cy - reach), box.Add(cx + reach, cy + reach);
+  }
+  if (rotation != 0.0f) {
+    if (!std::isfinite(rotation)) return false;
+    // Turned about a pivot inside the box (a part's centre, or the given height above the anchor),
+    // every point stays within the box's diagonal of it.
+    if (!std::isnan(pivot_height)) box.Add(0.0f, s * scale_y * (mirror_y ? pivot_height : -pivot_height));
+    box.Grow(std::hypot(box.right - box.left, box.bottom - box.top));
+  }
+  // Draw3D leaves out a part a pixel beside the viewport; a further pixel and a little more for
+  // rounding between the two ways of reckoning.
+  box.Grow(2.0f + 1e-3f * (std::fabs(at.x) + std::fabs(at.y) + (box.right - box.left) + (box.bottom - box.top)));
+  if (!box.finite) return false;
+  D3DVIEWPORT9 target = app->viewport;
+  app->device->GetViewport(&target);
+  const auto vx0 = static_cast<float>(target.X), vy0 = static_cast<float>(target.Y);
+  const float vx1 = vx0 + static_cast<float>(target.Width), vy1 = vy0 + static_cast<float>(target.Height);
+  return at.x + box.right < vx0 || at.x + box.left > vx1 || at.y + box.bottom < vy0 || at.y + box.top > vy1;
+}
 
 void ISprite::Draw3D(int pass) {
   D3DApplication* app = D3DApplication::Instance();
-  if (!data_ || !app || !app->device || (color >> 24) == 0) {
+  // Nothing of a frame beside the viewport would be drawn: it costs no set-up and no vertices.
+  if (!data_ || !app || !app->device || (color >> 24) == 0 || BesideViewport()) {
     drawn_ = 1;
     return;
   }

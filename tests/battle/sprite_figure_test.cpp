@@ -295,6 +295,37 @@ TEST_F(SpriteFigure, PassesDrawTheirModesAndPutTheStatesBack) {
   }
 }
 
+TEST_F(SpriteFigure, AFigureWhollyBesideTheViewportTouchesNoStateInAnyPass) {
+  // At depth 10 the 8 × 8 part at scale 8 spans about 6 pixels of the 64 and a unit about 5.8: 7
+  // units right it lies beside the viewport, 5 units right over its edge, where it draws whole.
+  sprite_t& figure = Make({"RUN"});
+  ASSERT_TRUE(figure.play(sprite_text("RUN"), false));
+  const sprite_no_lift_t no_lift;
+  struct Case {
+    int pass, sprite_mode;
+    bool overlay;
+    std::size_t draws;  // over the edge
+  };
+  const Case cases[] = {{1, 0, false, 2}, {3, 3, false, 1}, {5, 2, false, 1}, {5, 0, true, 2}, {6, 4, false, 1}};
+  for (const Case& c : cases) {
+    for (const float x : {7.0f, 5.0f}) {
+      SCOPED_TRACE(testing::Message() << "pass " << c.pass << " overlay " << c.overlay << " at " << x);
+      figure.apply({}, D3DXVECTOR3(x, 0, 10), 8.0f, 8.0f, 0.0f, 0xFFFFFFFF);
+      figure.set_flag(c.overlay);
+      figure.player()->blend = c.sprite_mode;
+      draws_.clear();
+      state_changes_ = 0;
+      figure.draw({c.pass, 0}, 255, no_lift);
+      if (x == 7.0f) {
+        EXPECT_EQ(draws_.size(), 0u);
+        EXPECT_EQ(state_changes_, 0u);
+      } else {
+        EXPECT_EQ(draws_.size(), c.draws);
+      }
+    }
+  }
+}
+
 TEST_F(SpriteFigure, AFigureWithoutItsFileAnswersNothing) {
   sprite_t figure(sprite_text("missing"), 0);
   EXPECT_EQ(figure.player(), nullptr);

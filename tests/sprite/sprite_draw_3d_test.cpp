@@ -111,6 +111,53 @@ TEST_F(SpriteDraw3DTest, APartWhollyBesideTheViewportIsNotDrawn) {
   }
 }
 
+TEST_F(SpriteDraw3DTest, AFrameWhollyBesideTheViewportCostsNothing) {
+  // At depth 10 a source pixel at scale 32 spans about 2.9 pixels of the 64 and a unit about 5.8: an
+  // anchor 9 units right lies some 20 pixels beyond the right edge. A frame wholly beside the viewport
+  // neither draws nor touches the device's state; one that its mirroring, its part's own scale or the
+  // sprite's rotation brings over the edge draws whole.
+  struct Case {
+    const char* what;
+    int ox;  // the part's horizontal offset (8 × 8 pixels, standing on the anchor)
+    float x, y;
+    float part_scale;
+    std::uint32_t flags;
+    float rotation;
+    bool beside;
+  };
+  const float quarter = 1.5707963f;
+  const Case cases[] = {
+      {"right of it", -4, 9.0f, 0.0f, 1.0f, 0, 0.0f, true},
+      {"left of it", -4, -9.0f, 0.0f, 1.0f, 0, 0.0f, true},
+      {"above it", -4, 0.0f, 12.0f, 1.0f, 0, 0.0f, true},
+      {"below it", -4, 0.0f, -12.0f, 1.0f, 0, 0.0f, true},
+      {"upright, below it", -4, 0.0f, -12.0f, 1.0f, kUprightGround, 0.0f, true},
+      {"over the right edge", -4, 7.0f, 0.0f, 1.0f, 0, 0.0f, false},
+      {"offset beyond the edge", 8, 7.0f, 0.0f, 1.0f, 0, 0.0f, true},
+      {"offset beyond the edge, mirrored back", 8, 7.0f, 0.0f, 1.0f, kMirrorX, 0.0f, false},
+      {"scaled about its centre over the edge", -4, 9.0f, 0.0f, 3.0f, 0, 0.0f, false},
+      {"turned over the edge", -4, 9.0f, 0.0f, 1.0f, 0, -quarter, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ISprite* s = Make({Part(c.ox, -8)});
+    ASSERT_NE(s, nullptr);
+    s->scale_x = s->scale_y = 32.0f;
+    s->x = c.x, s->y = c.y, s->flags = c.flags, s->rotation = c.rotation, s->pivot_height = 0.0f;
+    SpritePart& part = s->data()->parts.front();
+    part.scale[0] = part.scale[1] = c.part_scale;
+    EXPECT_EQ(s->BesideViewport(), c.beside);
+    draws_.clear();
+    state_changes_ = 0;
+    s->Draw3D(0);
+    EXPECT_EQ(draws_.size(), c.beside ? 0u : 1u);
+    if (c.beside) {
+      EXPECT_EQ(state_changes_, 0u);
+    }
+    EXPECT_TRUE(s->drawn());
+  }
+}
+
 TEST_F(SpriteDraw3DTest, APartDrawsOnlyInThePassOfItsMode) {
   // Part i uses texture i of mode i.
   ISprite* s =

@@ -51,10 +51,15 @@ struct DrawnPrimitive {
   DWORD src_blend, dest_blend;
 };
 
-// The null backend, recording every draw.
+// The null backend, recording every draw and counting the changes of drawing state.
 class DrawRecorder final : public d3d9::NullBackend {
  public:
-  explicit DrawRecorder(std::vector<DrawnPrimitive>* out) : out_(out) {}
+  explicit DrawRecorder(std::vector<DrawnPrimitive>* out, std::size_t* changes = nullptr)
+      : out_(out), changes_(changes) {}
+  void StateChanging(std::uint32_t groups) override {
+    if (changes_) ++*changes_;
+    d3d9::NullBackend::StateChanging(groups);
+  }
   HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
     DrawnPrimitive d{state.fvf,
                      call.primitive_count,
@@ -77,6 +82,7 @@ class DrawRecorder final : public d3d9::NullBackend {
 
  private:
   std::vector<DrawnPrimitive>* out_;
+  std::size_t* changes_;
 };
 
 class SpriteEnv : public texture_test::TextureEnv {
@@ -118,7 +124,7 @@ class Sprite3DEnv : public SpriteEnv {
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = pp.BackBufferHeight = 64;
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    ASSERT_EQ(app_->CreateDevice(std::make_unique<DrawRecorder>(&draws_), pp), D3D_OK);
+    ASSERT_EQ(app_->CreateDevice(std::make_unique<DrawRecorder>(&draws_, &state_changes_), pp), D3D_OK);
     D3D_SetViewMatrix({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
     D3D_SetProjectionMatrix(1.0f, 1.0f, 1.0f, 100.0f);
     D3DVIEWPORT9 viewport{0, 0, 64, 64, 0.0f, 1.0f};
@@ -135,6 +141,7 @@ class Sprite3DEnv : public SpriteEnv {
   virtual void Release() {}
 
   std::vector<DrawnPrimitive> draws_;
+  std::size_t state_changes_ = 0;
 };
 
 }  // namespace sprite_test

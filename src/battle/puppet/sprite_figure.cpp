@@ -186,6 +186,8 @@ void sprite_t::apply(const render::pass_context_t&, const D3DXVECTOR3& position,
 }
 
 void sprite_t::draw_without_fog(int mode) {
+  // A figure wholly beside the viewport would draw nothing: it touches no state either.
+  if (sprite_->BesideViewport()) return;
   IDirect3DDevice9* device = D3DApplication::Instance()->device;
   DWORD fog = FALSE;
   device->GetRenderState(D3DRS_FOGENABLE, &fog);
@@ -197,6 +199,7 @@ void sprite_t::draw_without_fog(int mode) {
 }
 
 void sprite_t::draw_alpha_tested(int alpha) {
+  if (sprite_->BesideViewport()) return;
   IDirect3DDevice9* device = D3DApplication::Instance()->device;
   const D3DRENDERSTATETYPE saved_states[] = {D3DRS_ALPHAREF,  D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE,
                                              D3DRS_ALPHAFUNC, D3DRS_ZWRITEENABLE,     D3DRS_FOGENABLE};
@@ -230,7 +233,7 @@ void sprite_t::draw(const render::pass_context_t& context, int alpha, const rend
       draw_without_fog(3);
       break;
     case 5: {
-      if (overlay_) {
+      if (overlay_ && !sprite_->BesideViewport()) {
         const graphic::blend_scope_t blend(overlay_blend());
         draw_alpha_tested(alpha);
       }
