@@ -180,13 +180,13 @@ TEST_F(BattleCommands, AFloorIsAccelHungryByItsFieldRecordOrTheDefaultOne) {
 TEST_F(BattleCommands, TheTerrainOfAFloorComesFromItsOwnFieldRecordWhateverTheNamesCase) {
   constexpr std::int32_t field_dungeon = 0x25100001;
   put_table("btFloor", 168,
-            {with_text(floor_row(0x24000001, field_dungeon, 1, 0, 4), 20, "FLD\CALM"),
+            {with_text(floor_row(0x24000001, field_dungeon, 1, 0, 4), 20, "FLD\\CALM"),
              with_text(floor_row(0x24000002, field_dungeon, 2, 0, 5), 20, "FLD\\\x83\x41"),
-             with_text(floor_row(0x24000003, field_dungeon, 3, 0, 6), 20, "fld\nowhere"),
-             with_text(floor_row(0x24000004, plain_dungeon, 4, 0, 7), 20, "fld\calm")});
+             with_text(floor_row(0x24000003, field_dungeon, 3, 0, 6), 20, "fld\\nowhere"),
+             with_text(floor_row(0x24000004, plain_dungeon, 4, 0, 7), 20, "fld\\calm")});
   put_table("btField", 32,
             {data_test::record_t(32).set<std::uint32_t>(24, 5),  // the default: no name
-             with_text(data_test::record_t(32).set<std::uint32_t>(24, 71), 0, "fld\calm"),
+             with_text(data_test::record_t(32).set<std::uint32_t>(24, 71), 0, "fld\\calm"),
              with_text(data_test::record_t(32).set<std::uint32_t>(24, 72), 0, "fld\\\x83\x41")});
   sorvane::data::reset_record_tables();
   sorvane::data::reset_floor_tables();
