@@ -156,6 +156,12 @@ std::span<const room_record_t> room_rows() {
 
 const field_record_t* find_field(std::string_view name) { return search_field(name); }
 
+const field_record_t* find_field_any_case(std::string_view name) {
+  std::string lowered(name);
+  lower_case_cp932(lowered.data(), lowered.size());
+  return find_field(lowered);
+}
+
 const field_record_t* default_field() {
   const auto rows = field_rows();
   if (rows.empty() || !rows.front().name_view().empty()) return nullptr;
@@ -171,9 +177,7 @@ field_record_t find_field_record(std::string_view name) {
   }
   if (!t.remembered_default) t.remembered_default = default_field();
   if (!name.empty()) {
-    std::string lowered(name);
-    lower_case_cp932(lowered.data(), lowered.size());
-    if (const field_record_t* row = find_field(lowered)) {
+    if (const field_record_t* row = find_field_any_case(name)) {
       field_record_t copy = *row;
       if (std::isnan(copy.value)) {
         copy.value = t.remembered_default ? t.remembered_default->value : 0.0;

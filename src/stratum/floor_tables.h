@@ -44,6 +44,9 @@ std::span<const room_record_t> room_rows();
 
 // The row whose name equals the given (lower-cased) name, or null.
 const field_record_t* find_field(std::string_view name);
+// The row of a name given in any case, lower-cased as the table's names are (the second byte of a
+// CP932 character stays as it is), or null.
+const field_record_t* find_field_any_case(std::string_view name);
 // The row with the empty name, or null.
 const field_record_t* default_field();
 // The settings of a field by name in any case: the row found (its NaN value replaced by the default

@@ -78,6 +78,11 @@ class BattleCommands : public battle_test::battle_test_t {
         .set<std::uint8_t>(14, static_cast<std::uint8_t>(kind));
   }
 
+  static data_test::record_t with_text(data_test::record_t row, std::size_t offset, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) row.set<std::uint8_t>(offset + i, static_cast<std::uint8_t>(text[i]));
+    return row;
+  }
+
   void Run(const std::string& code) {
     EXPECT_TRUE(host.DoBuffer(code.data(), code.size(), "=test")) << code << "\n" << log();
   }
@@ -155,10 +160,6 @@ TEST_F(BattleCommands, FloorFactsComeFromTheFloorRecords) {
 // A floor asks the field record its file name names, or the default field record when its field
 // has none of its own: the same test that gives the running battle its flag.
 TEST_F(BattleCommands, AFloorIsAccelHungryByItsFieldRecordOrTheDefaultOne) {
-  const auto with_text = [](data_test::record_t row, std::size_t offset, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) row.set<std::uint8_t>(offset + i, static_cast<std::uint8_t>(text[i]));
-    return row;
-  };
   put_table("btFloor", 168,
             {with_text(floor_row(0x24000001, plain_dungeon, 1, 0, 4), 20, "fld\\calm"),
              with_text(floor_row(0x24000002, plain_dungeon, 2, 0, 5), 20, "fld\\nowhere")});
@@ -170,6 +171,32 @@ TEST_F(BattleCommands, AFloorIsAccelHungryByItsFieldRecordOrTheDefaultOne) {
   EXPECT_EQ(Eval("_BTL_IsAccelHungry(0x24000001)"), "false");
   EXPECT_EQ(Eval("_BTL_IsAccelHungry(0x24000002)"), "true");
   EXPECT_EQ(Eval("_BTL_IsAccelHungry(0x24000099)"), "false");  // no floor record
+  sorvane::data::reset_floor_tables();
+}
+
+// A floor of a dungeon whose word has bits 20-23 takes its terrain from its own field record, its
+// file name matched in any case; the second byte of a CP932 character is a byte of the character,
+// not a letter. Without a field record of its own the dungeon word is the answer.
+TEST_F(BattleCommands, TheTerrainOfAFloorComesFromItsOwnFieldRecordWhateverTheNamesCase) {
+  constexpr std::int32_t field_dungeon = 0x25100001;
+  put_table("btFloor", 168,
+            {with_text(floor_row(0x24000001, field_dungeon, 1, 0, 4), 20, "FLD\\CALM"),
+             with_text(floor_row(0x24000002, field_dungeon, 2, 0, 5), 20, "FLD\\\x83\x41"),
+             with_text(floor_row(0x24000003, field_dungeon, 3, 0, 6), 20, "fld\\nowhere"),
+             with_text(floor_row(0x24000004, plain_dungeon, 4, 0, 7), 20, "fld\\calm")});
+  put_table("btField", 32,
+            {data_test::record_t(32).set<std::uint32_t>(24, 5),  // the default: no name
+             with_text(data_test::record_t(32).set<std::uint32_t>(24, 71), 0, "fld\\calm"),
+             with_text(data_test::record_t(32).set<std::uint32_t>(24, 72), 0, "fld\\\x83\x41")});
+  sorvane::data::reset_record_tables();
+  sorvane::data::reset_floor_tables();
+  const std::pair<const char*, std::string> cases[] = {
+      {"_BTL_GetTerrain(0x24000001)", "71"},
+      {"_BTL_GetTerrain(0x24000002)", "72"},
+      {"_BTL_GetTerrain(0x24000003)", std::to_string(field_dungeon)},  // no field record of its own
+      {"_BTL_GetTerrain(0x24000004)", std::to_string(plain_dungeon)},  // no field bits in the word
+  };
+  for (const auto& [call, expected] : cases) EXPECT_EQ(Eval(call), expected) << call;
   sorvane::data::reset_floor_tables();
 }
 

@@ -111,6 +111,11 @@ TEST_F(FloorVariables, NextFloorByKindAndFlags) {
   EXPECT_TRUE(next_floor(false, false, false));
   EXPECT_EQ(get_variable(7), 120);
   EXPECT_EQ(get_variable(33), 0);
+  // The lowest jump target searches above one less than it: every record is above that.
+  set_int_var(6, word(0));
+  set_int_var(33, INT32_MIN);
+  EXPECT_TRUE(next_floor(false, false, false));
+  EXPECT_EQ(get_variable(7), 100);
   // Past the last record: false, the jump target still cleared.
   set_int_var(7, 130);
   set_int_var(33, 500);

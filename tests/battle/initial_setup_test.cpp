@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "battle/logic/dungeon_marks.h"
 #include "battle/logic/party_upkeep.h"
@@ -163,6 +164,22 @@ TEST_F(InitialSetup, StopSpCyclesItsRecordsOverAShareOfTheFreeCells) {
   battle_test::put_floor(*battle, {{"############", "#1111111111#", "############"}, {}});  // 10 room cells
   add_initial_stop_sp(*battle, 50.0, {{stop_a, 1.0}, {stop_b, 3.0}});
   EXPECT_EQ(lower_records(), (std::vector<std::int32_t>{stop_a, stop_b, stop_b, stop_b, stop_a}));
+
+  // A weight beyond any count (a script's math.huge or 1e300) repeats its record as often as the
+  // placement can take it.
+  const struct {
+    std::vector<stop_sp_weight_t> weights;
+    std::vector<std::int32_t> placed;
+  } huge[] = {
+      {{{stop_a, std::numeric_limits<double>::infinity()}}, {stop_a, stop_a, stop_a, stop_a, stop_a}},
+      {{{stop_a, 2.0}, {stop_b, 1e300}}, {stop_a, stop_a, stop_b, stop_b, stop_b}},
+  };
+  for (const auto& c : huge) {
+    battle_test::put_floor(*battle, {{"############", "#1111111111#", "############"}, {}});
+    battle->lowers = {};
+    add_initial_stop_sp(*battle, 50.0, c.weights);
+    EXPECT_EQ(lower_records(), c.placed);
+  }
 
   battle_test::put_floor(*battle, {{"############", "#1111111111#", "############"}, {}});
   const std::size_t before = battle->lowers.size();

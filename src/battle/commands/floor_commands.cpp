@@ -1,7 +1,6 @@
 #include "battle/commands/floor_commands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string_view>
 
@@ -49,12 +48,9 @@ std::string fill_template(std::string_view pattern, const std::string& text, std
   return out;
 }
 
-// The floor's field record (by its file name), or null.
+// The floor's own field record (by its file name, in any case), or null.
 const data::field_record_t* field_of(const data::floor_record_t& record) {
-  std::string name = floor_file_name(record);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return data::find_field(name);
+  return data::find_field_any_case(floor_file_name(record));
 }
 
 std::string dungeon_name(const data::floor_record_t& record) { return bt_text(1, record.maze_id()).str(); }

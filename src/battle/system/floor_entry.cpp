@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "battle/system/document_access.h"
 #include "battle/system/floor_model_request.h"
@@ -37,9 +38,13 @@ std::uint32_t with_kind(std::uint32_t word, int kind) {
 
 void set_word(std::uint32_t word) { data::set_int_var(floor_kind_variable, static_cast<std::int32_t>(word)); }
 
-// The first floor record whose id is greater than the key, or a null view.
-data::floor_record_t floor_after(std::int32_t key) {
-  const std::uint8_t* p = data::record_table(data::table_id::floor).upper_bound(key);
+// The first floor record whose id is greater than the key, or a null view. A key below every id
+// (a jump target of the lowest int, less one) finds the first record.
+data::floor_record_t floor_after(std::int64_t key) {
+  data::record_table_t& table = data::record_table(data::table_id::floor);
+  const std::uint8_t* p = key < std::numeric_limits<std::int32_t>::min()
+                              ? table.begin()
+                              : table.upper_bound(static_cast<std::int32_t>(key));
   return p != data::floor_table_end() ? data::floor_record_t(p) : data::floor_record_t{};
 }
 
@@ -115,7 +120,7 @@ bool next_floor(bool first_flag, bool second_flag, bool escape_flag) {
     data::set_int_var(side_trip_variable, 0);
     return true;
   }
-  const data::floor_record_t next = floor_after(t != 0 ? t - 1 : f);
+  const data::floor_record_t next = floor_after(t != 0 ? std::int64_t{t} - 1 : f);
   if (!next) return false;
   data::set_int_var(side_trip_variable, 0);
   return enter_floor_record(next);

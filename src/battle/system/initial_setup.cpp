@@ -291,15 +291,22 @@ std::vector<stop_sp_weight_t> read_stop_sp_table(lua_State* state, int index, do
 
 void add_initial_stop_sp(system_t& battle, double percentage, const std::vector<stop_sp_weight_t>& weights) {
   if (!(percentage > 0.0)) return;
+  stratum::implement_t* floor = battle.grid().implementation();
+  // The placement takes at most twice as many entries as the floor has cells, each by its place in
+  // the list: the list stops there, so a weight as large as a script likes (infinite, say) still
+  // gives the same placement from a list that fits in memory.
+  const std::size_t most =
+      std::max<std::size_t>(2 * static_cast<std::size_t>(std::max(floor ? floor->cell_count : 0, 0)), 1);
   std::vector<data::unit_record_t> list;
   for (const stop_sp_weight_t& entry : weights) {
     const data::unit_record_t record = exact_unit(entry.id);
     if (!record || !(entry.weight >= 1.0)) continue;
-    for (auto n = static_cast<std::int64_t>(entry.weight); n > 0; --n) list.push_back(record);
+    const double whole = std::trunc(entry.weight);
+    const std::size_t room = most - list.size();
+    list.insert(list.end(), whole >= static_cast<double>(room) ? room : static_cast<std::size_t>(whole), record);
   }
   if (list.empty()) return;
   std::vector<stratum::grid_no> candidates = candidate_cells(battle, 1, false, false, true, nullptr);
-  stratum::implement_t* floor = battle.grid().implementation();
   std::erase_if(candidates, [&](stratum::grid_no n) {
     const horizontal_t<int> at = floor->position_of(n);
     return battle.any_unit([&](unit::unit_t& unit) {
