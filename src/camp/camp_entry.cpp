@@ -1,5 +1,6 @@
 #include "camp/camp_entry.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/shell/scene_processes.h"
@@ -27,10 +28,33 @@ camp_service_impl_t& service() {
   return instance;
 }
 
+// A camp asked for inside the running camp's step, kept by the "Camp" process over that step.
+class deferred_camp_t final : public process::camp_request_t {
+ public:
+  deferred_camp_t(std::shared_ptr<io_t> io, std::shared_ptr<facilitator_t> facilitator)
+      : io(std::move(io)), facilitator(std::move(facilitator)) {}
+  std::shared_ptr<io_t> io;
+  std::shared_ptr<facilitator_t> facilitator;
+};
+
+// Opens the camp once the running camp's step has returned.
+class camp_successor_impl_t final : public process::camp_successor_t {
+ public:
+  void open(std::unique_ptr<process::camp_request_t> request) override {
+    if (auto* camp = dynamic_cast<deferred_camp_t*>(request.get()))
+      start_process(std::move(camp->io), std::move(camp->facilitator));
+  }
+};
+
+camp_successor_impl_t& successor() {
+  static camp_successor_impl_t instance;
+  return instance;
+}
+
 // A reset of the game data (a new game, a load, a restart) lets go of the running camp, and forgets a
 // camp asked for inside the camp's step: it would open over the game that starts afresh.
 void release_camp_on_reset() {
-  if (auto* running = process::CurrentCamp()) running->after_step = nullptr;
+  if (auto* running = process::CurrentCamp()) running->requested_camp.reset();
   process::end_camp();
 }
 
@@ -47,9 +71,7 @@ int start_process(std::shared_ptr<io_t> io, std::shared_ptr<facilitator_t> facil
     // Ending the camp now would end it inside its own step: the new camp replaces it once the step
     // has returned.
     if (auto* running = process::CurrentCamp()) {
-      running->after_step = [io = std::move(io), facilitator = std::move(facilitator)]() mutable {
-        start_process(std::move(io), std::move(facilitator));
-      };
+      running->requested_camp = std::make_unique<deferred_camp_t>(std::move(io), std::move(facilitator));
       return -1;
     }
   }
@@ -93,8 +115,12 @@ void camp_service_impl_t::notify_switch_player(std::int32_t player_id) {
 
 void install_camp_service() {
   battle::battle_services().camp.Use(&service());
+  process::CampSuccessorSlot().Use(&successor());
   data::add_reset_hook_once(data::reset_step::release_scenes, release_camp_on_reset);
 }
-void remove_camp_service() { battle::battle_services().camp.Use(nullptr); }
+void remove_camp_service() {
+  battle::battle_services().camp.Use(nullptr);
+  process::CampSuccessorSlot().Use(nullptr);
+}
 
 }  // namespace sorvane::camp

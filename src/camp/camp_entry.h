@@ -47,8 +47,9 @@ class camp_service_impl_t final : public camp_service_t {
   void notify_switch_player(std::int32_t player_id) override;
 };
 
-// Puts the camp service in the battle's service slot (and lets a reset of the game data release the
-// running camp), and takes it out again.
+// Puts the camp service in the battle's service slot and the opener of a camp asked for inside the
+// running camp's step in the camp process's slot (and lets a reset of the game data release the
+// running camp), and takes them out again.
 void install_camp_service();
 void remove_camp_service();
 

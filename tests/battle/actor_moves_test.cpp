@@ -238,17 +238,14 @@ TEST_F(actor_moves_test_t, StepsOutAndBack) {
   args.distance = 1.0f;
   args.d1 = 0.1;
   args.d2 = 0.2;
-  std::weak_ptr<int> watched;
-  args.hook = [&watched](actor_t&) {
-    auto kept = std::make_shared<int>(0);
-    watched = kept;
-    return kept;
-  };
+  const auto hook = std::make_shared<int>(0);
+  args.hook = hook;
   auto quick = start<Interface::step_t>(args);
   EXPECT_FLOAT_EQ(quick->back_peak(), 3.0f);
   EXPECT_EQ(quick->hold_time(), Interface::smallest_time);
+  const long unstarted = hook.use_count();
   step(0.1);
-  EXPECT_FALSE(watched.expired());
+  EXPECT_EQ(hook.use_count(), unstarted + 1);  // a handle of the hook kept from the first step
   // Half-way back (smoothstep 0.5) at the second hop's peak, from the target one cell east.
   const D3DXVECTOR3 home = stratum::grid_to_world({2, 2});
   EXPECT_NEAR(actor->base_position().x, home.x + 2.5f, 1e-4);
@@ -256,7 +253,7 @@ TEST_F(actor_moves_test_t, StepsOutAndBack) {
   step(0.1);
   EXPECT_TRUE(quick->finished());
   EXPECT_EQ(actor->base_position(), home);
-  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(hook.use_count(), unstarted);  // and let go when the step ends
 
   // NaN times take the defaults: out at once, back in 0.1 s.
   Interface::step_args_t defaults;

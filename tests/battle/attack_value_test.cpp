@@ -67,7 +67,7 @@ class AttackValue : public AttackValueTables {
 
   // The value of the row from the player on a target of the type.
   attack_value_t value_of(const attack_row_t& row, std::uint32_t type, double target_hp, bool with_subject = true,
-                          std::function<bool(target_t&, bool)> critical = {}) {
+                          bool basic_attack = false) {
     target = std::make_unique<target_t>(enemy(type));
     subject = std::make_unique<act::subject_t>(target->unit());
     attack_inputs_t in;
@@ -76,7 +76,7 @@ class AttackValue : public AttackValueTables {
     in.target = target.get();
     in.record = row.view();
     in.subject = with_subject ? subject.get() : nullptr;
-    in.critical_check = std::move(critical);
+    in.basic_attack = basic_attack;
     in.target_hp = target_hp;
     in.lethal_out = &lethal_out;
     return compute_attack_value(in);
@@ -133,8 +133,8 @@ TEST_F(AttackValue, DefenceComesBeforeTheClampToOne) {
 
 TEST_F(AttackValue, InfiniteStopsJustShortOfTheStoredMaximumPlusOne) {
   attack_row_t row(40.0f);
-  row.flag(33, 0x08);
-  const attack_value_t v = value_of(row, 0x100, 50.0, true, [](target_t&, bool) { return true; });
+  row.flag(33, 0x08).put<std::int8_t>(40, 100);  // a critical percent of 100: always critical
+  const attack_value_t v = value_of(row, 0x100, 50.0, true, true);
   ASSERT_EQ(target->max_hp_at_start(), 50.0);
   EXPECT_EQ(v.value, 50.99999999999999);
   EXPECT_FALSE(v.lethal);
@@ -150,15 +150,16 @@ TEST_F(AttackValue, SureKillsGiveTheLargestValueBelowTheNextPowerOfTenButNotOnBo
   EXPECT_TRUE(subject->lethal);
   EXPECT_EQ(kill.value, 99.99999999999999);  // max(50, 50, 40) has two digits
 
+  attack_row_t always_critical = row;
+  always_critical.put<std::int8_t>(40, 100);
   for (const std::uint32_t guarded : {0x300u, 0x500u}) {  // a boss, a mutant
-    int checks = 0;
-    const attack_value_t spared = value_of(row, guarded, 50.0, true, [&checks](target_t&, bool) {
-      ++checks;
-      return true;
-    });
+    stream_word(dungeon_stream::critical) = 0x1234567u;
+    std::uint32_t one_step = 0x1234567u;
+    sorvane::Xorshift::xorshift_t<32>::step(one_step);
+    const attack_value_t spared = value_of(always_critical, guarded, 50.0, true, true);
     EXPECT_FALSE(spared.lethal) << std::hex << guarded;
     EXPECT_EQ(spared.value, 40.0);
-    EXPECT_EQ(checks, 1);  // the critical check still runs
+    EXPECT_EQ(stream_word(dungeon_stream::critical), one_step);  // the critical check still runs, once
     EXPECT_EQ(subject->hit, 3);
   }
   // Without a subject there are neither sure kills nor critical hits.

@@ -190,6 +190,7 @@ TEST_F(Facilities, OpeningStartsTheCampProcessAndASecondReplacesTheFirst) {
 // A script stepped beneath the camp opens another camp: the running camp is not ended inside its own
 // step; the new one replaces it once the step has returned, and runs.
 TEST_F(Facilities, ACampOpenedFromTheScriptBeneathTheCampReplacesItOnceItsStepHasReturned) {
+  sorvane::camp::install_camp_service();
   test_process_t* script = push_process("Script");
   int nested = -1;
   std::uint64_t camp_in_the_step = 0;
@@ -216,6 +217,7 @@ TEST_F(Facilities, ACampOpenedFromTheScriptBeneathTheCampReplacesItOnceItsStepHa
   shop_body->Update(1.0 / 60);
   EXPECT_EQ(script->updates, 1);
   EXPECT_EQ(sorvane::process::CurrentCamp(), shop_body);
+  sorvane::camp::remove_camp_service();
 }
 
 // A reset of the game data inside the camp's step (the script beneath it starts the game afresh)

@@ -14,6 +14,11 @@ stepping::detail::process_t::body_t* battle = nullptr;
 immediate::detail::process_t::body_t* camp = nullptr;
 }  // namespace
 
+ServiceSlot<camp_successor_t, null_camp_successor_t>& CampSuccessorSlot() {
+  static ServiceSlot<camp_successor_t, null_camp_successor_t> slot;
+  return slot;
+}
+
 namespace stepping::detail {
 
 process_t::body_t::body_t() : CProcess("Battle") {
@@ -47,10 +52,7 @@ int process_t::body_t::Update(double dt) {
   // process: held until both have run, and nothing of it is touched after.
   process_hold_t self(this);
   if (core) core->advance(dt);
-  if (after_step) {
-    const std::function<void()> request = std::exchange(after_step, nullptr);
-    request();
-  }
+  if (requested_camp) CampSuccessorSlot()->open(std::move(requested_camp));
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/camp_successor.h"
 #include "app/shell/process.h"
 #include "core/scene/core.h"
 
@@ -51,9 +52,9 @@ struct process_t {
     std::shared_ptr<core::core_t> core;
     // Asked when the scene has no live node left; without one the process ends with its scene.
     std::shared_ptr<scene_owner_t> owner;
-    // Run once when the core's step in progress has returned: a request made inside the step that
-    // would end the process under it (the last one made wins).
-    std::function<void()> after_step;
+    // A camp asked for inside the core's step, which would end the process under it: handed to the
+    // camp library once the step has returned (the last one asked for wins).
+    std::unique_ptr<camp_request_t> requested_camp;
   };
 };
 }  // namespace immediate::detail

@@ -91,16 +91,7 @@ attack_value_t attack_t::value_of(target_t& attacker, passive_source_t& passives
     in.item = &context->item;
     in.source_record = context->source_record;
   }
-  in.critical_check = [this, &passives](target_t& t, bool weapon_hit) {
-    critical_inputs_t c;
-    c.record = record;
-    c.has_attack_record = static_cast<bool>(attack_record);
-    c.has_source_record = has_source_record();
-    c.passives = &passives;
-    c.target = &t;
-    c.weapon_hit = weapon_hit;
-    return critical_check(c);
-  };
+  in.basic_attack = true;
   in.subject = subject;
   in.lethal_out = lethal_out;
   in.reflected = reflected;

@@ -5,7 +5,6 @@
 // starts and on every step, and ends quietly when the actor has gone.
 #pragma once
 
-#include <functional>
 #include <limits>
 #include <memory>
 
@@ -174,9 +173,6 @@ class subside_t final : public fall_t {
   subside_t(implement_t* impl, gameid::UNIT_ID id, double speed) : fall_t(impl, id, 0.0f, speed) {}
 };
 
-// What a step asks of its caller when it first steps: a handle kept until the step ends.
-using step_hook_t = std::function<std::shared_ptr<void>(actor_t&)>;
-
 // The parameters of a step out toward a point and back. Times and heights may be NaN (their
 // defaults); `point`, when set, is the explicit target in cell coordinates.
 struct step_args_t {
@@ -187,7 +183,9 @@ struct step_args_t {
   double d1 = std::numeric_limits<double>::quiet_NaN();
   double d2 = std::numeric_limits<double>::quiet_NaN();
   float distance = 0.0f;
-  step_hook_t hook;
+  // The caller's object (the action's warp record), of which the step keeps a handle from its first
+  // step until it ends; may be empty.
+  std::shared_ptr<void> hook;
   const horizontal_t<float>* point = nullptr;
   double hold = std::numeric_limits<double>::quiet_NaN();
 };
@@ -219,7 +217,7 @@ class step_t final : public sustained_actor_command_t {
   double e2_ = 0.0;
   parabola_t out_arc_;
   parabola_t back_arc_;
-  step_hook_t hook_;
+  std::shared_ptr<void> hook_;
   std::shared_ptr<void> hooked_;
   bool started_ = false;
 };

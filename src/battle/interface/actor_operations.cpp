@@ -128,7 +128,7 @@ step_args_t step_args(const stratum::cell_rect_t& cells, int direction, const st
   args.d1 = pace.first_time;
   args.hold = pace.duration;
   args.d2 = pace.second_time;
-  if (warp) args.hook = [warp](actor_t&) -> std::shared_ptr<void> { return warp; };
+  args.hook = warp;
   return args;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "battle/act/unit_records.h"
 #include "battle/actions/effect_values.h"
@@ -134,6 +135,18 @@ int signed_byte(const effect_record_t& record, std::size_t at) {
 }
 percents_t percents_of(const effect_record_t& record) {
   return {signed_byte(record, percents_at), signed_byte(record, percents_at + 1), signed_byte(record, percents_at + 2)};
+}
+
+// The basic attack's critical check of its target, for a hit with or without a weapon.
+critical_inputs_t critical_inputs_of(const attack_inputs_t& in, bool weapon_hit) {
+  critical_inputs_t c;
+  c.record = in.record;
+  c.has_attack_record = static_cast<bool>(in.attack_record);
+  c.has_source_record = static_cast<bool>(in.source_record);
+  c.passives = in.passives;
+  c.target = in.target;
+  c.weapon_hit = weapon_hit;
+  return c;
 }
 
 }  // namespace
@@ -321,7 +334,7 @@ attack_value_t compute_attack_value(const attack_inputs_t& in) {
   bool critical = false;
   if (in.subject != nullptr) {
     in.subject->lethal = lethal;
-    if (!lethal && in.critical_check && in.critical_check(target, out.weapon_hit)) {
+    if (!lethal && in.basic_attack && critical_check(critical_inputs_of(in, out.weapon_hit))) {
       critical = true;
       in.subject->hit = 3;
       r = r + bt_config_double(134, 0.0);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,8 +60,9 @@ struct attack_inputs_t {
   effect_record_t attack_record;  // the use's plain-attack main row, or a null view
   const data::item_t* item = nullptr;
   data::unit_record_t source_record;  // the record of an attacker that is no unit (a trap), or null
-  // The basic attack's critical check (target, weapon hit); empty for other attacks.
-  std::function<bool(target_t&, bool)> critical_check;
+  // The inputs come from the basic attack: with a subject its critical check (below) may make the
+  // hit critical. Other attacks never hit critically.
+  bool basic_attack = false;
   act::subject_t* subject = nullptr;  // enables sure kills and critical hits
   bool* lethal_out = nullptr;
   bool reflected = false;  // the damage turns back onto the attacker: no element step
