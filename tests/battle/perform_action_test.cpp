@@ -425,6 +425,26 @@ TEST_F(PerformAction, AValetsTpMayGoBelowZeroWithItsCautions) {
   }
 }
 
+// When the player keeps TP (passive 68), a valet's use that costs TP takes none, but its gauge is
+// still shown, standing where it was and without a caution.
+TEST_F(PerformAction, AValetsTpCostIsShownUnpaidWhenThePlayerKeepsTp) {
+  row_t costly;
+  costly.tp_cost = 2;
+  give_passives({data_test::passive(data_test::player_id, 1, 68)}, {costly});
+  auto valet = add_valet();
+  for (const std::int32_t before : {21, 1}) {
+    set_player_tp(before);
+    EXPECT_EQ(use(*valet), use_performed);
+    EXPECT_EQ(player_raw_tp(), before);
+    ASSERT_FALSE(made->suborders().empty());
+    const auto* consumed = dynamic_cast<const act::show_consumed_t*>(made->suborders().back().get());
+    ASSERT_NE(consumed, nullptr) << before;
+    EXPECT_EQ(consumed->tp, before);
+    EXPECT_EQ(consumed->max_tp, before);
+    EXPECT_EQ(consumed->speech, nullptr) << before;
+  }
+}
+
 TEST_F(PerformAction, AMarkingUseKeepsThePlayersCellAndFacing) {
   row_t marking;
   marking.flags80 = 0x20;

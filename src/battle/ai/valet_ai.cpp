@@ -444,7 +444,7 @@ bool valet_turn_t::step_to_safest(std::vector<safe_candidate_t> candidates) {
     for (safe_candidate_t& c : candidates) c.score = std::min(c.score, squared_distance({c.x, c.y}, centre));
   });
   if (candidates.empty()) return false;
-  ai_.streams[0].shuffle(candidates.begin(), candidates.end());
+  ai_shuffle(candidates, ai_.streams[0]);
   const safe_candidate_t* best = &candidates.front();
   for (const safe_candidate_t& c : candidates)
     if (c.score > best->score) best = &c;

@@ -172,15 +172,17 @@ speech_list_ptr tp_cautions(unit::unit_t& unit, const gauge_change_t& tp) {
   return kind != 0 ? cautions(unit, kind) : nullptr;
 }
 
-// 6. A valet's TP.
+// 6. A valet's TP. A use that costs TP shows the gauge even when the player keeps it (passive 68):
+// the gauge then stands where it was.
 void valet_tp(act::action_t& action, const use_state_t& use, bool pays) {
-  if (!use.is_valet || !pays) return;
-  const std::optional<gauge_change_t> tp = pay_valet_tp(use.main.tp_cost(), keeps_tp(*use.user));
-  if (!tp) return;
+  if (!use.is_valet || !pays || use.main.tp_cost() <= 0) return;
+  const std::int32_t before = player_raw_tp();
+  const gauge_change_t tp =
+      pay_valet_tp(use.main.tp_cost(), keeps_tp(*use.user)).value_or(gauge_change_t{before, before});
   auto shown = act::new_show_consumed_t(action);
-  shown->tp = tp->after;
-  shown->max_tp = tp->before;
-  shown->speech = tp_cautions(*use.user, *tp);
+  shown->tp = tp.after;
+  shown->max_tp = tp.before;
+  shown->speech = tp_cautions(*use.user, tp);
   action.push_owned(std::move(shown));
 }
 
