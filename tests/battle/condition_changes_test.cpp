@@ -46,6 +46,21 @@ class ConditionChanges : public battle_test::battle_test_t {
     return battle_test::add_unit_of<enemy_unit_t>(*battle, kind, type);
   }
 
+  // Runs the departure's condition changes in the logged or the played flavour and answers what
+  // they said.
+  static std::string release_entries(unit_t& unit, bool log) {
+    if (log) {
+      act::action_t action;
+      apply_param7_stat_changes(action, unit);
+      std::string said;
+      for (const auto& so : action.suborders()) said += so->describe() + "\n";
+      return said;
+    }
+    act::order_list list;
+    apply_param7_entries(list, unit);
+    return act::describe_orders(list);
+  }
+
   std::shared_ptr<system_t> battle = make();
 };
 
@@ -135,16 +150,7 @@ TEST_F(ConditionChanges, AReleasedHugWritesNoEndLineOfItsOwn) {
     sorvane::data::condition_entry_t entry;
     entry.passive_id = condition_hug;
     e->passive_table().emplace(0, entry);
-    std::string said;
-    if (log) {
-      act::action_t action;
-      apply_param7_stat_changes(action, *e);
-      for (const auto& so : action.suborders()) said += so->describe() + "\n";
-    } else {
-      act::order_list list;
-      apply_param7_entries(list, *e);
-      said = act::describe_orders(list);
-    }
+    const std::string said = release_entries(*e, log);
     EXPECT_FALSE(e->has_condition(condition_hug));
     EXPECT_EQ(said.find("is let go."), std::string::npos) << said;
     battle->units.erase(e->id());
@@ -161,16 +167,7 @@ TEST_F(ConditionChanges, AReleasedHugLeavesTheOtherConditionsHeld) {
       entry.passive_id = id;
       e->passive_table().emplace(0, entry);
     }
-    std::string said;
-    if (log) {
-      act::action_t action;
-      apply_param7_stat_changes(action, *e);
-      for (const auto& so : action.suborders()) said += so->describe() + "\n";
-    } else {
-      act::order_list list;
-      apply_param7_entries(list, *e);
-      said = act::describe_orders(list);
-    }
+    const std::string said = release_entries(*e, log);
     EXPECT_EQ(e->condition_ids(), std::vector<std::int32_t>{changed_poison}) << log;
     EXPECT_EQ(said.find("is no longer poisoned."), std::string::npos) << said;
     battle->units.erase(e->id());
