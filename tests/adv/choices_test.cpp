@@ -81,6 +81,8 @@ class ChoicesTest : public ::testing::Test {
   void SetUp() override {
     ScenarioServices().saveRecords.Use(&replay_);
     Decisions().Clear();
+    // A question still typing holds its choice back: start from a page with nothing left to type.
+    MessageText().glyphs.clear();
     ScenarioPlay().advHoldCount = 0;
     ScreenWidth = 1280;
     ScreenHeight = 720;
