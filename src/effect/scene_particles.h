@@ -41,9 +41,6 @@ scene_camera_t& scene_camera();
 // The scene's vertical field of view in radians; 0 means 60°.
 float& scene_fov();
 
-// Emissions of one update at most: a script's rate may ask for any number.
-inline constexpr std::uint32_t kMaxSceneEmissions = 1024;
-
 class CSceneMgr : public CEffect {
  public:
   // The program's one manager: registered on layer 5 under the scenario's masks and stored as the

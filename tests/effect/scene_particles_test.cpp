@@ -105,14 +105,14 @@ TEST_F(SceneEnv, TexturesByName) {
   }
 }
 
-TEST_F(SceneEnv, SpeedZeroNegativeOrNaNRatesEmitNothingAndAHugeRateAtMost1024AnUpdate) {
+TEST_F(SceneEnv, SpeedZeroNegativeOrNaNRatesEmitNothingAndAHugeRateAtMostTheBudgetAnUpdate) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     float speed;
     double rate;
     std::size_t made;
   } cases[] = {{0.0f, 1.0, 0}, {nan, 1.0, 0},           {1.0f, -1.0, 0},
-               {1.0f, 0.0, 0}, {1.0f, std::nan(""), 0}, {1.0f, 1e9, 1024}};
+               {1.0f, 0.0, 0}, {1.0f, std::nan(""), 0}, {1.0f, 1e9, kMaxSceneEmissions}};
   for (const auto& c : cases) {
     SceneRelease();
     SceneSetInfo(0, c.speed, 1.0f, c.rate, nullptr);
@@ -122,6 +122,36 @@ TEST_F(SceneEnv, SpeedZeroNegativeOrNaNRatesEmitNothingAndAHugeRateAtMost1024AnU
     m->Update(0.1);
     EXPECT_EQ(m->emissions, c.made) << c.speed << " " << c.rate;
   }
+}
+
+// Dense scenes a script may ask for are met whole, with no notice: 2,000 drops of rain in one slow
+// frame of 0.1 s at rate 100, and about 12,000 flakes in the air after the prewarm at rate 40 (they
+// live 25 s or more). The budget is what one request of the effects may hold at once.
+TEST_F(SceneEnv, DenseScenesBelowTheBudgetAreMetWhole) {
+  std::string logged;
+  const int listener = sorvane::AddLogListener([&logged](std::string_view text) { logged += text; });
+  const struct {
+    int kind;
+    double rate;
+    bool prewarm;
+    std::size_t at_least;
+  } cases[] = {{3, 100.0, false, 1999}, {0, 40.0, true, 11900}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    SceneRelease();
+    SceneSetInfo(c.kind, 1.0f, 1.0f, c.rate, nullptr);
+    SceneExec(c.prewarm);
+    CSceneMgr* m = CSceneMgr::Current();
+    ASSERT_NE(m, nullptr);
+    if (!c.prewarm) {
+      m->time = 0.1;
+      m->Update(0.1);
+    }
+    EXPECT_GE(m->emissions, c.at_least);
+    EXPECT_EQ(Alive(), m->emissions);
+  }
+  EXPECT_EQ(logged.find("scene particles:"), std::string::npos) << logged;
+  sorvane::RemoveLogListener(listener);
 }
 
 // A script's rate of 1e140 with the prewarm: the emissions of each step are capped, and the live
