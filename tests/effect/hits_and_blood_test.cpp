@@ -1,16 +1,19 @@
 // Hit, slash and blood effects: the variant read from a command word, the colour rows it picks,
-// what the circle hits, the repeated flashes and the blood splashes make, and their cues.
+// what the circle hits, the repeated flashes and the blood splashes make, their cues, and the line of
+// sight the triple slash lies across.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <limits>
 
+#include "device/d3d/d3d_application.h"
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/hits_and_blood.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_sound.h"
+#include "effect/effect_view.h"
 
 namespace {
 
@@ -150,6 +153,48 @@ TEST_F(HitsAndBlood, ThePlainHitMarkIsSparksTwoRingsAndStreaks) {
   ClearAllEffects();
   Play(161, kStruck, 1.0f);
   EXPECT_EQ(Held(5).size(), count);
+}
+
+TEST_F(HitsAndBlood, TheTripleSlashLiesAcrossTheCamerasCurrentLineOfSight) {
+  ASSERT_NE(D3DApplication::Instance(), nullptr);
+  const D3DXVECTOR3 kept_camera = D3DApplication::Instance()->view_direction;
+  const D3DXVECTOR3 kept_copy = effect_view().direction;
+  constexpr float kScale = 2.0f;
+  // Angle 0: the stroke offset before the turn is (sin −72°, cos −72°, 0).
+  const float a = std::sin(-0.4f * 3.14159274f), b = std::cos(-0.4f * 3.14159274f);
+  struct row_t {
+    D3DXVECTOR3 camera;
+    D3DXVECTOR3 across;  // d / (0.6 × scale)
+  };
+  for (const row_t& r :
+       {row_t{D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(0, b, -a)}, row_t{D3DXVECTOR3(0, -0.6f, -0.8f), D3DXVECTOR3(-a, b, 0)},
+        row_t{D3DXVECTOR3(0, -1, 0), D3DXVECTOR3(a, b, 0)}}) {
+    D3DApplication::Instance()->view_direction = r.camera;
+    // The effect view's copy still faces where the camera looked when effects were last drawn.
+    effect_view().direction = D3DXVECTOR3(0, 0, 1);
+    for (const int id : {595, 596}) {
+      Play(id, kStruck, kScale, Word(0.0f));
+      std::size_t strokes[3] = {0, 0, 0};  // at the position − d, at it, at + d
+      for (const CBillboard* made : Held(5)) {
+        const D3DXVECTOR3 off = made->base.position - kStruck;
+        const float along = D3DXVec3Dot(&off, &r.across) / (0.6f * kScale);
+        const D3DXVECTOR3 rest = off - r.across * (0.6f * kScale * along);
+        // Every piece starts at the position or at one stroke's offset across the line of sight.
+        EXPECT_LT(D3DXVec3Length(&rest), 1e-4f) << id << " " << r.camera.x << " " << r.camera.y;
+        if (made->base.colour == 0xC8C85032u && std::fabs(std::fabs(along) - 1.0f) < 1e-4f)
+          ++strokes[along < 0.0f ? 0 : 2];
+        else if (made->base.colour == 0xC8C85032u && std::fabs(along) < 1e-4f)
+          ++strokes[1];
+      }
+      // Two angles, a pair of streaks each, at each of the three points.
+      EXPECT_EQ(strokes[0], 4u) << id;
+      EXPECT_EQ(strokes[1], 4u) << id;
+      EXPECT_EQ(strokes[2], 4u) << id;
+      ClearAllEffects();
+    }
+  }
+  D3DApplication::Instance()->view_direction = kept_camera;
+  effect_view().direction = kept_copy;
 }
 
 TEST_F(HitsAndBlood, EveryHitIdPlaysWithoutAnEffectLeftBehind) {

@@ -20,7 +20,7 @@ using namespace sorvane::effect::toolkit;
 namespace {
 
 constexpr float kPi = 3.14159274f;
-// The pieces one directed flash makes: its spikes and glows.
+// The pieces one directed flash makes: its spike, two glows and streak, and its delayed cue.
 constexpr std::int64_t kFlashPieces = 5;
 
 // Rows 1 to 6 of a colour table, then the row of every other variant.
@@ -353,7 +353,9 @@ CEffect* SpawnEffect154(const EffectCommand& command) {
 }
 
 CEffect* SpawnEffect595(const D3DXVECTOR3& position, float scale, float value) {
-  D3DXVECTOR3 forward = effect_view().direction;
+  // The camera's direction as it is now: the effect view's copy is refreshed only when effects are
+  // drawn, so it may still face where the camera looked before it turned to the strike.
+  D3DXVECTOR3 forward = camera_view_direction();
   forward.y = 0.0f;
   D3DXVec3Normalize(&forward, &forward);
   D3DXVECTOR3 axis(0.0f, 1.0f, 0.0f);
