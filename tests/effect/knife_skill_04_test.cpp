@@ -1,6 +1,7 @@
 // Knife skill 04 (its cue at once, its burst only after the delay, never outliving it), the polar
 // swing of the wind blade's anchor, and the flurry of 228 (two slashes 0.2 s apart by default, a
-// quarter turn from each other, at most 64 from a huge count word, with a line).
+// quarter turn from each other, from a huge count word as many as one request may hold the pieces
+// of, with a line).
 #include <gtest/gtest.h>
 
 #include <bit>

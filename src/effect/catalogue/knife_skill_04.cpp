@@ -78,8 +78,9 @@ CEffect* SpawnEffect206(const D3DXVECTOR3& p, float s, float a) {
 CEffect* SpawnEffect228(const D3DXVECTOR3& p, int value, float s, std::uint32_t value2) {
   namespace cat = sorvane::effect::catalogue;
   if (!cat::finite_request(p, s)) return nullptr;
-  // The count is the first word read as a float and truncated (NaN and below 1: 2), at most 64; the
-  // interval the second word's float (0.2 when not above 0 or not finite).
+  // The count is the first word read as a float and truncated (NaN and below 1: 2), at most as many
+  // slashes as one request may hold the pieces of; the interval the second word's float (0.2 when not
+  // above 0 or not finite).
   const std::int64_t asked =
       cat::bounded_pieces(static_cast<double>(std::bit_cast<float>(value)), cat::kKnifeSlashPieces, "a slash count");
   const int n = asked < 1 ? 2 : static_cast<int>(asked);
