@@ -78,9 +78,10 @@ void buildup_menu_t::rebuild() {
 
 void buildup_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
   if (entry == nullptr) return;
-  if (entry->get_bool() != nullptr) {
+  if (const bool* close = entry->get_bool()) {
+    // Only the close row has its help; any row of this kind shows the price 0.
     push_price(*system, 0, focus);
-    if (system->balloon_viewer) focus.push_back(system->balloon_viewer->text_id(kCloseRow));
+    if (*close && system->balloon_viewer) focus.push_back(system->balloon_viewer->text_id(kCloseRow));
     return;
   }
   const std::int64_t* n = entry->get_int64();
@@ -90,9 +91,11 @@ void buildup_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
 }
 
 void buildup_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter::state_t& state, bool) {
-  if (value.get_bool() != nullptr) {
-    play_cue("se002");
-    apply_result(2, state);
+  if (const bool* close = value.get_bool()) {
+    if (*close) {
+      play_cue("se002");
+      apply_result(2, state);
+    }
     return;
   }
   const std::int64_t* n = value.get_int64();

@@ -3,6 +3,8 @@
 // sound, the summary) and the build-up's level limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "camp/buildup_menu.h"
 #include "camp/solid_flash.h"
 #include "camp/youriki_menu.h"
@@ -169,6 +171,51 @@ TEST_F(PaymentScreens, TheCloseRowLeavesWithoutPayingAndARankBeyondTheStepsIsRef
   EXPECT_EQ(cues.back(), "se002");
   EXPECT_FALSE(sub->owned());
   EXPECT_EQ(sorvane::data::valet_youriki_rank(kKobold), 0);
+}
+
+// Only the close row of the kind-1 rows closes the sub-menu and shows its help: another row of that
+// kind shows the price 0 and nothing else, and deciding it does nothing.
+TEST_F(PaymentScreens, OnlyTheCloseRowOfItsKindClosesTheSubMenuAndShowsItsHelp) {
+  // Level prices up to level 30 (values 9 to 12) beside the three youriki ranks (172 on).
+  std::string config = "document [ 0 0 0 0 0 0 0 0 0 30 1000 1.0 100";
+  for (int i = 13; i < 172; ++i) config += " 0";
+  config += " 3 10 100 20 300 30 500 ]";
+  files_["btConfig"] = vdlc::compile(config);
+  sorvane::battle::bt_config_t::instance().reset();
+  sorvane::data::clear_build_up_cost_table();
+  sorvane::data::valets_mutable()[kKobold].level.level = 5;
+  const auto open = [&](bool youriki) -> std::shared_ptr<sorvane::camp::menu_node_t> {
+    if (youriki) return kobold_ranks(30, 1000, 0);
+    sorvane::data::set_int_var(sorvane::data::var::money, 100000);
+    auto menu = open_barn();
+    decide(*menu, 0);  // 67
+    decide(*newest<itemlike_menu_t>(), 0);
+    return newest<buildup_menu_t>();
+  };
+  for (const bool youriki : {true, false}) {
+    for (const bool close : {false, true}) {
+      auto sub = open(youriki);
+      ASSERT_TRUE(sub);
+      ASSERT_GE(rows(*sub).size(), 2u);  // steps and the close row
+      const any::CAny value(close);
+      std::vector<std::shared_ptr<void>> focus;
+      sub->on_focus(&value, focus);
+      for (int i = 0; i < 30; ++i) step();
+      const strings texts = balloon_texts();
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), "Close."), close ? 1 : 0)
+          << youriki << " " << ::testing::PrintToString(texts);
+      cues.clear();
+      state_t input;
+      input.fresh = 1;
+      sub->on_decide(nullptr, value, input, false);
+      EXPECT_EQ(sub->owned(), !close) << youriki;
+      EXPECT_EQ(cues, close ? strings{"se002"} : strings{}) << youriki;
+      focus.clear();
+      system_.reset();
+      cues.clear();
+    }
+  }
+  sorvane::data::clear_build_up_cost_table();
 }
 
 TEST_F(PaymentScreens, ALevelLimitAndAnEmptyPurseAreToldAndALevelBoughtIsPaidFor) {
