@@ -104,7 +104,7 @@ void info_table_t::add_rank(std::optional<int> number, const text_t& text, D3DCO
 
 void info_table_t::add_stage(const text_t& label, int number, const text_t& text, D3DCOLOR colour) {
   if (!font) return;
-  rows.push_back(number_line(colour, row_height, {label, 0, -1, 0}, number_span(number), text));
+  rows.push_back(number_line(colour, row_height, {label, 0, -1, 0}, number, text));
 }
 
 void info_table_t::layout() {

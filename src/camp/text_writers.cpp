@@ -24,9 +24,9 @@ text_line_t label_line(D3DCOLOR colour, std::int32_t value, const text_span_t& s
   return {{empty_span(), span, text_span(text)}, colour, value, true};
 }
 
-text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, const text_span_t& number,
+text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, int number,
                         const basic_string_t<char>& text) {
-  return {{span, number, text_span(text)}, colour, value, true};
+  return {{span, number_span(number), text_span(text)}, colour, value, true};
 }
 
 text_line_t plain_line(std::int32_t value, const basic_string_t<char>& text) {

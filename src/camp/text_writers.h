@@ -41,8 +41,8 @@ struct text_line_t {
   bool measured = false;
 };
 text_line_t label_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, const basic_string_t<char>& text);
-// number: the span the panel made of its number.
-text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, const text_span_t& number,
+// The given span, the number as its own span (number_span), then the text.
+text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, int number,
                         const basic_string_t<char>& text);
 // The colour of plain lines.
 inline constexpr D3DCOLOR kPlainLineColour = 0xFF3F7F3F;

@@ -399,6 +399,21 @@ TEST_F(ViewerParts, PlainLinesAndEmptyTextsConvertToEmptyStringsAndTheIconPrefix
   EXPECT_EQ(sorvane::camp::with_icon_00(L"Herb"), L"{00}Herb");
 }
 
+TEST_F(ViewerParts, ANumberLineMakesTheSpanOfItsNumberItself) {
+  const sorvane::camp::text_span_t label{sorvane::camp::text_of("Stage"), 0, -1, 0};
+  const sorvane::camp::text_line_t line =
+      sorvane::camp::number_line(0xFF112233, 30, label, -12, sorvane::camp::text_of("words"));
+  ASSERT_EQ(line.spans.size(), 3u);
+  EXPECT_EQ(line.spans[0].text.str(), "Stage");
+  EXPECT_EQ(line.spans[1].text.str(), "-12");
+  EXPECT_EQ(line.spans[1].align, 1) << "the number stands right-aligned";
+  EXPECT_EQ(line.spans[1].gap_after, 1);
+  EXPECT_EQ(line.spans[2].text.str(), "words");
+  EXPECT_EQ(line.colour, 0xFF112233u);
+  EXPECT_EQ(line.height, 30);
+  EXPECT_TRUE(line.measured);
+}
+
 TEST_F(ViewerParts, MoneyChangeSerialsFollowEachOtherAndANewPanelStartsThemAtOne) {
   system_t& camp = make_viewer_camp();
   auto panel = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(camp, 0, 0.0, false);

@@ -71,6 +71,12 @@ TEST_F(RuntimeTest, ATracksOwnFadeAppliesWhereverTheDirectiveStands) {
     EXPECT_EQ(motion->fade_in_ms, 1000) << "the motion's own stays";
     delete motion;
   }
+  // The first track of the name takes the fade, even one without values.
+  live2d::Live2DMotion* twice = load("PARAM_A=\nPARAM_A=1,2\n$fadein:PARAM_A=200\n");
+  ASSERT_EQ(twice->track_count(), 2);
+  EXPECT_EQ(twice->track(0).fade_in_ms, 200);
+  EXPECT_EQ(twice->track(1).fade_in_ms, -1);
+  delete twice;
   live2d::Live2DMotion* motion = load("PARAM_A=1\n$fadeout:PARAM_A=100000000000000000000\n");
   ASSERT_EQ(motion->track_count(), 1);
   EXPECT_EQ(motion->track(0).fade_out_ms, INT_MAX);
@@ -96,17 +102,19 @@ TEST_F(RuntimeTest, ValueListsSkipWhatStartsNoNumber) {
   }
 }
 
-TEST_F(RuntimeTest, TrackKindsComeFromTheirNamesAndEmptyOrUnknownOnesAreDropped) {
+TEST_F(RuntimeTest, TrackKindsComeFromTheirNamesAndUnknownLayoutOnesAreDropped) {
   live2d::Live2DMotion* motion =
       load("VISIBLE:PARTS_ARM=1\nLAYOUT:ANCHOR_Y=0.5\nLAYOUT:X=1,2,3,4\nLAYOUT:ROTATE=1\nPARAM_EMPTY=\nPARAM_B=1\n");
-  ASSERT_EQ(motion->track_count(), 4);
+  ASSERT_EQ(motion->track_count(), 5);
   EXPECT_EQ(motion->track(0).type, live2d::Motion::kTypeVisible);
   EXPECT_STREQ(motion->track(0).name.c_str(), "VISIBLE:PARTS_ARM");
   EXPECT_EQ(motion->track(1).type, live2d::Motion::kTypeLayoutAnchorY);
   EXPECT_STREQ(motion->track(1).name.c_str(), "ANCHOR_Y");
   EXPECT_EQ(motion->track(2).type, live2d::Motion::kTypeLayoutX);
   EXPECT_EQ(motion->frame_count(), 4) << "layout tracks count";
-  EXPECT_STREQ(motion->track(3).name.c_str(), "PARAM_B");
+  EXPECT_STREQ(motion->track(3).name.c_str(), "PARAM_EMPTY");
+  EXPECT_EQ(motion->track(3).values.size(), 0) << "a track of no values is still a track";
+  EXPECT_STREQ(motion->track(4).name.c_str(), "PARAM_B");
   delete motion;
 }
 
@@ -165,6 +173,10 @@ TEST_F(PlaybackTest, AShortTrackHoldsItsLastValue) {
   EXPECT_EQ(
       play("$fps=10\nPARAM_ANGLE_Y=5,7\nPARAM_ANGLE_Z=0,0,0,0,0,0,0,0,0,0\n", "PARAM_ANGLE_Y", {0, 100, 300, 800}),
       (std::vector<float>{5, 7, 7, 7}));
+  model_->setParamFloat("PARAM_ANGLE_X", 12);
+  EXPECT_EQ(play("$fps=10\nPARAM_ANGLE_X=\nPARAM_ANGLE_Z=0,0,0\n", "PARAM_ANGLE_X", {0, 100}),
+            (std::vector<float>{12, 12}))
+      << "a track of no values leaves its parameter as it stands";
 }
 
 TEST_F(PlaybackTest, AMotionFinishesAtItsFrameCountAndOneWithoutTracksAtOnce) {

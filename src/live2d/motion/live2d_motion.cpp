@@ -128,10 +128,7 @@ void Live2DMotion::parse(const char* text, int length) {
     auto* track = new (memory_.param) Motion(name.data(), static_cast<int>(name.size()), memory_.param);
     track->type = type;
     read_values(text, end, values_from, [track](float v) { track->values.push_back(v); });
-    if (track->values.empty()) {
-      delete track;  // a track of no values has no frame to play
-      continue;
-    }
+    // A track of no values stays a track (a fade of its name goes to it) but has nothing to play.
     tracks_.push_back(track);
     if (track->values.size() > frame_count_) frame_count_ = track->values.size();
   }
@@ -162,6 +159,7 @@ void Live2DMotion::updateParamExe(ALive2DModel& model, std::int64_t now, float w
     }
     const int index = track->param_index;
     const int n = track->values.size();
+    if (n == 0) continue;  // no frame to take a value from
     const float y0 = track->values[frame < n - 1 ? frame : n - 1];
     if (track->type == Motion::kTypeVisible) {
       context.set_param_float(index, y0);
