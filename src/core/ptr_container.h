@@ -83,6 +83,30 @@ class container_t {
     }
   }
 
+  // As for_each, handing fn the entry's index too: fn(std::size_t, T&). Indices hold for the walk.
+  template <class Fn>
+  void for_each_indexed(Fn&& fn) {
+    walk_guard_t guard(*this);
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
+      if (std::shared_ptr<T> node = entries_[i].lock()) {
+        fn(i, *node);
+      }
+    }
+  }
+
+  // As for_each, over `list` (some of this container's entries) in its order; the container counts
+  // as walked meanwhile.
+  template <class Fn>
+  void for_each_of(const std::vector<std::weak_ptr<T>>& list, Fn&& fn) {
+    walk_guard_t guard(*this);
+    for (const std::weak_ptr<T>& entry : list) {
+      if (std::shared_ptr<T> node = entry.lock()) {
+        fn(*node);
+      }
+    }
+  }
+
   // Stable re-sort by less(a, b) over live nodes, expired entries last. Not while walking.
   template <class Less>
   void sort(Less&& less) {

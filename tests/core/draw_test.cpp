@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -105,10 +107,15 @@ TEST(Draw, ChildrenDrawAfterTheParentInInsertionOrderWithOpacityAndTransform) {
 }
 
 struct pass_node_t : render::node_t {
-  pass_node_t(float key, int id, std::vector<std::pair<int, int>>* log) : render::node_t(key), id(id), log(log) {}
+  pass_node_t(float key, int id, std::vector<std::pair<int, int>>* log, bool show = true)
+      : render::node_t(key), id(id), log(log), show(show) {}
+  void prepare() override { ++prepared; }
+  bool shows() const override { return show; }
   void draw(const render::pass_context_t& context) override { log->emplace_back(id, context.pass); }
   int id;
   std::vector<std::pair<int, int>>* log;
+  bool show;
+  int prepared = 0;
 };
 
 TEST(Render, NodesDrawByAscendingKeyWithThePassNumber) {
@@ -119,6 +126,32 @@ TEST(Render, NodesDrawByAscendingKeyWithThePassNumber) {
   auto c = list.push(std::make_shared<pass_node_t>(2.5f, 3, &log));
   list.draw_all({4, 0});
   EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{2, 4}, {1, 4}, {3, 4}}));
+}
+
+TEST(Render, NodesThatShowNothingArePassedByTillTheyArePreparedAgain) {
+  std::vector<std::pair<int, int>> log;
+  render::container_t list;
+  std::vector<std::shared_ptr<pass_node_t>> nodes;
+  for (const auto& [key, id, show] : {std::tuple{3.0f, 1, true}, {1.0f, 2, false}, {2.0f, 3, true}, {0.0f, 4, false}})
+    nodes.push_back(list.push_derived(std::make_shared<pass_node_t>(key, id, &log, show)));
+  list.prepare_all();
+  for (const auto& node : nodes) EXPECT_EQ(node->prepared, 1);
+  list.draw_all({1, 0});
+  list.draw_all({2, 0});
+  EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{3, 1}, {1, 1}, {3, 2}, {1, 2}}));
+  // Prepared again, a node that shows now draws; one added since the last preparation draws too.
+  nodes[1]->show = true;
+  nodes[2]->show = false;
+  list.prepare_all();
+  auto added = list.push_derived(std::make_shared<pass_node_t>(2.5f, 5, &log));
+  log.clear();
+  list.draw_all({1, 0});
+  EXPECT_NE(std::find(log.begin(), log.end(), std::pair{2, 1}), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), std::pair{5, 1}), log.end());
+  EXPECT_TRUE(std::is_sorted(log.begin(), log.end(), [&](const auto& a, const auto& b) {
+    const auto key = [&](int id) { return id == 5 ? 2.5f : nodes[static_cast<std::size_t>(id - 1)]->sort_key(); };
+    return key(a.first) < key(b.first);
+  }));
 }
 
 }  // namespace

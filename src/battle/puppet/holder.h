@@ -59,6 +59,12 @@ class holder_t {
   virtual void apply(const render::pass_context_t& context, const D3DXVECTOR3& position, float scale_x, float scale_y,
                      float angle, std::uint32_t colour) = 0;
   virtual void draw(const render::pass_context_t& context, int alpha, const render_param_t& puppet) = 0;
+  // Whether, as last applied, the figure lies wholly beside the viewport wherever its passes draw it
+  // (the lift's place too): then it draws nothing. False when the figure cannot tell.
+  virtual bool beside_viewport(const render_param_t& puppet) {
+    (void)puppet;
+    return false;
+  }
 
   bool playing = false;
   // The way the figure faces and the offset added to it (radians), written by the actor.

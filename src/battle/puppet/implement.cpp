@@ -212,6 +212,7 @@ void implement_t::set_toward_eye(float base, float lift) {
 void implement_t::prepare() { prepare_draw(); }
 
 void implement_t::prepare_draw() {
+  beside_viewport_ = false;
   if (colour_sources_) {
     colour_ = colour_of(*colour_sources_);
     if (colour_sources_->empty()) colour_sources_.reset();
@@ -271,6 +272,7 @@ void implement_t::prepare_draw() {
   }
 
   figure_->apply(render::pass_context_t{}, world_position_, drawn_scale_x_, drawn_scale_y_, angle, figure_colour);
+  beside_viewport_ = figure_->beside_viewport(*this);
   if (shadow_) {
     shadow_->set_position(world_position_, drawn_scale_x_);
     shadow_->set_alpha(draw_alpha_);

@@ -71,6 +71,7 @@ class implement_t final : public advancer::node_t,
   bool advance(const advancer::step_t& step) override;
   // render::node_t
   void prepare() override;
+  bool shows() const override { return !beside_viewport_; }
   void draw(const render::pass_context_t& context) override;
   // render_param_t
   bool has_lift() const override { return lift_record_ != nullptr; }
@@ -180,6 +181,7 @@ class implement_t final : public advancer::node_t,
   std::unique_ptr<std::vector<std::weak_ptr<double>>> brightness_sources_;
   std::unique_ptr<std::vector<std::weak_ptr<double>>> alpha_sources_;
   int draw_alpha_ = 0;
+  bool beside_viewport_ = false;  // the figure as last prepared draws nothing on the screen
   D3DXVECTOR3 world_position_{0, 0, 0};
   float base_scale_;
   float drawn_scale_x_ = 1.0f;

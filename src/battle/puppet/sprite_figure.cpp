@@ -185,6 +185,25 @@ void sprite_t::apply(const render::pass_context_t&, const D3DXVECTOR3& position,
     sprite_->flags &= ~sprite_flag::kMirrorX;
 }
 
+template <class Fn>
+void sprite_t::at_lift(const render_param_t& puppet, Fn&& fn) {
+  const lift_transform_t lift = puppet.lift_transform();
+  const float saved[5] = {sprite_->x, sprite_->y, sprite_->z, sprite_->scale_x, sprite_->scale_y};
+  sprite_->x = lift.position.x, sprite_->y = lift.position.y, sprite_->z = lift.position.z;
+  sprite_->scale_x = lift.scale_x, sprite_->scale_y = lift.scale_y;
+  fn();
+  sprite_->x = saved[0], sprite_->y = saved[1], sprite_->z = saved[2];
+  sprite_->scale_x = saved[3], sprite_->scale_y = saved[4];
+}
+
+bool sprite_t::beside_viewport(const render_param_t& puppet) {
+  if (!sprite_ || !sprite_->BesideViewport()) return false;
+  if (!puppet.has_lift()) return true;
+  bool beside = false;
+  at_lift(puppet, [&] { beside = sprite_->BesideViewport(); });
+  return beside;
+}
+
 void sprite_t::draw_without_fog(int mode) {
   // A figure wholly beside the viewport would draw nothing: it touches no state either.
   if (sprite_->BesideViewport()) return;
@@ -238,13 +257,7 @@ void sprite_t::draw(const render::pass_context_t& context, int alpha, const rend
         draw_alpha_tested(alpha);
       }
       if (puppet.has_lift()) {
-        const lift_transform_t lift = puppet.lift_transform();
-        const float saved[5] = {sprite_->x, sprite_->y, sprite_->z, sprite_->scale_x, sprite_->scale_y};
-        sprite_->x = lift.position.x, sprite_->y = lift.position.y, sprite_->z = lift.position.z;
-        sprite_->scale_x = lift.scale_x, sprite_->scale_y = lift.scale_y;
-        draw_without_fog(2);
-        sprite_->x = saved[0], sprite_->y = saved[1], sprite_->z = saved[2];
-        sprite_->scale_x = saved[3], sprite_->scale_y = saved[4];
+        at_lift(puppet, [this] { draw_without_fog(2); });
       } else {
         draw_without_fog(2);
       }

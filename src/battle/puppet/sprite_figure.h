@@ -41,6 +41,7 @@ class sprite_t final : public holder_t {
   void apply(const render::pass_context_t& context, const D3DXVECTOR3& position, float scale_x, float scale_y,
              float angle, std::uint32_t colour) override;
   void draw(const render::pass_context_t& context, int alpha, const render_param_t& puppet) override;
+  bool beside_viewport(const render_param_t& puppet) override;
 
   ISprite* player() const { return sprite_; }
   const facing_t& facing() const { return facing_; }
@@ -52,6 +53,9 @@ class sprite_t final : public holder_t {
   // Starts the chosen pattern at `start` with the play flags; false (and stopped) without it.
   bool start(const SpritePattern* pattern, std::uint32_t play_flags, double start);
   double pattern_length(const SpritePattern* pattern) const;
+  // Runs `fn` with the player at the lift's place and scale, then puts them back.
+  template <class Fn>
+  void at_lift(const render_param_t& puppet, Fn&& fn);
   // ISprite::Draw3D for a mode with fog off and the player's draw bit set.
   void draw_without_fog(int mode);
   // Draws modes 0 and 1 twice: alpha above the reference with z-writes, then the rest without.
