@@ -15,6 +15,7 @@
 #include "battle/interface/motion_names.h"
 #include "battle/puppet/puppet_names.h"
 #include "core/orbit.h"
+#include "core/pre_shared.h"
 #include "core/scene/core.h"
 #include "core/scene/has_3d.h"
 #include "core/scene/suicider.h"
@@ -315,7 +316,7 @@ void actor_t::set_floating(core::core_t& core, bool on) {
     return;
   }
   if (floating) return;
-  floating = std::make_shared<floating_t>(std::static_pointer_cast<actor_t>(shared_from_this()));
+  floating = pre_shared::make_shared<floating_t>(std::static_pointer_cast<actor_t>(shared_from_this()));
   core.advancers().push(std::shared_ptr<advancer::node_t>(floating));
 }
 
