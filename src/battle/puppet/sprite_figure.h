@@ -52,7 +52,8 @@ class sprite_t final : public holder_t {
   // Starts the chosen pattern at `start` with the play flags; false (and stopped) without it.
   bool start(const SpritePattern* pattern, std::uint32_t play_flags, double start);
   double pattern_length(const SpritePattern* pattern) const;
-  // ISprite::Draw3D for a mode with fog off and the player's draw bit set.
+  // ISprite::Draw3D for a mode with fog off and the player's draw bit set. Both draws are for a
+  // frame the caller found not beside the viewport.
   void draw_without_fog(int mode);
   // Draws modes 0 and 1 twice: alpha above the reference with z-writes, then the rest without.
   void draw_alpha_tested(int alpha);
