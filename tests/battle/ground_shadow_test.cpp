@@ -46,7 +46,7 @@ TEST_F(GroundShadow, AlphaStrengthAndSizeGiveTheLayers) {
       {255, 100, 1, 0.125f, 1, 127, 6},
       // Far above 100 % the layers go on (v = 3825); a damaged record's strength is cut to 16,384.
       {255, 1000, 2, 4, 16, 239, 96},
-      {255, 1e9f, 2, 4, 16384, 254, 16384 * 6},
+      {255, 1e9f, 2, 4, 16384, 254, std::size_t{16384} * 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.alpha << " at " << c.strength << "% of size " << c.radius * c.size);
