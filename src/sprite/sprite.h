@@ -84,6 +84,9 @@ class ISprite {
   // whose texture mode is below 5) inside the 3D scene at the world anchor offset + (x, y, z), and
   // sets the drawn mark.
   void Draw3D(int pass);
+  // Draw3D for a caller that has found the frame not beside the viewport (BesideViewport false at
+  // the current placement): the same draw without asking again.
+  void Draw3DInView(int pass);
   // Whether every part of the current frame, placed as Draw3D places it at the current position,
   // scale, mirroring and rotation, lies wholly beside the device's viewport: then no pass of it would
   // draw anything. Conservative: false whenever a part might reach the viewport, and for an anchor at

@@ -192,9 +192,17 @@ bool ISprite::BesideViewport() const {
 }
 
 void ISprite::Draw3D(int pass) {
-  D3DApplication* app = D3DApplication::Instance();
   // Nothing of a frame beside the viewport would be drawn: it costs no set-up and no vertices.
-  if (!data_ || !app || !app->device || (color >> 24) == 0 || BesideViewport()) {
+  if (BesideViewport()) {
+    drawn_ = 1;
+    return;
+  }
+  Draw3DInView(pass);
+}
+
+void ISprite::Draw3DInView(int pass) {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!data_ || !app || !app->device || (color >> 24) == 0) {
     drawn_ = 1;
     return;
   }

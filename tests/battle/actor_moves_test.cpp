@@ -238,14 +238,16 @@ TEST_F(actor_moves_test_t, StepsOutAndBack) {
   args.distance = 1.0f;
   args.d1 = 0.1;
   args.d2 = 0.2;
-  const auto hook = std::make_shared<int>(0);
+  // A warp record without a route: its executor moves nothing.
+  const auto hook = std::make_shared<Interface::warp_t>();
+  hook->unit = 5;
   args.hook = hook;
   auto quick = start<Interface::step_t>(args);
   EXPECT_FLOAT_EQ(quick->back_peak(), 3.0f);
   EXPECT_EQ(quick->hold_time(), Interface::smallest_time);
-  const long unstarted = hook.use_count();
+  EXPECT_TRUE(hook->executor.expired());
   step(0.1);
-  EXPECT_EQ(hook.use_count(), unstarted + 1);  // a handle of the hook kept from the first step
+  EXPECT_FALSE(hook->executor.expired());  // the hook's handle for the actor, kept from the first step
   // Half-way back (smoothstep 0.5) at the second hop's peak, from the target one cell east.
   const D3DXVECTOR3 home = stratum::grid_to_world({2, 2});
   EXPECT_NEAR(actor->base_position().x, home.x + 2.5f, 1e-4);
@@ -253,7 +255,7 @@ TEST_F(actor_moves_test_t, StepsOutAndBack) {
   step(0.1);
   EXPECT_TRUE(quick->finished());
   EXPECT_EQ(actor->base_position(), home);
-  EXPECT_EQ(hook.use_count(), unstarted);  // and let go when the step ends
+  EXPECT_TRUE(hook->executor.expired());  // and let go when the step ends
 
   // NaN times take the defaults: out at once, back in 0.1 s.
   Interface::step_args_t defaults;

@@ -1,8 +1,9 @@
 // Warp and death of actors: the departure toward the eye (0.5 facing south, else 2.0) and the
 // arrival at the record's own value, the route's facings, the figure copy shrinking while the actor
 // grows, one executor per description, no arrival without its flag or once the interface is being
-// torn down, the order run's warp reaching the executor under the run's token, a hidden actor's
-// invisible copy, and the death fade that removes the actor.
+// torn down, the order run's warp reaching the executor under the run's token, a step of the
+// warping unit holding the arrival back, a hidden actor's invisible copy, and the death fade that
+// removes the actor.
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -228,6 +229,36 @@ TEST_F(actor_warp_test_t, TheOrderRunsWarpReachesTheExecutorUnderItsToken) {
     closing.reset();
   }
   EXPECT_EQ(stays->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
+}
+
+// A step of the warping unit asks the warp for its executor and keeps it: the arrival waits for the
+// step's end even when the watched object goes first. A step of another unit holds nothing.
+TEST_F(actor_warp_test_t, AStepOfTheWarpingUnitHoldsBackTheArrivalUntilItEnds) {
+  std::vector<std::string> cues;
+  puppet::set_cue_player([&](const std::string& cue, float) { cues.push_back(cue); });
+  const horizontal_t<int> destination{8, 2};
+  const Interface::interface_t::step_pace_t pace{0.0f, 0.0f, 0.1, 0.3, 0.1};
+  const auto actor = add(1, kEyed, {1, 1});
+  const auto other = add(2, kEyed, {5, 5});
+  const auto d = description(1, 4, 6, true);
+  auto watched = std::make_shared<int>(0);
+  run(ui.warp(1, d, watched));
+  const auto stepping = ui.step(1, stratum::cell_rect_t{3, 3, 4, 4}, 2, d, 1.0f, pace);
+  const auto beside = ui.step(2, stratum::cell_rect_t{5, 5, 6, 6}, 2, d, 1.0f, pace);
+  run(stepping);
+  run(beside);
+  watched.reset();
+  step(0.05);
+  step(0.05);
+  EXPECT_FALSE(d->executor.expired());
+  EXPECT_EQ(cues, std::vector<std::string>{"sb036"});
+  EXPECT_NE(actor->base_position(), stratum::grid_to_world(destination));
+  for (int n = 0; n < 20 && !stepping->finished(); ++n) step(0.05);
+  ASSERT_TRUE(stepping->finished());
+  EXPECT_TRUE(d->executor.expired());
+  EXPECT_EQ(actor->base_position(), stratum::grid_to_world(destination));
+  EXPECT_EQ(cues, (std::vector<std::string>{"sb036", "sb036"}));
+  puppet::set_cue_player(nullptr);
 }
 
 TEST_F(actor_warp_test_t, AHiddenActorLeavesAnInvisibleCopyAndShowsWhileItWarps) {

@@ -132,6 +132,24 @@ TEST_F(battle_actor_test_t, ARebuiltFigureStartsItsRecordsStartMotion) {
   }
 }
 
+// The old figure's start motion goes with it: record changes do not pile up handles, and what else
+// the actor keeps among its start motions (an attachment) stays.
+TEST_F(battle_actor_test_t, ARecordChangeLetsGoOfTheOldFiguresStartMotionOnly) {
+  puppet_test::fake_maker_t maker;
+  maker.clips = {{"HERB", 1.0}};
+  const auto actor = add(1, kStartMotion);
+  ASSERT_EQ(actor->start_motions.size(), 1u);
+  const std::weak_ptr<void> first = actor->start_motions.front();
+  const auto attachment = std::make_shared<int>(7);
+  actor->start_motions.push_back(attachment);
+  for (int k = 0; k < 3; ++k) actor->change_record(1.0f, kStartMotion, 0);
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(actor->start_motions.size(), 2u);
+  actor->change_record(1.0f, kRecord, 0);
+  ASSERT_EQ(actor->start_motions.size(), 1u) << "a record without a start motion keeps none";
+  EXPECT_EQ(actor->start_motions.front(), attachment);
+}
+
 TEST_F(battle_actor_test_t, TimedAlphaFadesDownHoldsAndReturns) {
   const auto actor = add(1);
   actor->time_alpha(0.2, 1.0, 0.25, 0.25);

@@ -2,8 +2,12 @@
 // square per batch frame, the centre under its anchors, and the batch kept in the shared objects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "battle/puppet/ground_shadow.h"
 #include "battle/puppet/locater.h"
+#include "core/log.h"
 #include "device/mesh/d3dx_bounds.h"
 #include "puppet_fixture.h"
 
@@ -32,9 +36,17 @@ TEST_F(GroundShadow, AlphaStrengthAndSizeGiveTheLayers) {
     std::size_t indices;  // added to the batch in one frame
   };
   const Case cases[] = {
-      {255, 100, 1, 1, 2, 127, 12}, {200, 100, 2, 4, 2, 150, 12},     {200, 100, 1, 1, 1, 200, 6},
-      {255, 50, 1, 1, 1, 127, 6},   {8, 100, 1, 1, 1, 8, 0},          {9, 100, 1, 1, 1, 9, 6},
-      {0, 100, 1, 1, 1, 0, 0},      {255, 100, 1, 0.125f, 1, 127, 6},
+      {255, 100, 1, 1, 2, 127, 12},
+      {200, 100, 2, 4, 2, 150, 12},
+      {200, 100, 1, 1, 1, 200, 6},
+      {255, 50, 1, 1, 1, 127, 6},
+      {8, 100, 1, 1, 1, 8, 0},
+      {9, 100, 1, 1, 1, 9, 6},
+      {0, 100, 1, 1, 1, 0, 0},
+      {255, 100, 1, 0.125f, 1, 127, 6},
+      // Far above 100 % the layers go on (v = 3825); a damaged record's strength is cut to 16,384.
+      {255, 1000, 2, 4, 16, 239, 96},
+      {255, 1e9f, 2, 4, 16384, 254, std::size_t{16384} * 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.alpha << " at " << c.strength << "% of size " << c.radius * c.size);
@@ -52,6 +64,28 @@ TEST_F(GroundShadow, AlphaStrengthAndSizeGiveTheLayers) {
     shadow.place();
     EXPECT_EQ(batch.indices().size(), c.indices);
   }
+}
+
+// A strength that asks for more layers than a frame can take says so once; NaN is no shadow.
+TEST_F(GroundShadow, ACutStrengthLogsOnceAndNaNIsNoShadow) {
+  std::string logged;
+  const int listener = sorvane::AddLogListener([&logged](std::string_view t) { logged.append(t); });
+  ground_shadow_t shadow(context, 2.0f, D3DXVECTOR3(0, 0, 0), {}, 1e9f);
+  shadow.set_position(D3DXVECTOR3(0, 0, 0), 4.0f);
+  shadow.place();
+  for (int alpha : {255, 200, 255}) shadow.set_alpha(alpha);
+  ground_shadow_t plain(context, 2.0f, D3DXVECTOR3(0, 0, 0), {}, 1000.0f);
+  plain.set_position(D3DXVECTOR3(0, 0, 0), 4.0f);
+  plain.place();
+  plain.set_alpha(255);
+  ground_shadow_t broken(context, 2.0f, D3DXVECTOR3(0, 0, 0), {}, std::nanf(""));
+  broken.set_position(D3DXVECTOR3(0, 0, 0), 4.0f);
+  broken.place();
+  broken.set_alpha(255);
+  sorvane::RemoveLogListener(listener);
+  EXPECT_EQ(logged, "battle shadow: a strength of 1e+09% is cut to 16384 layers\r\n");
+  EXPECT_EQ(broken.layers(), 1);
+  EXPECT_EQ(broken.colour(), 0xFFFFFFu);
 }
 
 TEST_F(GroundShadow, TheSquareLiesUnderItsCentreJustAboveTheGround) {

@@ -227,6 +227,14 @@ TEST_F(unit_markers_test_t, LeavingTheRememberedKindsOrIgnitingForgetsTheSeenMar
   reach(ui->ignite_actor(32, true, 1));
   EXPECT_EQ(lit->marker.seen, 0);
   EXPECT_FALSE(impl().seen_markers.contains(32));
+
+  // A marker not seen leaves the seen set as it is (the set may hold its unit from a loaded save).
+  const auto unseen = add(33, 2);
+  reach(ui->marker({33}));
+  unseen->marker.seen = 0;
+  reach(ui->reset_marker({33}));
+  EXPECT_EQ(unseen->marker.shown, 0);
+  EXPECT_TRUE(impl().seen_markers.contains(33));
 }
 
 TEST_F(unit_markers_test_t, ARadarHoldKeepsTheUnitOffTheRadarWithoutAnUpdate) {

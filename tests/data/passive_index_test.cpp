@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "data/items/item_lists.h"
 #include "data/items/passive_index.h"
 #include "data/state/game_variables.h"
@@ -119,6 +122,19 @@ TEST_F(PassiveIndex, TheQuestionsWalkTheRowsTheyFoundWhateverThePredicateChanges
     return row.id() == 0x24000099;
   }));
   EXPECT_EQ(calls, 5 + 1);  // the charms, then the first saved condition
+
+  // More rows than a question keeps in place: the walk still asks about those it started with, in
+  // order, while the predicate keeps adding.
+  for (int n = 0; n < 10; ++n) status().get_mutable().conditions.emplace(40, entry);
+  std::vector<std::int32_t> many;
+  EXPECT_FALSE(any_passive2(40, passive_index(), &status().get().conditions, [&](const passive_record_t& row) {
+    many.push_back(row.id());
+    status().get_mutable().conditions.emplace(40, entry);
+    return false;
+  }));
+  ASSERT_EQ(many.size(), 5u + 14u);
+  EXPECT_EQ(std::count(many.begin(), many.begin() + 5, charm), 5);
+  EXPECT_EQ(std::count(many.begin() + 5, many.end(), 0x24000099), 14);
 }
 
 TEST_F(PassiveIndex, ConditionCountdownAndHalving) {

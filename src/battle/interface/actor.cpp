@@ -15,6 +15,7 @@
 #include "battle/interface/motion_names.h"
 #include "battle/puppet/puppet_names.h"
 #include "core/orbit.h"
+#include "core/pre_shared.h"
 #include "core/scene/core.h"
 #include "core/scene/has_3d.h"
 #include "core/scene/suicider.h"
@@ -167,9 +168,16 @@ std::shared_ptr<puppet::puppet_t> actor_t::build_figure(const data::actor_record
 }
 
 void actor_t::play_start_motion() {
+  if (const std::shared_ptr<void> previous = record_motion_.lock()) {
+    const auto found = std::find(start_motions.begin(), start_motions.end(), previous);
+    if (found != start_motions.end()) start_motions.erase(found);
+  }
+  record_motion_.reset();
   const std::string start = record_.start_motion();
-  if (!start.empty())
-    start_motions.push_back(puppet->play(string_t::from_cstr(upper(start).c_str()), start_motion_track, true));
+  if (start.empty()) return;
+  std::shared_ptr<void> motion = puppet->play(string_t::from_cstr(upper(start).c_str()), start_motion_track, true);
+  record_motion_ = motion;
+  start_motions.push_back(std::move(motion));
 }
 
 void actor_t::first_frame(puppet::puppet_t& figure) {
@@ -315,7 +323,7 @@ void actor_t::set_floating(core::core_t& core, bool on) {
     return;
   }
   if (floating) return;
-  floating = std::make_shared<floating_t>(std::static_pointer_cast<actor_t>(shared_from_this()));
+  floating = pre_shared::make_shared<floating_t>(std::static_pointer_cast<actor_t>(shared_from_this()));
   core.advancers().push(std::shared_ptr<advancer::node_t>(floating));
 }
 

@@ -140,9 +140,14 @@ class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, p
   // The figure's first frame: its holder advanced by 0 s and the puppet's refresh.
   static void first_frame(puppet::puppet_t& figure);
   // Starts the record's start motion, looping, on the figure: for a record whose look is picked by
-  // that motion (a floor item, a trap) a figure without it shows only its shadow.
+  // that motion (a floor item, a trap) a figure without it shows only its shadow. The motion of a
+  // figure the actor had before is let go first; the other start motions (attachments, the erased
+  // actor's alpha) stay.
   void play_start_motion();
   core::core_t& core() const;
+
+  // The record's start motion among `start_motions`, on the current figure.
+  std::weak_ptr<void> record_motion_;
 };
 
 // The figure's width at its scale; 5 when the record's width is NaN or the actor is gone.

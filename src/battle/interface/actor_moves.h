@@ -10,6 +10,7 @@
 
 #include "battle/interface/commands.h"
 #include "battle/interface/parabola.h"
+#include "battle/services/interface.h"
 #include "platform/d3dx9_math.h"
 #include "stratum/horizontal.h"
 
@@ -183,9 +184,9 @@ struct step_args_t {
   double d1 = std::numeric_limits<double>::quiet_NaN();
   double d2 = std::numeric_limits<double>::quiet_NaN();
   float distance = 0.0f;
-  // The caller's object (the action's warp record), of which the step keeps a handle from its first
-  // step until it ends; may be empty.
-  std::shared_ptr<void> hook;
+  // The caller's object (the action's warp record), asked at the first step, with the actor, for a
+  // handle (its executor) that the step keeps until it ends; may be empty.
+  std::shared_ptr<warp_t> hook;
   const horizontal_t<float>* point = nullptr;
   double hold = std::numeric_limits<double>::quiet_NaN();
 };
@@ -217,8 +218,9 @@ class step_t final : public sustained_actor_command_t {
   double e2_ = 0.0;
   parabola_t out_arc_;
   parabola_t back_arc_;
-  std::shared_ptr<void> hook_;
-  std::shared_ptr<void> hooked_;
+  std::shared_ptr<warp_t> hook_;
+  // While it is held the warp's arrival waits.
+  std::shared_ptr<warp_t::executor_t> hooked_;
   bool started_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include "battle/interface/implement.h"
 #include "core/orbit.h"
+#include "core/pre_shared.h"
 #include "core/scene/camera_3d.h"
 #include "core/scene/core.h"
 #include "core/scene/has_3d.h"
@@ -143,25 +144,25 @@ std::shared_ptr<base_aura_t> make_aura(core::core_t& core, int kind, const std::
   std::shared_ptr<base_aura_t> made;
   switch (kind) {
     case 1:
-      made = std::make_shared<smoke_aura_t>(actor, parameter);
+      made = pre_shared::make_shared<smoke_aura_t>(actor, parameter);
       break;
     case 2:
-      made = std::make_shared<watery_aura_t>(actor, parameter);
+      made = pre_shared::make_shared<watery_aura_t>(actor, parameter);
       break;
     case 3:
-      made = std::make_shared<smoke2_aura_t>(actor, parameter);
+      made = pre_shared::make_shared<smoke2_aura_t>(actor, parameter);
       break;
     case 4:
-      made = std::make_shared<twinkle_aura_t>(actor, parameter);
+      made = pre_shared::make_shared<twinkle_aura_t>(actor, parameter);
       break;
     case 5:
-      made = std::make_shared<red_aura_t>(actor, parameter);
+      made = pre_shared::make_shared<red_aura_t>(actor, parameter);
       break;
     case 6:
-      made = std::make_shared<pulse2_aura_t<4, 39>>(actor, parameter);
+      made = pre_shared::make_shared<pulse2_aura_t<4, 39>>(actor, parameter);
       break;
     case 7:
-      made = std::make_shared<pulse2_aura_t<1, 40>>(actor, parameter);
+      made = pre_shared::make_shared<pulse2_aura_t<1, 40>>(actor, parameter);
       break;
     default:
       return nullptr;

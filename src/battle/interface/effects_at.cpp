@@ -19,6 +19,9 @@ constexpr int gain_popup = 686;
 constexpr int loss_popup = 687;
 constexpr int removal_flash = 0x10000;
 
+// The acting unit's mark: what `effect_at` plays, and `subject_effect` over a unit.
+void play_subject_mark(const D3DXVECTOR3& position) { PlayEffectAt(subject_mark, position); }
+
 void play_hp_popup(const D3DXVECTOR3& position, bool as_damage, double amount) {
   EffectCommand command;
   command.id = amount < 0.0 ? loss_popup : amount > 0.0 ? gain_popup : as_damage ? loss_popup : gain_popup;
@@ -35,12 +38,11 @@ void play_levelup(const D3DXVECTOR3& position, bool with_sound) {
 }  // namespace
 
 node_ptr battle_interface_t::effect_at(const D3DXVECTOR3& position) {
-  return callback([position] { PlayEffectAt(subject_mark, position); });
+  return callback([position] { play_subject_mark(position); });
 }
 
 node_ptr battle_interface_t::subject_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id) {
-  return callback(
-      [this, cells, unit_id] { PlayEffectAt(subject_mark, stratum::center_to_world(cells, actor_top(unit_id).y)); });
+  return callback([this, cells, unit_id] { play_subject_mark(stratum::center_to_world(cells, actor_top(unit_id).y)); });
 }
 
 node_ptr battle_interface_t::levelup_effect_at(const D3DXVECTOR3& position, std::uint32_t, bool with_sound) {

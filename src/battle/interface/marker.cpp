@@ -102,7 +102,9 @@ void marker_t::on_ignite(implement_t& impl) {
     seen = 1;
     return;
   }
-  forget_seen(impl);
+  // Only a marker that was seen takes its unit out of the seen set; the set may hold the unit from
+  // a loaded save while this marker has not been evaluated yet.
+  if (seen != 0) forget_seen(impl);
 }
 
 bool marker_t::radar_free() {

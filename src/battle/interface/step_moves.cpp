@@ -58,7 +58,8 @@ void step_t::on_step(const advancer::step_t& step) {
     started_ = true;
     start_ = actor->base_position();
     target_.y = start_.y + (0.0f - start_.y) * 0.5f;
-    hooked_ = hook_;
+    if (hook_) hooked_ = hook_->executor_for(*actor);
+    hook_.reset();
   }
   const double dt = step.dt;
   hold_ -= dt;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/pre_shared.h"
 #include "core/scene/advancer.h"
 #include "core/scene/core.h"
 #include "core/scene/suicider.h"
@@ -79,7 +80,7 @@ class white_t final : public suicider::node_t, public advancer::node_t {
 }  // namespace
 
 void playBombRemove(core::core_t& core, bool strong) {
-  auto flash = std::make_shared<white_t>(core, strong);
+  auto flash = pre_shared::make_shared<white_t>(core, strong);
   core.advancers().push(std::shared_ptr<advancer::node_t>(flash));
   core.suicides().add(std::shared_ptr<suicider::node_t>(flash));
 }

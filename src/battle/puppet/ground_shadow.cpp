@@ -6,6 +6,7 @@
 #include "app/files/path_table.h"
 #include "battle/puppet/locater.h"
 #include "battle/services/field_context.h"
+#include "core/log.h"
 #include "device/mesh/d3dx_bounds.h"
 
 namespace sorvane::puppet {
@@ -28,8 +29,11 @@ std::weak_ptr<core::ROUND_SHADOW::shadow_t>& shared_batch() {
   return batch;
 }
 
-// The most squares one shadow lays over each other (each of alpha up to 255).
-constexpr int kMaxShadowLayers = 8;
+// The most squares one shadow lays over each other (each of alpha up to 255). Each layer appends six
+// indices to the batch every frame; a damaged record's strength (1e9 %) would ask for millions, more
+// than the darkness value holds and than a frame's memory takes. A strength that asks for more is
+// cut to these, with one log line.
+constexpr int kMostShadowLayers = 16384;
 
 }  // namespace
 
@@ -61,10 +65,15 @@ void ground_shadow_t::set_position(const D3DXVECTOR3& position, float scale_x) {
 
 void ground_shadow_t::set_alpha(int draw_alpha) {
   alpha_ = draw_alpha;
-  // A damaged actor record's strength (NaN, or far beyond 100) darkens no further than
-  // kMaxShadowLayers layers of full alpha; NaN is no shadow.
+  // NaN (a damaged record) is no shadow.
   const float wanted = static_cast<float>(draw_alpha) * strength_factor_;
-  const int v = std::isnan(wanted) ? 0 : static_cast<int>(std::clamp(wanted, 0.0f, kMaxShadowLayers * 255.0f - 1.0f));
+  constexpr float most = kMostShadowLayers * 255.0f - 1.0f;
+  if (wanted > most && !cut_logged_) {
+    cut_logged_ = true;
+    logstream() << "battle shadow: a strength of " << strength_ << "% is cut to " << kMostShadowLayers << " layers"
+                << endl_crlf;
+  }
+  const int v = std::isnan(wanted) ? 0 : static_cast<int>(std::clamp(wanted, 0.0f, most));
   layers_ = v / 255 + 1;
   const std::uint32_t colour = static_cast<std::uint32_t>(v / layers_) << 24 | 0xFFFFFFu;
   if (colour == colour_) return;

@@ -42,6 +42,7 @@ class ground_shadow_t final : public shadow_t {
   float strength_factor_ = 1.0f;
   std::uint32_t colour_ = 0;
   int layers_ = 1;
+  bool cut_logged_ = false;
   D3DXVECTOR3 centre_{0, 0, 0};
   D3DXVECTOR3 offset_;
   bool has_offset_;

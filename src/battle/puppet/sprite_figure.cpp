@@ -205,20 +205,17 @@ bool sprite_t::beside_viewport(const render_param_t& puppet) {
 }
 
 void sprite_t::draw_without_fog(int mode) {
-  // A figure wholly beside the viewport would draw nothing: it touches no state either.
-  if (sprite_->BesideViewport()) return;
   IDirect3DDevice9* device = D3DApplication::Instance()->device;
   DWORD fog = FALSE;
   device->GetRenderState(D3DRS_FOGENABLE, &fog);
   device->SetRenderState(D3DRS_FOGENABLE, FALSE);
   sprite_->flags |= sprite_flag::kVisible;
-  sprite_->Draw3D(mode);
+  sprite_->Draw3DInView(mode);
   sprite_->flags &= ~sprite_flag::kVisible;
   device->SetRenderState(D3DRS_FOGENABLE, fog);
 }
 
 void sprite_t::draw_alpha_tested(int alpha) {
-  if (sprite_->BesideViewport()) return;
   IDirect3DDevice9* device = D3DApplication::Instance()->device;
   const D3DRENDERSTATETYPE saved_states[] = {D3DRS_ALPHAREF,  D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE,
                                              D3DRS_ALPHAFUNC, D3DRS_ZWRITEENABLE,     D3DRS_FOGENABLE};
@@ -231,12 +228,12 @@ void sprite_t::draw_alpha_tested(int alpha) {
   sprite_->flags |= sprite_flag::kVisible;
   device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-  sprite_->Draw3D(0);
-  sprite_->Draw3D(1);
+  sprite_->Draw3DInView(0);
+  sprite_->Draw3DInView(1);
   device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESSEQUAL);
   device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-  sprite_->Draw3D(0);
-  sprite_->Draw3D(1);
+  sprite_->Draw3DInView(0);
+  sprite_->Draw3DInView(1);
   sprite_->flags &= ~sprite_flag::kVisible;
   for (int i = 0; i < 6; ++i) device->SetRenderState(saved_states[i], saved[i]);
 }
@@ -244,27 +241,33 @@ void sprite_t::draw_alpha_tested(int alpha) {
 void sprite_t::draw(const render::pass_context_t& context, int alpha, const render_param_t& puppet) {
   D3DApplication* app = D3DApplication::Instance();
   if (!sprite_ || alpha == 0 || !app || !app->device) return;
+  // A figure wholly beside the viewport would draw nothing: it touches no state either. The figure
+  // asks once per placement; its draws then skip the question.
   switch (context.pass) {
     case 1:
-      if (!overlay_) draw_alpha_tested(alpha);
+      if (!overlay_ && !sprite_->BesideViewport()) draw_alpha_tested(alpha);
       break;
     case 3:
-      draw_without_fog(3);
+      if (!sprite_->BesideViewport()) draw_without_fog(3);
       break;
     case 5: {
-      if (overlay_ && !sprite_->BesideViewport()) {
+      const bool lifted = puppet.has_lift();
+      const bool beside = (overlay_ || !lifted) && sprite_->BesideViewport();
+      if (overlay_ && !beside) {
         const graphic::blend_scope_t blend(overlay_blend());
         draw_alpha_tested(alpha);
       }
-      if (puppet.has_lift()) {
-        at_lift(puppet, [this] { draw_without_fog(2); });
-      } else {
+      if (lifted) {
+        at_lift(puppet, [this] {
+          if (!sprite_->BesideViewport()) draw_without_fog(2);
+        });
+      } else if (!beside) {
         draw_without_fog(2);
       }
       break;
     }
     case 6:
-      draw_without_fog(4);
+      if (!sprite_->BesideViewport()) draw_without_fog(4);
       break;
     default:
       break;

@@ -56,7 +56,8 @@ class sprite_t final : public holder_t {
   // Runs `fn` with the player at the lift's place and scale, then puts them back.
   template <class Fn>
   void at_lift(const render_param_t& puppet, Fn&& fn);
-  // ISprite::Draw3D for a mode with fog off and the player's draw bit set.
+  // ISprite::Draw3D for a mode with fog off and the player's draw bit set. Both draws are for a
+  // frame the caller found not beside the viewport.
   void draw_without_fog(int mode);
   // Draws modes 0 and 1 twice: alpha above the reference with z-writes, then the rest without.
   void draw_alpha_tested(int alpha);

@@ -1,6 +1,10 @@
 #include "data/items/passive_index.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "data/levels.h"
 #include "data/record_tables.h"
@@ -174,20 +178,48 @@ bool any_passive(std::int32_t kind, const passive_index_t& index, const passive_
   return any_passive2(kind, index, nullptr, predicate);
 }
 
+namespace {
+
+// The rows one passive question walks: a few in place (the common case, free of allocation), more in
+// a vector that takes the first ones over.
+class passive_rows_t {
+ public:
+  using row_t = std::pair<passive_record_t, unsigned>;
+  void add(const passive_record_t& row, unsigned count) {
+    if (size_ < local_.size()) {
+      local_[size_++] = {row, count};
+      return;
+    }
+    if (spill_.empty()) spill_.assign(local_.begin(), local_.end());
+    spill_.emplace_back(row, count);
+    ++size_;
+  }
+  std::span<const row_t> rows() const {
+    return size_ <= local_.size() ? std::span<const row_t>(local_.data(), size_) : std::span<const row_t>(spill_);
+  }
+
+ private:
+  std::array<row_t, 8> local_{};
+  std::size_t size_ = 0;
+  std::vector<row_t> spill_;
+};
+
+}  // namespace
+
 bool any_passive2(std::int32_t kind, const passive_index_t& index, const unit_conditions_t* extra,
                   const passive_predicate_t& predicate) {
   // The rows are gathered before the first question: a predicate may add a condition to the list
   // or drop the index it walks (a condition taking hold rebuilds its unit's passives).
-  std::vector<std::pair<passive_record_t, unsigned>> rows;
+  passive_rows_t gathered;
   const auto [first, last] = index.equal_range(kind);
-  for (auto it = first; it != last; ++it) rows.emplace_back(it->second.first.record, it->second.second);
+  for (auto it = first; it != last; ++it) gathered.add(it->second.first.record, it->second.second);
   if (extra != nullptr) {
     const auto [cfirst, clast] = extra->equal_range(kind);
     for (auto it = cfirst; it != clast; ++it) {
-      if (it->second.passive) rows.emplace_back(it->second.passive, 1u);
+      if (it->second.passive) gathered.add(passive_record_t(it->second.passive), 1u);
     }
   }
-  for (const auto& [row, count] : rows) {
+  for (const auto& [row, count] : gathered.rows()) {
     for (unsigned n = 0; n < count; ++n) {
       if (predicate(row)) return true;
     }
