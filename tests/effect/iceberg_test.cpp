@@ -7,13 +7,16 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "core/random/xorshift.h"
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/fades_and_lights.h"
 #include "effect/catalogue/iceberg.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_camera.h"
 #include "effect/effect_sound.h"
+#include "effect/toolkit_support.h"
 #include "field/field_map.h"
 #include "field/model.h"
 #include "meshgen/mesh_source.h"
@@ -122,6 +125,78 @@ TEST_F(Iceberg, AtScaleOneItSpraysUpToTheCrownAndBurstsIntoShardsAtTheirDistance
   EXPECT_FALSE(Step(*berg, 0.02));
   delete berg;
   EXPECT_EQ(effect_camera().users, 0);
+}
+
+// The shared random stream, read as the effect reads it.
+float Draw() { return sorvane::effect::toolkit::u(); }
+std::uint32_t Word() { return sorvane::Xorshift::shared_next(); }
+void Skip(int n) {
+  for (int i = 0; i < n; ++i) Word();
+}
+
+// A glint takes its direction before its distance from the crystal, and a shard its direction
+// before how far it flies: replaying the stream in that order gives every distance made.
+TEST_F(Iceberg, GlintsAndShardsDrawTheirDirectionBeforeHowFarTheyGo) {
+  HoldPictures({"cross_00", "ball_02", "ice_04", "ice_05"});
+  WriteIceMesh();
+  Play(425, kIceFoot, 1.0f);
+  auto* berg = Only<efEffect::CIceberg>();
+  ASSERT_NE(berg, nullptr);
+  ASSERT_TRUE(berg->loaded);
+  EXPECT_TRUE(Step(*berg, 0.0));
+  // One spray tick at the bottom of the line (g = 1).
+  const auto before_spray = sorvane::Xorshift::shared_state();
+  EXPECT_TRUE(Step(*berg, 0.01));
+  const auto crystal = Showing("cross_00");
+  const auto glints = Showing("ball_02");
+  ASSERT_EQ(crystal.size(), 1u);
+  ASSERT_EQ(glints.size(), 2u);
+  sorvane::Xorshift::shared_state() = before_spray;
+  Skip(4);  // the crystal's life, size, angle and alpha
+  Skip(3);  // its place in its sphere
+  Skip(1);  // its fall
+  for (CBillboard* glint : glints) {
+    Skip(2);  // life and size
+    Skip(2);  // the direction's two angles
+    const float distance = 6.0f * Draw();
+    Skip(2);  // alpha and fall
+    EXPECT_NEAR(Distance(&glint->base.position.x, crystal[0]->base.position), distance, 1e-4f);
+  }
+  // The burst: find where the shards' draws begin by the first shard's size and angle.
+  berg->time = 4.89;
+  const auto before_burst = sorvane::Xorshift::shared_state();
+  EXPECT_TRUE(Step(*berg, 0.02));
+  std::vector<CBillboard*> shards;
+  for (CBillboard* b : Held(5))
+    if (b->texture && b->texture->name.find("ice_0") != std::string::npos) shards.push_back(b);
+  ASSERT_EQ(shards.size(), 64u);
+  const float m = 0.35f;
+  // One shard's draws from the stream; its distance out, or -1 when its size or angle differ.
+  auto replay = [&](const CBillboard& shard) {
+    const bool fifth = (Word() & 1u) != 0;
+    if (fifth) Word();
+    const float side = (4.0f + 4.0f * Draw()) * m;
+    const float angle = sorvane::effect::toolkit::random_angle();
+    Skip(2);  // alpha and life
+    Skip(2);  // the direction's two angles
+    const float reach = (0.7f + 0.6f * Draw()) * 65.0f * m;
+    Skip(1);  // the spin
+    return side == shard.base.size.x && angle == shard.base.angle ? reach : -1.0f;
+  };
+  int start = -1;
+  for (int k = 0; k < 4000 && start < 0; ++k) {
+    sorvane::Xorshift::shared_state() = before_burst;
+    Skip(k);
+    if (replay(*shards[0]) >= 0.0f) start = k;
+  }
+  ASSERT_GE(start, 0);
+  sorvane::Xorshift::shared_state() = before_burst;
+  Skip(start);
+  for (CBillboard* shard : shards) {
+    const float reach = replay(*shard);
+    ASSERT_GE(reach, 0.0f);
+    EXPECT_NEAR(Distance(shard->tracks[kTrackPosition].a, kIceFoot), reach, 1e-3f);
+  }
 }
 
 TEST_F(Iceberg, APositionOrScaleThatIsNotFiniteLogsForTheIdAndMakesNothing) {

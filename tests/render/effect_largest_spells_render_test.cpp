@@ -90,6 +90,9 @@ class EffectLargestSpellsRenderTest : public EffectLayerScene<128> {
   void Show(int id, float scale, double seconds, const D3DXVECTOR3& eye, const D3DXVECTOR3& at,
             D3DCOLOR background = 0xFF202430u) {
     StartScene(eye, at, background);
+    // The view as the frames before the effect had drawn it, whatever ran before: the iceberg's
+    // shards turn toward it.
+    UpdateEffectView();
     Play(id, D3DXVECTOR3(0, 0, 0), scale);
     RunTo(seconds);
     DrawLayers();

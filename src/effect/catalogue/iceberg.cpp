@@ -110,8 +110,10 @@ void CIceberg::spray(double e, double dt) const {
     for (int j = 0; j < 2; ++j) {
       const double glint_life = 1.0 + 0.2 * u();
       const float glint_side = (0.5f + u()) * g * static_cast<float>(j + 1);
-      D3DXVECTOR3 near;
-      RandomPointInSphere(&near, 6.0f * g);
+      // A random direction first, then a distance up to 6 g along it.
+      D3DXVECTOR3 direction;
+      RandomUnitVector(&direction);
+      const D3DXVECTOR3 near = 6.0f * g * u() * direction;
       const D3DCOLOR glint_colour = glinting(j == 0 ? kIceViolet : kIceBlue);
       auto* glint = new (std::nothrow) CBillboard(glint_life, square(at + near, glint_side, glint_colour), 5);
       if (!glint) continue;
@@ -176,8 +178,10 @@ void CIceberg::burst() const {
     desc.rect = rect;
     auto* shard = new (std::nothrow) CBillboard(life, desc, 5);
     if (!shard) continue;
+    // Its direction first, then how far it flies along it.
+    const D3DXVECTOR3 d = burst_direction();
     const float reach = (0.7f + 0.6f * u()) * 65.0f * m;
-    move_to(shard, position + reach * burst_direction(), ease_sqrt);
+    move_to(shard, position + reach * d, ease_sqrt);
     const float spin = 2.0f * kIcePi * u() - kIcePi;
     shard->SetTrack(kTrackAngle, tween_float_offset, ease_linear, &spin, 1);
     alpha_fade(shard, 0.1f, 0.8f);
