@@ -179,7 +179,6 @@ void refine_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputt
     apply_result(change.result, state);
     return;
   }
-  commit_game_data_change();
   pre_shared::make_shared<solid_flash_t>(*system, 0);
   play_cue("se087");
   apply_result(change.result, state);
