@@ -70,10 +70,14 @@ bool refine_menu_t::data_t::refinable() const {
 }
 
 void refine_menu_t::data_t::on_focus(focus_list_t& focus) const {
-  if (!is_weapon(item) || !refinable() || !status_of(*system)) {
+  const std::shared_ptr<status_viewer_t> status = status_of(*system);
+  if (!is_weapon(item) || !refinable() || !status) {
     item_data_t::on_focus(focus);
     return;
   }
+  // The weapon one level higher, also while it is unidentified (the row focus below previews only an
+  // identified one).
+  focus.push_back(raised_preview(*status, item, 1));
   if (money_viewer_t* money = money_panel(*system)) {
     refine_cost_list_t first;
     refine_costs(first, item, money->amount(), true);
@@ -179,7 +183,6 @@ void refine_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputt
     apply_result(change.result, state);
     return;
   }
-  commit_game_data_change();
   pre_shared::make_shared<solid_flash_t>(*system, 0);
   play_cue("se087");
   apply_result(change.result, state);

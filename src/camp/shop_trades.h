@@ -1,7 +1,7 @@
 // The two trades of the shop's quantity sub-menus, apart from their menus: buying pieces of the
 // shop's goods into the belongings and selling pieces of an element of a list, through the game-data
-// interface. A trade of any count takes steps bounded by the places it fills or empties (a stack's
-// worth at a time), never one step a piece.
+// interface. Buying takes one piece a take; selling removes as many pieces of an element as it holds
+// and the money allows at a time.
 #pragma once
 
 #include <cstddef>

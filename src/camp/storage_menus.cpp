@@ -19,9 +19,8 @@ constexpr int kRightControl = 157;
 
 int storage_row_t::decide(itemlike_menu_t&, menu2::CMenu2Item*, inputter::state_t&, bool) const {
   io_t* io = system->io_raw;
-  // What leaves a list must be free to leave it (worn cursed equipment stays), and have room where
-  // it goes.
-  if (io != nullptr && io->can_remove_item(list, index) && io->can_move_item(destination, list, index)) {
+  // The move check refuses a piece with no room where it goes and worn cursed equipment.
+  if (io != nullptr && io->can_move_item(destination, list, index)) {
     const DIApplication& keys = DIApplication::Instance();
     const bool whole = keys.KeyDown(kLeftControl) || keys.KeyDown(kRightControl);
     const int r = io->move_item(destination, list, index, whole);

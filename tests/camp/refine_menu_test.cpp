@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/scene/scene_state.h"
 #include "camp/command_menu.h"
 #include "camp/facilities.h"
 #include "camp/refine_menu.h"
@@ -111,7 +112,12 @@ TEST_F(Refinery, AStepRaisesTheWeaponPaysForItFlashesAndTellsTheScript) {
   EXPECT_EQ(cues.back(), "se001");
   EXPECT_EQ(rows(*steps), (std::vector<std::string>{"1", "2", "close"}));
   EXPECT_EQ(trimmed(steps->menu->item_at(1)->caption), "+2");
+  // A refinement is a trade like the shop's: the save point and its pending flag are left to the
+  // next idle wait.
+  sorvane::battle::state_dirty() = 1;
   decide(*steps, 1);
+  EXPECT_EQ(sorvane::battle::state_dirty(), 1);
+  sorvane::battle::state_dirty() = 0;
   EXPECT_EQ(cues.back(), "se087");
   EXPECT_FALSE(steps->owned());
   EXPECT_EQ(sorvane::data::belongings().peek().items[0].refinement(), 2);

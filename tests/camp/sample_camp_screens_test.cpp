@@ -520,6 +520,31 @@ TEST_F(SampleCampScreens, TheRefineryUnderAHugeLevelCapOffersBoundedStepsAlsoAft
   sorvane::RemoveLogListener(listener);
 }
 
+// A refinery row previews its weapon one level higher, worn by nobody, whether or not the weapon is
+// identified.
+TEST_F(SampleCampScreens, TheRefineryPreviewsTheWeaponOneLevelHigherAlsoUnidentified) {
+  for (const bool identified : {true, false}) {
+    SCOPED_TRACE(identified);
+    item_t sword = piece(kSword, kPlayer);
+    sword.set_refinement(2);
+    sword.set_identified(identified);
+    carry_piece(sword);
+    open_facility(std::make_shared<sorvane::camp::refinery_t>());
+    decide(*newest<command_menu_t>(), 0);
+    auto list = newest<itemlike_menu_t>();
+    ASSERT_TRUE(list);
+    sorvane::camp::menu_node_t::focus_list_t focus;
+    sample->trials.clear();
+    row_at(*list, row_of_item(*list, kSword))->on_focus(focus);
+    ASSERT_FALSE(sample->trials.empty());
+    EXPECT_EQ(sample->trials.back().id, kSword);
+    EXPECT_EQ(sample->trials.back().level, 3);
+    EXPECT_EQ(sample->trials.back().wearer, 0);
+    system_.reset();
+    sorvane::data::reset_lazy_items();
+  }
+}
+
 TEST_F(SampleCampScreens, TheAppraisalListFollowsItsLensWhenTheSortSettingSortsTheBelongings) {
   sorvane::settings::MainSettingValues().Set("BtlSortMode", 3);
   carry_piece(piece(kStones, 3));

@@ -91,6 +91,24 @@ TEST_F(Storage, AFullStorageRefusesEveryRowAndMovesNothing) {
   EXPECT_EQ(sorvane::data::storage().peek().items.size(), 1u);
 }
 
+// Worn cursed equipment cannot be entrusted: the move check refuses it, with Ctrl held too.
+TEST_F(Storage, WornCursedEquipmentStaysInTheBelongings) {
+  item_t blade(sorvane::data::find_unit_record(kShopBlade), 2);
+  blade.set_owner(io_->player);
+  blade.set_flags(blade.flags() | item_t::cursed_bit);
+  sorvane::data::belongings().get_mutable().items = {blade};
+  auto entrust = open_list(0);
+  ASSERT_TRUE(entrust);
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole);
+    DIApplication::Instance().keyState[29] = whole ? DIApplication::kDown : 0;
+    decide(*entrust, rows(*entrust).front() == "65" ? 1 : 0);
+    EXPECT_EQ(cues.back(), "se003");
+    EXPECT_EQ(sorvane::data::belongings().peek().items.size(), 1u);
+    EXPECT_TRUE(sorvane::data::storage().peek().items.empty());
+  }
+}
+
 TEST_F(Storage, ACtrlMoveIntoAFullListFillsItsPartialStackAndKeepsTheRest) {
   // The list moved into is full (two elements) but for the room of a stack of three herbs (of five);
   // a Ctrl move of four herbs moves two and leaves two.
