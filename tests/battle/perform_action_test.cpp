@@ -671,10 +671,10 @@ TEST_F(UseStatChanges, ATargetsPendingChangesAreShownOnceFromWhatItHeldWhenTheUs
   };
   const step_t steps[] = {
       {"nothing changed", [] {}, 0},
-      {"the poison went", [&] { remove_condition_entries(*foe, poison); }, 1},
+      {"the poison went", [&] { foe->remove_condition(poison); }, 1},
       {"shown already", [] {}, 1},
       {"a condition came: no end line", [&] { give(*foe, poison); }, 1},
-      {"and went again", [&] { remove_condition_entries(*foe, poison); }, 2},
+      {"and went again", [&] { foe->remove_condition(poison); }, 2},
   };
   for (const step_t& step : steps) {
     step.change();
