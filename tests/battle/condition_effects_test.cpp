@@ -396,14 +396,17 @@ TEST_F(ConditionEffects, ABoundConditionFromAnNpcSetsItsWaitEvenWhenTheTargetHel
     place_units();
     const sorvane::data::condition_record_t record = sorvane::data::find_condition_record(c.condition);
     ASSERT_TRUE(record);
-    if (c.held_before) ASSERT_TRUE(add_condition_entries(*hero, {record}, 5).added);
+    if (c.held_before) {
+      ASSERT_TRUE(add_condition_entries(*foe, {record}, 5).added);
+    }
+    const auto caster = fresh_caster();
     act::action_t own_order;
-    auto user = target_t::make_for(foe);
-    auto target = target_t::make_for(hero);
+    auto user = target_t::make_for(caster);
+    auto target = target_t::make_for(foe);
     condition_t effect(own_order, *user, nullptr, row.view(), effect_record_t());
-    act::subject_t& subject = effect.subject_of(*hero);
+    act::subject_t& subject = effect.subject_of(*foe);
     EXPECT_EQ(effect.apply(subject, *target, *user, {record}, nullptr), c.added);
-    EXPECT_EQ(ai_of(*foe).countdown, c.wait);
+    EXPECT_EQ(ai_of(*caster).countdown, c.wait);
   }
 }
 

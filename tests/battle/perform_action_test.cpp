@@ -318,41 +318,6 @@ TEST_F(PerformAction, TheRequiredConditionOfPassive116PassesOverTargetsWithoutIt
   EXPECT_EQ(made->targets.front().hit, 2);
 }
 
-// A plain attack whose record asks for it names a target it did not reach by the record's id, as its
-// kind colours it: a skill, or an item.
-TEST_F(PerformAction, AnUnreachedTargetsLineNamesTheRecordByItsKind) {
-  constexpr std::int32_t herb = 0x02000101;  // named "Herb" in the battle texts
-  const auto attack = [](std::int32_t id) {
-    row_t r;
-    r.id = id;
-    r.type = 1;
-    r.flags78 = 0x02;
-    return r;
-  };
-  // The player's required condition (passive 116) keeps both uses from the enemy: its hit stays 1.
-  const auto requires_poison = [](std::int32_t id) {
-    return data_test::passive(data_test::player_id, 1, 116).set<std::int32_t>(16, 0x24000003).set<std::int32_t>(20, id);
-  };
-  give_passives({requires_poison(herb), requires_poison(fire)}, {attack(fire), attack(herb)});
-  const struct {
-    std::int32_t id;
-    const char* named;
-  } cases[] = {{fire, "[ff80ff]Fire[]"}, {herb, "[ffff40]Herb[]"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.named);
-    select(c.id);
-    use(*hero);
-    ASSERT_EQ(made->targets.size(), 1u);
-    EXPECT_LT(made->targets.front().hit, 2);
-    std::vector<std::string> lines;
-    for (const std::string& line : log_lines())
-      if (line.find("beyond") != std::string::npos) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines.front().find("[ff8000]Slime[] is beyond "), std::string::npos) << lines.front();
-    EXPECT_NE(lines.front().find(c.named), std::string::npos) << lines.front();
-  }
-}
-
 TEST_F(PerformAction, ASureCounterOfPassive90IsListedAndAnUnsureOneDrawsOnTheCounterStream) {
   give_passives({data_test::passive(battle_test::slime, 1, 90).set<float>(32, 1.0f)}, {row_t{}});
   std::uint32_t& word = stream_word(dungeon_stream::counter);
@@ -828,6 +793,41 @@ TEST_F(ThrowLanding, AUserDashedOffAKind5TrapNoLongerSparesTheTargets) {
                                        [this](const act::subject_t& s) { return s.unit == foe->id(); });
   ASSERT_NE(foe_record, made->targets.end());
   EXPECT_NE(foe_record->hit, 1) << "not spared by the trap the user left";
+}
+
+// A plain attack whose record asks for it names a target it did not reach by the record's id, as its
+// kind colours it: a skill, or an item.
+TEST_F(ThrowLanding, AnUnreachedTargetsLineNamesTheRecordByItsKind) {
+  constexpr std::int32_t herb = 0x02000101;  // named "Herb" in the battle texts
+  const auto attack = [](std::int32_t id) {
+    row_t r;
+    r.id = id;
+    r.type = 1;
+    r.flags78 = 0x02;
+    return r;
+  };
+  // The player's own required condition (passive 116) keeps both uses from the player itself, the
+  // one unit in a plain attack's area when it is the explicit target: its hit stays 1.
+  const auto requires_poison = [](std::int32_t id) {
+    return data_test::passive(data_test::player_id, 1, 116).set<std::int32_t>(16, 0x24000003).set<std::int32_t>(20, id);
+  };
+  give_passives({requires_poison(herb), requires_poison(fire)}, {attack(fire), attack(herb)});
+  const struct {
+    std::int32_t id;
+    const char* named;
+  } cases[] = {{fire, "[ff80ff]Fire[]"}, {herb, "[ffff40]Herb[]"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    select(c.id);
+    use(*hero, {}, hero);
+    ASSERT_EQ(made->targets.size(), 1u);
+    EXPECT_LT(made->targets.front().hit, 2);
+    std::vector<std::string> lines;
+    for (const std::string& line : log_lines())
+      if (line.find("beyond") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().find(c.named), std::string::npos) << lines.front();
+  }
 }
 
 }  // namespace

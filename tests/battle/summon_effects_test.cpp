@@ -125,8 +125,8 @@ TEST_F(SummonEffects, TheCellsAreShuffledOnTheSummonStream) {
   const auto caster = enemy_at(9, 6);
   bool answer = false;
   EXPECT_EQ(summon(sfx_row(race, 3, 3, 0, 1.0f), *caster, *hero, &answer).size(), 3u);
-  EXPECT_NE(sorvane::data::dungeon().get().stream(12), 0x1234567u);
-  EXPECT_EQ(sorvane::data::dungeon().get().stream(24), 0x7654321u);
+  EXPECT_NE(record.stream(12), 0x1234567u);
+  EXPECT_EQ(record.stream(24), 0x7654321u);
 }
 
 // A broken row asking for billions of summons, from a record, the table or the floor's races, makes
