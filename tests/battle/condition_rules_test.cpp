@@ -161,8 +161,7 @@ TEST(ConditionRules, TheConfusionRollDrawsOnTheUsesStreamAlone) {
   sorvane::Xorshift::xorshift_t<32>::step(expected);
   confusion_roll(0.5);
   for (int n = 1; n <= 24; ++n)
-    EXPECT_EQ(record.stream(n), n == 24 ? expected : 0x1000u + static_cast<std::uint32_t>(n))
-        << "stream " << n;
+    EXPECT_EQ(record.stream(n), n == 24 ? expected : 0x1000u + static_cast<std::uint32_t>(n)) << "stream " << n;
 }
 
 TEST(ConditionRules, ConfusionRollDrawsOnlyBetweenTheEnds) {

@@ -238,7 +238,8 @@ bool e_summon_t::compute(act::subject_t& subject, target_t& target) {
   if (candidates.empty()) return false;
   // 7.
   const std::vector<candidate_t> base = candidates;
-  Xorshift::xorshift_t<32>::shuffle_in(stream_word(dungeon_stream::summon_shuffle), candidates.begin(), candidates.end());
+  Xorshift::xorshift_t<32>::shuffle_in(stream_word(dungeon_stream::summon_shuffle), candidates.begin(),
+                                       candidates.end());
   while (candidates.size() < roster.size()) {
     std::vector<candidate_t> more = base;
     Xorshift::xorshift_t<32>::shuffle_in(stream_word(dungeon_stream::summon_shuffle), more.begin(), more.end());

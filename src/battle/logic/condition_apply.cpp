@@ -163,8 +163,7 @@ applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t
   if (ally_flags(target) != 0 && (id == sleep_condition || id == hold_condition) && user != nullptr)
     note_inflicter(id, *user);
   for (int i = 0; i < 3; ++i) {
-    if (const std::int32_t cancelled = condition.cancelled(i); cancelled != 0)
-      target.remove_condition(cancelled);
+    if (const std::int32_t cancelled = condition.cancelled(i); cancelled != 0) target.remove_condition(cancelled);
   }
   if ((condition.rule_flags() & loses_all_with_passive38) != 0 && target.has_passive(38)) remove_all_conditions(target);
   if ((condition.kind_flags() & removes_0x24000019) != 0) target.remove_condition(removed_by_flag);
