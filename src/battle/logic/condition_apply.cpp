@@ -74,6 +74,9 @@ void note_inflicter(std::int32_t condition, const unit::unit_t& user) {
 }
 
 // The hold of the user on the target: the target keeps the link, the user a weak handle of it.
+// The names run the other way from the words "hold link" and "held link": `hug` is the link the
+// target anchors, and the user follows it at the offset (user cell minus target cell), which keeps
+// the pair's places as they stood.
 void make_hold_link(unit::unit_t& target, unit::unit_t& user) {
   auto link = std::make_shared<unit::hug_t>();
   link->first_id = target.id();
