@@ -81,7 +81,7 @@ TEST_F(ConditionApply, TheDrawnLengthTheBonusesAndTheDoublingAsTheUnitKeepsThem)
        drawn_length, 7, static_cast<double>(unlimited)},
   };
   for (const case_t& c : cases) {
-    remove_condition_entries(*c.target, c.row.view().id());
+    c.target->remove_condition(c.row.view().id());
     const applied_condition_t applied = apply_condition(*c.target, c.row.view(), 0, c.length, c.bonus, hero.get());
     EXPECT_TRUE(applied.added) << c.name;
     EXPECT_EQ(kept_length(*c.target, c.row.view().id()), c.kept) << c.name;
@@ -91,10 +91,26 @@ TEST_F(ConditionApply, TheDrawnLengthTheBonusesAndTheDoublingAsTheUnitKeepsThem)
   // A wide range draws once on the length stream.
   std::uint32_t copy = word;
   const std::int32_t drawn = sorvane::Xorshift::xorshift_t<32>::uniform_int_in(copy, 2, 6);
-  remove_condition_entries(*foe, poison);
+  foe->remove_condition(poison);
   apply_condition(*foe, condition_row_t(poison).range(1, 2, 6).view(), 0, drawn_length, 0, hero.get());
   EXPECT_EQ(kept_length(*foe, poison), drawn);
   EXPECT_EQ(word, copy);
+}
+
+// A removal takes the condition alone and reports the ids the unit held before it; a condition the
+// unit lacks removes nothing.
+TEST_F(ConditionApply, RemovingAConditionReportsTheIdsHeldBefore) {
+  apply_condition(*foe, condition_row_t(poison).view(), 0, 4, 0, hero.get());
+  apply_condition(*foe, condition_row_t(slow).view(), 0, 4, 0, hero.get());
+  const std::vector<std::int32_t> held{poison, slow};
+  ASSERT_EQ(foe->condition_ids(), held);
+  const unit::condition_removal_t removal = foe->remove_condition(poison);
+  EXPECT_TRUE(removal.removed);
+  EXPECT_EQ(removal.before, held);
+  EXPECT_EQ(foe->condition_ids(), std::vector<std::int32_t>{slow});
+  const unit::condition_removal_t again = foe->remove_condition(poison);
+  EXPECT_FALSE(again.removed);
+  EXPECT_EQ(again.before, std::vector<std::int32_t>{slow});
 }
 
 TEST_F(ConditionApply, ANewConditionCancelsOthersAndTheHoldLinksTheUnits) {
@@ -268,8 +284,8 @@ TEST_F(ConditionApply, AUnitWhoseSpinCameOrWentJoinsTheDisplacedUnits) {
       {"a condition on a unit without spin", condition_row_t(poison).cancels(0, spin), false, false},
   };
   for (const case_t& c : cases) {
-    remove_condition_entries(*foe, spin);
-    remove_condition_entries(*foe, poison);
+    foe->remove_condition(spin);
+    foe->remove_condition(poison);
     if (c.spinning_before) apply_condition(*foe, condition_row_t(spin).view(), 0, 5, 0, hero.get());
     displaced_units().clear();
     apply_condition(*foe, c.row.view(), 0, 5, 0, hero.get());
@@ -304,7 +320,7 @@ TEST_F(ConditionApply, ANewSlowOrSameSideBindTellsTheNpcsAi) {
     auto user_target = target_t::make_for(c.user->shared_unit());
     auto target = target_t::make_for(c.target->shared_unit());
     act::subject_t& subject = order.targets.emplace_back(*c.target);
-    remove_condition_entries(*c.target, c.condition);
+    c.target->remove_condition(c.condition);
     ai_t& ai = ai_of(*c.target);
     ai.passive28_count.set(*c.target, 5);
     ai.cycle_blocked = false;
@@ -340,7 +356,7 @@ TEST_F(ConditionApply, TheListModeKeepsTheTextCodeAmongTheCuesOfAUnitThatSpeaks)
       {"a unit that does not speak", true, false, false, {}},
   };
   for (const case_t& c : cases) {
-    remove_condition_entries(*foe, poison);
+    foe->remove_condition(poison);
     if (c.held_before) apply_condition(*foe, condition_row_t(poison).view(), 0, 5, 0, hero.get());
     act::action_t order;
     auto user_target = target_t::make_for(hero);

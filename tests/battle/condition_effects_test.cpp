@@ -15,6 +15,7 @@
 #include "battle/logic/condition_apply.h"
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/logic/records.h"
 #include "battle/logic/target.h"
 #include "core/random/xorshift.h"
 #include "data/record_tables.h"
@@ -295,6 +296,45 @@ TEST_F(ConditionEffects, InflictTriesARowUpToItsCountAndStopsAtTheFirstHold) {
   }
 }
 
+// A thrown weapon's rows, its appended values' among them, are tried in the passive table's order:
+// value 3's row (owner 0x24800001) before value 1's (owner 0x24810002), though the weapon lists
+// value 1 first.
+TEST_F(ConditionEffects, AThrownWeaponsRowsAreTriedInThePassiveTablesOrder) {
+  const auto half = [](std::int32_t owner, std::int32_t condition) {
+    return data_test::passive(owner, 1, 2)
+        .set<std::int32_t>(16, condition)
+        .set<float>(32, 0.5f)
+        .set<float>(36, 0.5f)
+        .set<float>(40, 0.5f);
+  };
+  passives({half(0x24800001, cfx_sleep), half(0x24810002, cfx_poison)});
+  const auto caster = fresh_caster();
+  const cfx_row_t plain(1);
+  const sorvane::data::skill_record_t plain_row(plain.bytes.data());
+  context_t context = context_t::make_with_target(0, &plain_row, 0);
+  context.item = data_test::items_test_t::make(data_test::sword);
+  context.item.set_appended(0, 1);
+  context.item.set_appended(1, 3);
+  // The first roll at a half holds, the second fails.
+  std::uint32_t seed = 1;
+  for (;; ++seed) {
+    std::uint32_t copy = seed;
+    if (sorvane::Xorshift::xorshift_t<32>::chance_in(copy, 0.5) &&
+        !sorvane::Xorshift::xorshift_t<32>::chance_in(copy, 0.5))
+      break;
+  }
+  stream_word(dungeon_stream::effect_rate_other) = seed;
+  auto user = target_t::make_for(caster);
+  auto target = target_t::make_for(foe);
+  inflict_t effect(order, *user, &context, builtin_inflict_record(), plain.view());
+  act::subject_t& subject = effect.subject_of(*foe);
+  subject.hit = 2;
+  EXPECT_TRUE(effect.compute(subject, *target));
+  EXPECT_TRUE(foe->has_condition(cfx_sleep));
+  EXPECT_FALSE(foe->has_condition(cfx_poison));
+  EXPECT_EQ(stream_word(dungeon_stream::effect_rate_other), cfx_stepped(seed, 2));
+}
+
 // The line of a held object: an object on the floor names itself, an item used from the belongings
 // is named by its record; a use without an object writes none.
 TEST_F(ConditionEffects, TheHeldObjectLineNamesAnItemUsedFromTheBelongings) {
@@ -327,6 +367,46 @@ TEST_F(ConditionEffects, TheHeldObjectLineNamesAnItemUsedFromTheBelongings) {
       if (log != nullptr && log->text.find("falls.") != std::string::npos) ++lines;
     }
     EXPECT_EQ(lines, c.line ? 1 : 0);
+  }
+}
+
+// A bound condition put by an NPC sets the NPC's wait, whether or not the target took it anew; any
+// other condition leaves the wait alone.
+TEST_F(ConditionEffects, ABoundConditionFromAnNpcSetsItsWaitEvenWhenTheTargetHeldIt) {
+  constexpr std::int32_t bound = 0x24000012;
+  put_table("btCondition", 46,
+            {data_test::record_t(46, cfx_poison).set<std::uint16_t>(44, 1), data_test::record_t(46, cfx_sleep),
+             data_test::record_t(46, bound)});
+  place_units();
+  const cfx_row_t row = cfx_row_t(4).param(1, 5).param(2, 5).param(3, 5).fparam(2, cfx_nan).fparam(3, cfx_nan);
+  struct case_t {
+    const char* name;
+    std::int32_t condition;
+    bool held_before;
+    bool added;
+    std::int32_t wait;
+  };
+  const case_t cases[] = {
+      {"bound, taken anew", bound, false, true, 12},
+      {"bound, already held", bound, true, false, 12},
+      {"poison", cfx_poison, false, true, 0},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    place_units();
+    const sorvane::data::condition_record_t record = sorvane::data::find_condition_record(c.condition);
+    ASSERT_TRUE(record);
+    if (c.held_before) {
+      ASSERT_TRUE(add_condition_entries(*foe, {record}, 5).added);
+    }
+    const auto caster = fresh_caster();
+    act::action_t own_order;
+    auto user = target_t::make_for(caster);
+    auto target = target_t::make_for(foe);
+    condition_t effect(own_order, *user, nullptr, row.view(), effect_record_t());
+    act::subject_t& subject = effect.subject_of(*foe);
+    EXPECT_EQ(effect.apply(subject, *target, *user, {record}, nullptr), c.added);
+    EXPECT_EQ(ai_of(*caster).countdown, c.wait);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "core/log.h"
 #include "core/random/xorshift.h"
+#include "data/state/dungeon.h"
 
 using namespace sorvane::battle::logic;
 
@@ -149,6 +150,18 @@ TEST(ConditionRules, TextsOfAChange) {
       {0x24000013, true, true, std::nullopt},  // not in the table
   };
   for (const row_t& r : rows) EXPECT_EQ(condition_text_id(r.id, r.a, r.b), r.text) << std::hex << r.id;
+}
+
+// The confusion chance is drawn on the stream of the use (the dungeon record's stream 24) and on no
+// other.
+TEST(ConditionRules, TheConfusionRollDrawsOnTheUsesStreamAlone) {
+  auto& record = sorvane::data::dungeon().get_mutable();
+  for (int n = 1; n <= 24; ++n) record.stream(n) = 0x1000u + static_cast<std::uint32_t>(n);
+  std::uint32_t expected = record.stream(24);
+  sorvane::Xorshift::xorshift_t<32>::step(expected);
+  confusion_roll(0.5);
+  for (int n = 1; n <= 24; ++n)
+    EXPECT_EQ(record.stream(n), n == 24 ? expected : 0x1000u + static_cast<std::uint32_t>(n)) << "stream " << n;
 }
 
 TEST(ConditionRules, ConfusionRollDrawsOnlyBetweenTheEnds) {

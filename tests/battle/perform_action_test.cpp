@@ -73,11 +73,11 @@ class PerformAction : public battle_test::log_test_t {
     put("btText", vdlc::compile(R"(document {
       "1": { "16777217": "Ari", "16777472": "Slime", "16777473": "Golem", "268435457": "Fire", "268435458": "Fire",
              "268435459": "Fire", "268435460": "Fire", "268435461": "Fire", "268435462": "Fire",
-             "268435463": "Fire" }
+             "268435463": "Fire", "33554689": "Herb" }
       "2": { "151": "<unit> acts.", "152": "<unit> uses an item.", "153": "<unit> casts <skill>.",
              "154": "<unit> shows <skill>.", "202": "<unit> is hit quietly.", "228": "<unit> unleashes <skill>.",
              "258": "<unit> dodges.", "259": "<unit> slips away.", "160": "<unit> throws <item>.",
-             "157": "<trap> comes to light." }
+             "157": "<trap> comes to light.", "239": "<unit> is beyond <skill><item>." }
     })"));
     add_unit(data_test::unit(battle_test::slime, 2).set<float>(44, 40.0f));
     add_unit(data_test::unit(stout, 2).set<float>(44, 40.0f).set<std::uint8_t>(70, 0x2));
@@ -671,10 +671,10 @@ TEST_F(UseStatChanges, ATargetsPendingChangesAreShownOnceFromWhatItHeldWhenTheUs
   };
   const step_t steps[] = {
       {"nothing changed", [] {}, 0},
-      {"the poison went", [&] { remove_condition_entries(*foe, poison); }, 1},
+      {"the poison went", [&] { foe->remove_condition(poison); }, 1},
       {"shown already", [] {}, 1},
       {"a condition came: no end line", [&] { give(*foe, poison); }, 1},
-      {"and went again", [&] { remove_condition_entries(*foe, poison); }, 2},
+      {"and went again", [&] { foe->remove_condition(poison); }, 2},
   };
   for (const step_t& step : steps) {
     step.change();
@@ -793,6 +793,41 @@ TEST_F(ThrowLanding, AUserDashedOffAKind5TrapNoLongerSparesTheTargets) {
                                        [this](const act::subject_t& s) { return s.unit == foe->id(); });
   ASSERT_NE(foe_record, made->targets.end());
   EXPECT_NE(foe_record->hit, 1) << "not spared by the trap the user left";
+}
+
+// A plain attack whose record asks for it names a target it did not reach by the record's id, as its
+// kind colours it: a skill, or an item.
+TEST_F(ThrowLanding, AnUnreachedTargetsLineNamesTheRecordByItsKind) {
+  constexpr std::int32_t herb = 0x02000101;  // named "Herb" in the battle texts
+  const auto attack = [](std::int32_t id) {
+    row_t r;
+    r.id = id;
+    r.type = 1;
+    r.flags78 = 0x02;
+    return r;
+  };
+  // The player's own required condition (passive 116) keeps both uses from the player itself, the
+  // one unit in a plain attack's area when it is the explicit target: its hit stays 1.
+  const auto requires_poison = [](std::int32_t id) {
+    return data_test::passive(data_test::player_id, 1, 116).set<std::int32_t>(16, 0x24000003).set<std::int32_t>(20, id);
+  };
+  give_passives({requires_poison(herb), requires_poison(fire)}, {attack(fire), attack(herb)});
+  const struct {
+    std::int32_t id;
+    const char* named;
+  } cases[] = {{fire, "[ff80ff]Fire[]"}, {herb, "[ffff40]Herb[]"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    select(c.id);
+    use(*hero, {}, hero);
+    ASSERT_EQ(made->targets.size(), 1u);
+    EXPECT_LT(made->targets.front().hit, 2);
+    std::vector<std::string> lines;
+    for (const std::string& line : log_lines())
+      if (line.find("beyond") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().find(c.named), std::string::npos) << lines.front();
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "data/param_table.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
+#include "data/state/dungeon.h"
 #include "data/state/player_records.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
@@ -113,6 +114,19 @@ TEST_F(SummonEffects, RingsAtParam4ZeroAreThePartysNeighbours) {
     EXPECT_EQ(unit->x + sorvane::stratum::dir_offset(unit->dir).x, hero->x);
     EXPECT_EQ(unit->z + sorvane::stratum::dir_offset(unit->dir).y, hero->z);
   }
+}
+
+// The cells of a summons are shuffled on the dungeon record's summon stream (stream 12), not on the
+// stream of the use itself (stream 24).
+TEST_F(SummonEffects, TheCellsAreShuffledOnTheSummonStream) {
+  auto& record = sorvane::data::dungeon().get_mutable();
+  record.stream(12) = 0x1234567u;
+  record.stream(24) = 0x7654321u;
+  const auto caster = enemy_at(9, 6);
+  bool answer = false;
+  EXPECT_EQ(summon(sfx_row(race, 3, 3, 0, 1.0f), *caster, *hero, &answer).size(), 3u);
+  EXPECT_NE(record.stream(12), 0x1234567u);
+  EXPECT_EQ(record.stream(24), 0x7654321u);
 }
 
 // A broken row asking for billions of summons, from a record, the table or the floor's races, makes

@@ -78,14 +78,14 @@ void build_result_entries(action_t& action) {
   for (const subject_t& target : action.targets) {
     if (target.fate == 0 && target.capture < 1) continue;
     const bool late = crashed.count(target.unit) != 0 || target.crash || target.next;
-    results.push_back({&target, target.unit, target.record_id, target.name, target.record, target.side, target.fate,
-                       target.reason, target.capture, late});
+    results.push_back({&target, target.unit, target.record_id, target.record, target.side, target.fate, target.reason,
+                       target.capture, late});
     listed.insert(target.unit);
   }
   const auto add_crash = [&](const crash_t* crash) {
     if (crash == nullptr || crash->fate == 0 || !listed.insert(crash->unit).second) return;
-    results.push_back({nullptr, crash->unit, crash->record_id, crash->name, crash->record, crash->side, crash->fate,
-                       crash->reason, 0, true});
+    results.push_back(
+        {nullptr, crash->unit, crash->record_id, crash->record, crash->side, crash->fate, crash->reason, 0, true});
   };
   for (const subject_t& target : action.targets) {
     add_crash(target.crash.get());
@@ -95,8 +95,8 @@ void build_result_entries(action_t& action) {
     }
   }
   if (user != nullptr && user->fate != 0)
-    results.push_back({user, user->unit, user->record_id, user->name, user->record, user->side, user->fate,
-                       user->reason, user->capture, false});
+    results.push_back(
+        {user, user->unit, user->record_id, user->record, user->side, user->fate, user->reason, user->capture, false});
 }
 
 void say_speech_lines(Interface::interface_t& ui, stage_t& stage, const timing_t& timing, const action_t& action,

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "battle/act/unit_records.h"
 #include "data/records.h"
@@ -15,8 +14,7 @@ struct result_entry_t {
   const unit_t* source = nullptr;  // the record the entry was made from; null for a crash record
   gameid::UNIT_ID unit = 0;
   std::int32_t record_id = 0;
-  std::string name;            // the unit's name in the log
-  data::unit_record_t record;  // may be null
+  data::unit_record_t record;  // may be null; the log names the unit by record_id
   std::uint32_t side = 0;
   doa fate = 0;
   dead_reason reason = 0;

@@ -37,9 +37,9 @@ std::uint8_t byte_of(const data::unit_record_t& record, int offset) {
   return record ? record.at<std::uint8_t>(offset) : 0;
 }
 
-// The line of a unit that went down, named as the log names it.
+// The line of a unit that went down, named by its record in the colour.
 basic_string_t<char> down_line(std::int32_t message, const result_entry_t& entry, const char* colour) {
-  return bt_message_t(message).fill_wstring(fill_kind_unit, entry.name, colour).to_string();
+  return bt_message_t(message).fill_unit_name(entry.record_id, colour).to_string();
 }
 
 // The log line behind the node, which then stands at the line.

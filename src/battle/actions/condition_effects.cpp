@@ -24,6 +24,7 @@
 #include "battle/unit/unit.h"
 #include "core/random/xorshift.h"
 #include "data/bt_config.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 
 namespace sorvane::battle::logic {
@@ -213,8 +214,8 @@ bool condition_t::apply(act::subject_t& subject, target_t& affected, target_t& s
   if (reflection != nullptr) report_reflection(*reflection, source_unit);
   // 7.
   const bool added = logic::add_condition(*order, subject, source, affected, condition, use);
-  // 8. A bound source waits before it acts again.
-  if (added && condition.id() == bound_condition && dynamic_cast<unit::npc_unit_t*>(&source_unit) != nullptr)
+  // 8. A bound source waits before it acts again, whether or not the target took the condition anew.
+  if (condition.id() == bound_condition && dynamic_cast<unit::npc_unit_t*>(&source_unit) != nullptr)
     ai_of(source_unit).countdown = bt_config_int(bound_timer_config, 12);
   return added;
 }
@@ -264,16 +265,27 @@ std::int32_t inflict_t::rate(target_t& target, std::int32_t /*condition*/) {
   return roll_rate(target.unit(), p);
 }
 
+std::vector<counted_passive_t> inflict_t::attacker_rows() const {
+  if (attack_record && context != nullptr && context->item.record()) {
+    const std::int32_t kind = context->item.record().at<std::int32_t>(12);
+    if (kind == 6 || kind == 7) {
+      // The item's counts, the whole stack, one entry a row in the order of the passive table.
+      data::passive_counts_t counts;
+      data::item_passive_counts(counts, context->item, 2, 0, true);
+      std::vector<counted_passive_t> rows;
+      rows.reserve(counts.size());
+      for (const auto& [row, count] : counts) rows.push_back({data::passive_record_t(row), count});
+      return rows;
+    }
+  }
+  return passive_source_t(user->unit()).entries(2);
+}
+
 bool inflict_t::compute(act::subject_t& subject, target_t& target) {
   unit::unit_t& unit = target.unit();
   if (subject.hit <= 1 || !alive(unit) || out_of_reach(unit) || has_source_record(context)) return false;
-  passive_source_t source(user->unit());
-  if (attack_record && context != nullptr && context->item.record()) {
-    const std::int32_t kind = context->item.record().at<std::int32_t>(12);
-    if (kind == 6 || kind == 7) source.adopt_item(context->item);
-  }
   bool added = false;
-  for (const counted_passive_t& entry : source.entries(2)) {
+  for (const counted_passive_t& entry : attacker_rows()) {
     fill_block(entry.row);
     const condition_view_t cond = condition_row(passive_key(entry.row, 0));
     if (!cond.record || !can_take_hold(target, cond)) continue;
@@ -366,7 +378,7 @@ bool refresh_t::cure(target_t& target, bool with_marker) {
   unit::unit_t& unit = target.unit();
   const std::vector<std::int32_t> before = unit.condition_ids();
   const std::int32_t id = record.param(0);
-  const bool removed = id == any_key ? remove_curable(unit) : remove_condition_entries(unit, id);
+  const bool removed = id == any_key ? remove_curable(unit) : unit.remove_condition(id).removed;
   if (!removed) return false;
   target.rebuild_passives = true;
   apply_stat_changes(*order, unit, before, unit.condition_ids(), {}, false, 0);

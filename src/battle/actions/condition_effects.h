@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/actions/effect_action.h"
+#include "battle/logic/attack_value.h"
 #include "battle/logic/check_result.h"
 #include "battle/logic/condition_apply.h"
 
@@ -79,6 +80,9 @@ class inflict_t final : public base_add_condition_t, public has_global_before_co
  private:
   void fill_block(const data::passive_record_t& row);
   float block_value(int index) const;
+  // The passive-2 rows the attack adds conditions with, each with its count: a thrown weapon's or
+  // object's own (the whole stack), else the user's.
+  std::vector<counted_passive_t> attacker_rows() const;
 };
 
 // Type 47. Puts the first of three conditions (param1 to param3, in a shuffled order) that takes

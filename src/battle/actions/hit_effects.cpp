@@ -56,9 +56,9 @@ data::unit_record_t named_unit_record(std::int32_t id) {
 // Removes every entry of the condition from the unit and presents the change with the log-timing
 // code; false when the unit did not hold it.
 bool remove_condition(act::action_t& order, unit::unit_t& unit, std::int32_t id, int timing) {
-  const std::vector<std::int32_t> before = unit.condition_ids();
-  if (!remove_condition_entries(unit, id)) return false;
-  apply_stat_changes(order, unit, before, unit.condition_ids(), {}, false, timing);
+  const unit::condition_removal_t removal = unit.remove_condition(id);
+  if (!removal.removed) return false;
+  apply_stat_changes(order, unit, removal.before, unit.condition_ids(), {}, false, timing);
   return true;
 }
 

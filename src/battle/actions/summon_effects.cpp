@@ -41,8 +41,6 @@ namespace {
 
 constexpr int text_called = 114;
 constexpr int text_restored = 231;
-// The dungeon record's stream that shuffles the cells of a summons.
-constexpr auto summon_shuffle_stream = static_cast<dungeon_stream>(24);
 constexpr std::int32_t no_limit = std::numeric_limits<std::int32_t>::max();
 // More summons than any party's ring of cells can take: a larger count in the row (a broken table)
 // is held here, so the roster neither overflows its draw count nor asks for billions of records.
@@ -240,10 +238,11 @@ bool e_summon_t::compute(act::subject_t& subject, target_t& target) {
   if (candidates.empty()) return false;
   // 7.
   const std::vector<candidate_t> base = candidates;
-  Xorshift::xorshift_t<32>::shuffle_in(stream_word(summon_shuffle_stream), candidates.begin(), candidates.end());
+  Xorshift::xorshift_t<32>::shuffle_in(stream_word(dungeon_stream::summon_shuffle), candidates.begin(),
+                                       candidates.end());
   while (candidates.size() < roster.size()) {
     std::vector<candidate_t> more = base;
-    Xorshift::xorshift_t<32>::shuffle_in(stream_word(summon_shuffle_stream), more.begin(), more.end());
+    Xorshift::xorshift_t<32>::shuffle_in(stream_word(dungeon_stream::summon_shuffle), more.begin(), more.end());
     candidates.insert(candidates.end(), more.begin(), more.end());
   }
   // 8. The level.

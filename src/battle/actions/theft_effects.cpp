@@ -261,7 +261,7 @@ bool steal_t::steal_from_party(act::subject_t& /*subject*/, target_t& target) {
         }
         data::erase_one(list, *index, false);
         if (order != nullptr && dynamic_cast<unit::player_unit_t*>(&target.unit()) != nullptr)
-          robbed_follow_up(*order, target.unit());
+          standing_aura_log(*order, target.unit());
         return true;
       }
     }

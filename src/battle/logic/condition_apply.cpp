@@ -74,6 +74,9 @@ void note_inflicter(std::int32_t condition, const unit::unit_t& user) {
 }
 
 // The hold of the user on the target: the target keeps the link, the user a weak handle of it.
+// The names run the other way from the words "hold link" and "held link": `hug` is the link the
+// target anchors, and the user follows it at the offset (user cell minus target cell), which keeps
+// the pair's places as they stood.
 void make_hold_link(unit::unit_t& target, unit::unit_t& user) {
   auto link = std::make_shared<unit::hug_t>();
   link->first_id = target.id();
@@ -138,11 +141,6 @@ applied_condition_t add_condition_entries(unit::unit_t& unit, const condition_vi
   return {!had, unit.condition_ids()};
 }
 
-bool remove_condition_entries(unit::unit_t& unit, std::int32_t id) {
-  return remove_condition_entries_if(unit,
-                                     [id](const data::condition_entry_t& entry) { return entry.passive_id == id; });
-}
-
 bool remove_condition_entries_if(unit::unit_t& unit, const std::function<bool(const data::condition_entry_t&)>& pick) {
   const auto removed = std::erase_if(unit.passive_table(), [&pick](const auto& entry) { return pick(entry.second); });
   if (removed != 0) unit.invalidate();
@@ -168,11 +166,10 @@ applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t
   if (ally_flags(target) != 0 && (id == sleep_condition || id == hold_condition) && user != nullptr)
     note_inflicter(id, *user);
   for (int i = 0; i < 3; ++i) {
-    if (const std::int32_t cancelled = condition.cancelled(i); cancelled != 0)
-      remove_condition_entries(target, cancelled);
+    if (const std::int32_t cancelled = condition.cancelled(i); cancelled != 0) target.remove_condition(cancelled);
   }
   if ((condition.rule_flags() & loses_all_with_passive38) != 0 && target.has_passive(38)) remove_all_conditions(target);
-  if ((condition.kind_flags() & removes_0x24000019) != 0) remove_condition_entries(target, removed_by_flag);
+  if ((condition.kind_flags() & removes_0x24000019) != 0) target.remove_condition(removed_by_flag);
   // A unit whose 0x24000006 came or went has its view refreshed after the action.
   if (target.has_condition(random_turn_condition) != turning_before) displaced_units().push_back(target.shared_unit());
   if (id == hold_condition && user != nullptr) make_hold_link(target, *user);

@@ -32,10 +32,9 @@ struct applied_condition_t {
   std::vector<std::int32_t> conditions;  // the unit's condition ids afterwards, sorted
 };
 
-// The unit operations: the condition's entries join the unit with the length (each source keeping
-// its strongest grant), and every entry of a condition leaves it.
+// The unit operation: the condition's entries join the unit with the length (each source keeping
+// its strongest grant). One condition leaves a unit by unit_t::remove_condition.
 applied_condition_t add_condition_entries(unit::unit_t& unit, const condition_view_t& condition, std::int32_t length);
-bool remove_condition_entries(unit::unit_t& unit, std::int32_t id);
 // Every entry the predicate picks leaves the unit, whose derived values are then worked out again;
 // whether any left.
 bool remove_condition_entries_if(unit::unit_t& unit, const std::function<bool(const data::condition_entry_t&)>& pick);

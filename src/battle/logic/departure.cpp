@@ -1,5 +1,7 @@
 #include "battle/logic/departure.h"
 
+#include <utility>
+
 #include "battle/act/unit_orders.h"
 #include "battle/logic/condition_apply.h"
 #include "battle/logic/condition_changes.h"
@@ -15,8 +17,9 @@ namespace {
 // when the unit had none. The release writes no end line of the hug itself: the change step gets it
 // in its skip set.
 bool take_hug_condition(unit::unit_t& unit, std::vector<std::int32_t>& before, std::vector<std::int32_t>& after) {
-  before = unit.condition_ids();
-  if (!remove_condition_entries(unit, condition_hug)) return false;
+  unit::condition_removal_t removal = unit.remove_condition(condition_hug);
+  if (!removal.removed) return false;
+  before = std::move(removal.before);
   after = unit.condition_ids();
   return true;
 }

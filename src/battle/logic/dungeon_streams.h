@@ -21,7 +21,7 @@ enum class dungeon_stream : int {
   side_first = 9,         // resist rolls of side kind 0
   side_second = 10,       // resist rolls of the other side kinds
   kotodama = 11,          // kotodama drops of fallen units
-  confusion = 12,         // the confusion chance of a use
+  summon_shuffle = 12,    // the order of the cells of a summons
   direction = 13,         // random turns
   counter = 14,           // the counters of passive 90
   critical = 15,          // critical hits
@@ -31,6 +31,7 @@ enum class dungeon_stream : int {
   release_first = 21,     // releases of passives 55 and 73 for units of kind 0
   release_second = 22,    // the same for the other kinds
   call = 23,              // calls for help of passive 48
+  confusion = 24,         // the confusion chance of a use (the use's own stream)
 };
 
 // The word of the stream, the dungeon record taken for change.

@@ -246,7 +246,7 @@ bool with_rules_record(unit::unit_t& unit, const aura_callback_t& aura) {
   return standing_aura(unit, log_of(unit), aura);
 }
 
-void robbed_follow_up(act::action_t& action, unit::unit_t& unit) { with_rules_record(unit, log_aura(action, unit)); }
+void standing_aura_log(act::action_t& action, unit::unit_t& unit) { with_rules_record(unit, log_aura(action, unit)); }
 
 act::order_list standing_aura_orders(unit::unit_t& unit) {
   act::order_list list;

@@ -60,9 +60,9 @@ bool standing_aura(unit::unit_t& unit, log_t& record, const aura_callback_t& aur
 bool with_rules_record(unit::unit_t& unit, const aura_callback_t& aura);
 void standing_aura_order(act::order_list& list, unit::unit_t& unit, bool on, bool form);
 act::order_list standing_aura_orders(unit::unit_t& unit);
-// The follow-up of a robbed player: its standing aura (passive 79) refreshed through its rules
-// record, the change shown by the action of the theft.
-void robbed_follow_up(act::action_t& action, unit::unit_t& unit);
+// The unit's standing aura (passive 79) tested again through its rules record, a change shown by
+// the action (the follow-up of a robbed player).
+void standing_aura_log(act::action_t& action, unit::unit_t& unit);
 
 // The battle scene's first view of the player.
 act::order_list first_view(unit::unit_t& player);

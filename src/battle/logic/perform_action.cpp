@@ -453,8 +453,8 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
       }
       if (subject.hit >= 3) use.outcome = 3;
       if (subject.hit < 2 && bit(effective.flags(78), 1) && main.type() == 1) {
-        const std::string text =
-            bt_message_t(text_not_reached).fill_unit(unit).fill_skill(effective.id()).to_string().str();
+        bt_message_t line(text_not_reached);
+        const std::string text = fill_id_name(line.fill_unit(unit), effective.id()).to_string().str();
         if (!text.empty()) action->push_show_log4_copy(text);
       }
       if (stepped && bit(effective.flags79(), 3) && use.is_player) {

@@ -102,6 +102,10 @@ struct grant_result_t {
   bool has_rows = false;
   std::vector<std::int32_t> before;  // the sorted condition keys before the change
 };
+struct condition_removal_t {
+  bool removed = false;
+  std::vector<std::int32_t> before;  // the sorted condition ids before the removal
+};
 struct copy_result_t {
   std::vector<std::int32_t> before;
   std::vector<std::int32_t> copied;  // sorted, distinct
@@ -214,6 +218,8 @@ class unit_t : public object_t {
   // under the strict rule for valets.
   data::condition_move_t merge_conditions_from(unit_t& other);
   std::vector<data::condition_entry_t> passive_entries_of(std::int32_t id) const;
+  // Every entry of the condition leaves the unit, whose derived values are then worked out again.
+  condition_removal_t remove_condition(std::int32_t id);
   data::condition_change_t passives_a();
   data::condition_change_t passives_b();
   data::condition_change_t passive_entries_24000015();

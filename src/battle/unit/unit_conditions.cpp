@@ -104,6 +104,14 @@ std::vector<data::condition_entry_t> unit_t::passive_entries_of(std::int32_t id)
   return out;
 }
 
+condition_removal_t unit_t::remove_condition(std::int32_t id) {
+  condition_removal_t out;
+  out.before = condition_ids();
+  out.removed = std::erase_if(passive_table(), [id](const auto& entry) { return entry.second.passive_id == id; }) != 0;
+  if (out.removed) invalidate();
+  return out;
+}
+
 data::condition_change_t unit_t::passives_a() { return data::collect_passives_a(passive_table()); }
 data::condition_change_t unit_t::passives_b() { return data::collect_passives_b(passive_table()); }
 data::condition_change_t unit_t::passive_entries_24000015() { return data::collect_passive_24000015(passive_table()); }
