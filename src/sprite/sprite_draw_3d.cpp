@@ -362,7 +362,9 @@ void ISprite::Draw3DInView(int pass) {
         Transform(v, count, to * turn * back);
       }
     }
-    // The ground clamp: the bottom row is held on the ground plane through the anchor.
+    // The ground clamp: the bottom row is held on the ground plane through the anchor where the
+    // ground lies nearer than the bottom point (the row's own depth in the split quad; a single quad's
+    // bottom row has the anchor point's, which the ground between the two leaves alone).
     if ((flags & sprite_flag::kUprightGround) && app->has_screen_matrix && anchor.y < app->eye.y) {
       const D3DXPLANE ground(0.0f, 1.0f, 0.0f, -anchor.y);
       float nearest = INFINITY;
@@ -373,7 +375,7 @@ void ISprite::Draw3DInView(int pass) {
         if (!D3DXPlaneIntersectLine(&hit, &ground, &app->eye, &world)) continue;
         nearest = std::min(nearest, Project(screen, hit).depth);
       }
-      if (nearest < v[count - 1].z) v[count - 2].z = v[count - 1].z = nearest;
+      if (nearest < third.depth) v[count - 2].z = v[count - 1].z = nearest;
     }
 
     if (OutsideViewport(v, count, target)) continue;

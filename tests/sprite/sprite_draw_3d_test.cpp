@@ -252,6 +252,50 @@ TEST_F(SpriteDraw3DTest, UprightPartsSplitAtTheAnchorLine) {
   }
 }
 
+TEST_F(SpriteDraw3DTest, TheGroundHoldMeetsTheBottomPointsDepth) {
+  // An upright part held on the ground, Y units below the eye at depth 10, whose lower half reaches
+  // L units below the anchor height: the bottom row's ray meets the ground at z = 10 Y / (Y + L × the
+  // part's own scale). That hit is taken only where it lies nearer than the bottom point, which leans
+  // towards the eye by π × L from the anchor point.
+  struct Case {
+    const char* what;
+    float part_scale;  // 1: the split quad; otherwise one quad whose bottom row has the anchor's depth
+    float y, below;    // Y, L
+    bool takes_the_hit;
+  };
+  const Case cases[] = {
+      {"split, the ground nearer than the bottom point", 1.0f, 1.0f, 0.1f, true},
+      {"split, the ground beyond the bottom point", 1.0f, 3.0f, 0.2f, false},
+      {"scaled, the ground nearer than the bottom point", 1.25f, 1.0f, 0.1f, true},
+      {"scaled, the ground between the bottom and the anchor point", 1.25f, 3.0f, 0.2f, false},
+      {"scaled, the ground beyond the anchor point", 1.25f, 3.0f, 0.02f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ISprite* s = Make({Part(-4, -4)});  // half of the part below the anchor
+    ASSERT_NE(s, nullptr);
+    s->flags = kUprightGround;
+    s->y = -c.y;
+    s->scale_y = c.below * 2.0f * 64.0f / 8.0f;
+    SpritePart& part = s->data()->parts.front();
+    part.scale[0] = part.scale[1] = c.part_scale;
+    draws_.clear();
+    s->Draw3D(0);
+    ASSERT_EQ(draws_.size(), 1u);
+    const auto& v = draws_[0].vertices;
+    ASSERT_EQ(v.size(), c.part_scale == 1.0f ? 6u : 4u);
+    const std::size_t bottom = v.size() - 2;
+    const float k1 = 0.15f;
+    const float anchor_point = DepthOf({0, -c.y, 10.0f - c.y * k1});
+    const float bottom_point = DepthOf({0, -c.y, 10.0f - static_cast<float>(M_PI) * c.below - c.y * k1});
+    const float hit = DepthOf({0, -c.y, 10.0f * c.y / (c.y + c.below * c.part_scale)});
+    const float unheld = c.part_scale == 1.0f ? bottom_point : anchor_point;
+    EXPECT_EQ(hit < bottom_point, c.takes_the_hit) << "the case's geometry";
+    EXPECT_NEAR(v[bottom].z, c.takes_the_hit ? hit : unheld, 2e-5);
+    EXPECT_FLOAT_EQ(v[bottom].z, v[bottom + 1].z);
+  }
+}
+
 TEST_F(SpriteDraw3DTest, StatesArePutBack) {
   ISprite* s = Make({Part(-4, -8)});
   ASSERT_NE(s, nullptr);
