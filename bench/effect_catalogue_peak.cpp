@@ -26,7 +26,7 @@ void play(int id, const D3DXVECTOR3& at, float scale, float value = 0.0f) {
   c.id = id;
   c.position = at;
   c.scale = scale;
-  c.value = std::bit_cast<std::uint32_t>(value);
+  c.number = std::bit_cast<std::uint32_t>(value);
   CreateEffectFromCommand(c);
 }
 

@@ -28,8 +28,8 @@ void play(int id, const D3DXVECTOR3& at, float facing) {
   c.target = at + D3DXVECTOR3(0.0f, 0.0f, 30.0f);
   c.scale = 10.0f;
   c.direction.x = facing;
-  c.value = std::bit_cast<std::uint32_t>(3.0f);
-  c.value2 = std::bit_cast<std::uint32_t>(20.0f);
+  c.number = std::bit_cast<std::uint32_t>(3.0f);
+  c.flag = std::bit_cast<std::uint32_t>(20.0f);
   CreateEffectFromCommand(c);
 }
 

@@ -41,7 +41,7 @@ void marker_scene() {
   sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4);
   EffectCommand c;
   c.scale = 1.0f;
-  c.value = std::bit_cast<std::uint32_t>(3.0f);
+  c.number = std::bit_cast<std::uint32_t>(3.0f);
   int placed = 0;
   const auto place = [&](int id) {
     c.id = id;

@@ -28,7 +28,7 @@ void fill_scene() {
   bench::bare::seed_the_stream();
   EffectCommand c;
   c.scale = 6.0f;
-  c.value = std::bit_cast<std::uint32_t>(45.0f);
+  c.number = std::bit_cast<std::uint32_t>(45.0f);
   c.direction.x = 1.0f;
   for (int i = 0; i < 20; ++i) {
     c.id = i < 10 ? 611 : 323;

@@ -26,7 +26,7 @@ CEffect* play(int id, const D3DXVECTOR3& at, float scale, int kind = 0) {
   c.id = id;
   c.position = at;
   c.scale = scale;
-  c.ivalue = kind;
+  c.kind = kind;
   return CreateEffectFromCommand(c);
 }
 

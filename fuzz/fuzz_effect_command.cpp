@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.target = in.vector();
   c.direction = in.vector();
   c.scale = in.next<float>();
-  c.ivalue = in.next<std::int32_t>();
-  c.value = in.next<std::uint32_t>();
-  c.value2 = in.next<std::uint32_t>();
+  c.kind = in.next<std::int32_t>();
+  c.number = in.next<std::uint32_t>();
+  c.flag = in.next<std::uint32_t>();
   CEffect* kept = CreateEffectFromCommand(c);
   if (kept && !(kept->flags & CEffect::kRegistered)) delete kept;
   for (int frame = 0; frame < 4; ++frame) {

@@ -12,7 +12,7 @@ struct EffectCommand {
   D3DXVECTOR3 target{0, 0, 0};     // a second point; 0 when not used
   D3DXVECTOR3 direction{0, 0, 0};  // per id; 0 when not used
   float scale = 1.0f;
-  int ivalue = 0;
-  std::uint32_t value = 0;   // float bits or an int, per id
-  std::uint32_t value2 = 0;  // float bits or an int, per id
+  int kind = 0;              // an element kind 1 to 7 or a colour scheme, per id
+  std::uint32_t number = 0;  // float bits or an int, per id
+  std::uint32_t flag = 0;    // float bits or an int, per id
 };

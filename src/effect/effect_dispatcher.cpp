@@ -53,11 +53,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 5: {
-      SpawnEffect5(c.position, c.ivalue, c.scale);
+      SpawnEffect5(c.position, c.kind, c.scale);
       return nullptr;
     }
     case 6: {
-      SpawnEffect6(c.position, c.ivalue);
+      SpawnEffect6(c.position, c.kind);
       return nullptr;
     }
     case 7: {
@@ -87,19 +87,19 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 13: {
-      SpawnEffect13(c.position, c.scale, word_float(c.value));
+      SpawnEffect13(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 14: {
-      SpawnEffect14(c.position, c.scale, word_float(c.value));
+      SpawnEffect14(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 15: {
-      SpawnEffect15(c.position, c.scale, word_float(c.value));
+      SpawnEffect15(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 16: {
-      SpawnEffect16(c.position, c.scale, word_float(c.value));
+      SpawnEffect16(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 17: {
@@ -112,32 +112,32 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 19: {
-      SpawnEffect19(c.position, c.target, c.value2, c.scale, word_float(c.value));
+      SpawnEffect19(c.position, c.target, c.flag, c.scale, word_float(c.number));
       return nullptr;
     }
     case 20: {
-      SpawnEffect20(c.position, c.scale, word_float(c.value));
+      SpawnEffect20(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 21: {
-      efEffect::NewCHealing(c.scale, word_float(c.value), c.position, 1.0f, 0xC86464C8u, 4, 0);
+      efEffect::NewCHealing(c.scale, word_float(c.number), c.position, 1.0f, 0xC86464C8u, 4, 0);
       return nullptr;
     }
     case 22: {
-      SpawnEffect22(c.position, c.scale, word_float(c.value));
+      SpawnEffect22(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 23: {
-      SpawnEffect23(c.position, c.scale, word_float(c.value));
+      SpawnEffect23(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 24:
     case 599: {
-      SpawnEffect24(c.position, c.scale, word_float(c.value));
+      SpawnEffect24(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 25: {
-      efEffect::NewCRevival(c.scale, c.position, word_int(c.value), c.scale, 1);
+      efEffect::NewCRevival(c.scale, c.position, word_int(c.number), c.scale, 1);
       return nullptr;
     }
     case 26: {
@@ -249,7 +249,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 52: {
-      SpawnEffect51(c.position, saturating_cast<int>(word_float(c.value)), c.scale, word_float(c.value2) != 0.0f);
+      SpawnEffect51(c.position, saturating_cast<int>(word_float(c.number)), c.scale, word_float(c.flag) != 0.0f);
       return nullptr;
     }
     case 53: {
@@ -257,7 +257,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 54: {
-      SpawnEffect53(c.position, saturating_cast<int>(word_float(c.value)), c.scale, word_float(c.value2) != 0.0f);
+      SpawnEffect53(c.position, saturating_cast<int>(word_float(c.number)), c.scale, word_float(c.flag) != 0.0f);
       return nullptr;
     }
     case 55:
@@ -297,11 +297,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 63: {
-      SpawnEffect63(c.position, c.target, scale_or(c, 5.0f), 1, 0, word_float(c.value));
+      SpawnEffect63(c.position, c.target, scale_or(c, 5.0f), 1, 0, word_float(c.number));
       return nullptr;
     }
     case 64: {
-      SpawnEffect64(c.position, c.target, c.scale, word_float(c.value));
+      SpawnEffect64(c.position, c.target, c.scale, word_float(c.number));
       return nullptr;
     }
     case 65: {
@@ -318,19 +318,19 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 68: {
-      SpawnEffect68(c.position, c.target, c.scale, word_float(c.value));
+      SpawnEffect68(c.position, c.target, c.scale, word_float(c.number));
       return nullptr;
     }
     case 69: {
-      SpawnEffect69(c.position, c.target, c.scale, word_float(c.value2) != 0.0f, word_float(c.value));
+      SpawnEffect69(c.position, c.target, c.scale, word_float(c.flag) != 0.0f, word_float(c.number));
       return nullptr;
     }
     case 70: {
-      SpawnEffect70(c.position, c.target, c.scale, word_float(c.value2) != 0.0f, word_float(c.value));
+      SpawnEffect70(c.position, c.target, c.scale, word_float(c.flag) != 0.0f, word_float(c.number));
       return nullptr;
     }
     case 71: {
-      SpawnEffect71(c.position, c.target, c.scale, word_float(c.value2) != 0.0f, word_float(c.value));
+      SpawnEffect71(c.position, c.target, c.scale, word_float(c.flag) != 0.0f, word_float(c.number));
       return nullptr;
     }
     case 72: {
@@ -338,14 +338,14 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 73: {
-      SpawnEffect73(c.position, c.target, c.value2, c.scale, word_float(c.value), 0);
+      SpawnEffect73(c.position, c.target, c.flag, c.scale, word_float(c.number), 0);
       return nullptr;
     }
     case 74:
     case 225:
     case 265:
     case 324: {
-      SpawnEffect74(c.position, c.target, c.value2, c.scale, word_float(c.value));
+      SpawnEffect74(c.position, c.target, c.flag, c.scale, word_float(c.number));
       return nullptr;
     }
     case 75:
@@ -353,7 +353,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     case 245:
     case 266:
     case 325: {
-      SpawnEffect75(c.position, c.target, c.value2, c.scale, word_float(c.value));
+      SpawnEffect75(c.position, c.target, c.flag, c.scale, word_float(c.number));
       return nullptr;
     }
     case 76:
@@ -361,7 +361,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     case 267:
     case 326:
     case 379: {
-      SpawnEffect76(c.position, c.target, c.value2, c.scale, 0, word_float(c.value));
+      SpawnEffect76(c.position, c.target, c.flag, c.scale, 0, word_float(c.number));
       return nullptr;
     }
     case 77: {
@@ -369,11 +369,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 78: {
-      SpawnEffect78(c.position, c.target, word_float(c.value));
+      SpawnEffect78(c.position, c.target, word_float(c.number));
       return nullptr;
     }
     case 79: {
-      SpawnEffect79(c.position, c.target, word_float(c.value));
+      SpawnEffect79(c.position, c.target, word_float(c.number));
       return nullptr;
     }
     case 80: {
@@ -413,7 +413,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 89: {
-      SpawnEffect89(c.position, c.scale, word_float(c.value));
+      SpawnEffect89(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 90: {
@@ -421,7 +421,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 91: {
-      efEffect::NewCHealing(c.scale, word_float(c.value), c.position, 0.9f, 0xC8C86496u, 0, 0);
+      efEffect::NewCHealing(c.scale, word_float(c.number), c.position, 0.9f, 0xC8C86496u, 0, 0);
       return nullptr;
     }
     case 92: {
@@ -508,7 +508,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     case 127:
       return SpawnEffect127(c);
     case 128: {
-      SpawnEffect128(c.position, c.ivalue, c.scale);
+      SpawnEffect128(c.position, c.kind, c.scale);
       return nullptr;
     }
     case 129:
@@ -596,28 +596,28 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 166: {
-      SpawnEffect166(c.position, c.scale, word_float(c.value));
+      SpawnEffect166(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 167: {
-      SpawnEffect167(c.position, c.scale, word_float(c.value));
+      SpawnEffect167(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 168: {
-      SpawnHitFlash(c.position, 0x78DC4669u, c.scale, word_float(c.value), 0xC8DC4669u, 2, 0, 0);
+      SpawnHitFlash(c.position, 0x78DC4669u, c.scale, word_float(c.number), 0xC8DC4669u, 2, 0, 0);
       SpawnBallSparks(c.position, 0x8CC86496u, 0.3f, c.scale * 1.1f, 6, 0.6f, 0);
       return nullptr;
     }
     case 169: {
-      SpawnEffect169(c.position, c.scale, word_float(c.value));
+      SpawnEffect169(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 170: {
-      SpawnEffect170(c.position, c.scale, word_float(c.value));
+      SpawnEffect170(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 171: {
-      SpawnEffect171(c.position, c.scale, word_float(c.value));
+      SpawnEffect171(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 172: {
@@ -633,11 +633,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 175: {
-      SpawnEffect175(c.position, c.scale, word_float(c.value));
+      SpawnEffect175(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 176: {
-      SpawnEffect176(c.position, c.scale, word_float(c.value));
+      SpawnEffect176(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 177: {
@@ -738,17 +738,17 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     }
     case 199:
     case 305: {
-      SpawnEffect199(c.position, c.scale, word_float(c.value), c.direction.x);
+      SpawnEffect199(c.position, c.scale, word_float(c.number), c.direction.x);
       return nullptr;
     }
     case 200:
     case 306: {
-      SpawnEffect200(c.position, c.scale, word_float(c.value), c.direction.x);
+      SpawnEffect200(c.position, c.scale, word_float(c.number), c.direction.x);
       return nullptr;
     }
     case 201:
     case 307: {
-      SpawnEffect201(c.position, c.scale, word_float(c.value), c.direction.x);
+      SpawnEffect201(c.position, c.scale, word_float(c.number), c.direction.x);
       return nullptr;
     }
     case 202: {
@@ -764,7 +764,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     case 204:
     case 251:
     case 304: {
-      SpawnEffect65(c.position, c.scale, MirroredAngle(word_float(c.value), c.direction.x));
+      SpawnEffect65(c.position, c.scale, MirroredAngle(word_float(c.number), c.direction.x));
       return nullptr;
     }
     case 205:
@@ -806,19 +806,19 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 216: {
-      SpawnEffect216(c.position, c.target, c.scale, word_float(c.value));
+      SpawnEffect216(c.position, c.target, c.scale, word_float(c.number));
       return nullptr;
     }
     case 217: {
-      SpawnEffect217(c.position, c.target, c.scale, word_float(c.value));
+      SpawnEffect217(c.position, c.target, c.scale, word_float(c.number));
       return nullptr;
     }
     case 218: {
-      SpawnEffect218(c.position, c.target, c.scale, word_float(c.value));
+      SpawnEffect218(c.position, c.target, c.scale, word_float(c.number));
       return nullptr;
     }
     case 219: {
-      SpawnEffect219(c.position, c.target, c.scale, word_float(c.value));
+      SpawnEffect219(c.position, c.target, c.scale, word_float(c.number));
       return nullptr;
     }
     case 220: {
@@ -843,17 +843,17 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 228: {
-      SpawnEffect228(c.position, word_int(c.value), c.scale, c.value2);
+      SpawnEffect228(c.position, word_int(c.number), c.scale, c.flag);
       return nullptr;
     }
     case 229:
     case 246: {
-      SpawnEffect229(c.position, word_int(c.value), c.scale, c.value2);
+      SpawnEffect229(c.position, word_int(c.number), c.scale, c.flag);
       return nullptr;
     }
     case 230:
     case 378: {
-      SpawnEffect230(c.position, word_int(c.value), c.scale, c.value2);
+      SpawnEffect230(c.position, word_int(c.number), c.scale, c.flag);
       return nullptr;
     }
     case 233:
@@ -879,17 +879,17 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     }
     case 237:
     case 327: {
-      SpawnEffect69(c.position, c.target, c.scale, false, word_float(c.value));
+      SpawnEffect69(c.position, c.target, c.scale, false, word_float(c.number));
       return nullptr;
     }
     case 238:
     case 328: {
-      SpawnEffect70(c.position, c.target, c.scale, false, word_float(c.value));
+      SpawnEffect70(c.position, c.target, c.scale, false, word_float(c.number));
       return nullptr;
     }
     case 239:
     case 329: {
-      SpawnEffect71(c.position, c.target, c.scale, false, word_float(c.value));
+      SpawnEffect71(c.position, c.target, c.scale, false, word_float(c.number));
       return nullptr;
     }
     case 241: {
@@ -935,27 +935,27 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 271: {
-      SpawnEffect271(c.position, c.target, c.value2, c.scale, word_float(c.value));
+      SpawnEffect271(c.position, c.target, c.flag, c.scale, word_float(c.number));
       return nullptr;
     }
     case 272: {
-      SpawnEffect272(c.position, c.target, c.value2, c.scale, word_float(c.value));
+      SpawnEffect272(c.position, c.target, c.flag, c.scale, word_float(c.number));
       return nullptr;
     }
     case 273: {
-      SpawnEffect273(c.position, c.target, c.value2, c.scale, word_float(c.value));
+      SpawnEffect273(c.position, c.target, c.flag, c.scale, word_float(c.number));
       return nullptr;
     }
     case 274: {
-      SpawnEffect69(c.position, c.target, c.scale, true, word_float(c.value));
+      SpawnEffect69(c.position, c.target, c.scale, true, word_float(c.number));
       return nullptr;
     }
     case 275: {
-      SpawnEffect70(c.position, c.target, c.scale, true, word_float(c.value));
+      SpawnEffect70(c.position, c.target, c.scale, true, word_float(c.number));
       return nullptr;
     }
     case 276: {
-      SpawnEffect71(c.position, c.target, c.scale, true, word_float(c.value));
+      SpawnEffect71(c.position, c.target, c.scale, true, word_float(c.number));
       return nullptr;
     }
     case 278:
@@ -965,7 +965,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 280: {
-      SpawnEffect280(c.position, c.scale, word_float(c.value));
+      SpawnEffect280(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 281:
@@ -1048,15 +1048,15 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 308: {
-      SpawnEffect308(c.position, false, c.scale, word_float(c.value), c.direction.x, 1.0f, 0.0f, false);
+      SpawnEffect308(c.position, false, c.scale, word_float(c.number), c.direction.x, 1.0f, 0.0f, false);
       return nullptr;
     }
     case 309: {
-      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 1.4f, c.scale * 1.5f, false);
+      SpawnEffect308(c.position, true, c.scale, word_float(c.number), c.direction.x, 1.4f, c.scale * 1.5f, false);
       return nullptr;
     }
     case 310: {
-      SpawnEffect308(c.position, true, c.scale, word_float(c.value), c.direction.x, 3.0f, c.scale * 2.0f, true);
+      SpawnEffect308(c.position, true, c.scale, word_float(c.number), c.direction.x, 3.0f, c.scale * 2.0f, true);
       return nullptr;
     }
     case 311: {
@@ -1084,7 +1084,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 317: {
-      efEffect::NewCRevival(c.scale, c.position, word_int(c.value), 0.0f, 0);
+      efEffect::NewCRevival(c.scale, c.position, word_int(c.number), 0.0f, 0);
       return nullptr;
     }
     case 318: {
@@ -1100,15 +1100,15 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 321: {
-      SpawnHitImpact(c.position, false, c.scale, word_float(c.value), c.direction.x, 1.0f, 0.0f, 0, 4, 0);
+      SpawnHitImpact(c.position, false, c.scale, word_float(c.number), c.direction.x, 1.0f, 0.0f, 0, 4, 0);
       return nullptr;
     }
     case 322: {
-      SpawnHitImpact(c.position, true, c.scale, word_float(c.value), c.direction.x, 1.4f, c.scale * 1.5f, 0, 4, 0);
+      SpawnHitImpact(c.position, true, c.scale, word_float(c.number), c.direction.x, 1.4f, c.scale * 1.5f, 0, 4, 0);
       return nullptr;
     }
     case 323: {
-      SpawnHitImpact(c.position, true, c.scale, word_float(c.value), c.direction.x, 3.0f, c.scale * 2.0f, 1, 4, 0);
+      SpawnHitImpact(c.position, true, c.scale, word_float(c.number), c.direction.x, 3.0f, c.scale * 2.0f, 1, 4, 0);
       return nullptr;
     }
     case 330: {
@@ -1154,8 +1154,8 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 344: {
-      if (CEffect* effect = efEffect::NewCLindelSkill7(c.scale * 1.75f, c.position, 0, word_float(c.value)))
-        effect->time = -word_float(c.value);
+      if (CEffect* effect = efEffect::NewCLindelSkill7(c.scale * 1.75f, c.position, 0, word_float(c.number)))
+        effect->time = -word_float(c.number);
       return nullptr;
     }
     case 345: {
@@ -1267,7 +1267,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 390: {
-      SpawnEffect390(c.position, c.scale, word_float(c.value));
+      SpawnEffect390(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 391: {
@@ -1275,11 +1275,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 392: {
-      SpawnEffect392(c.position, c.scale, word_float(c.value));
+      SpawnEffect392(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 393: {
-      SpawnEffect393(c.position, c.scale, word_float(c.value));
+      SpawnEffect393(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 394: {
@@ -1303,12 +1303,12 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 399: {
-      SpawnEffect63(c.position, c.target, 5.0f, 0, 0, word_float(c.value));
-      SpawnEffect82(c.target, c.position, 1.0f, word_float(c.value));
+      SpawnEffect63(c.position, c.target, 5.0f, 0, 0, word_float(c.number));
+      SpawnEffect82(c.target, c.position, 1.0f, word_float(c.number));
       return nullptr;
     }
     case 400: {
-      SpawnEffect400(c.position, c.target, c.scale, c.ivalue, word_float(c.value));
+      SpawnEffect400(c.position, c.target, c.scale, c.kind, word_float(c.number));
       return nullptr;
     }
     case 401: {
@@ -1330,12 +1330,12 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 406: {
-      SpawnEffect406(word_int(c.value), word_int(c.value2), c.scale, c.direction.x, 0);
+      SpawnEffect406(word_int(c.number), word_int(c.flag), c.scale, c.direction.x, 0);
       return nullptr;
     }
     case 407:
     case 408: {
-      SpawnEffect407(c.position, c.ivalue);
+      SpawnEffect407(c.position, c.kind);
       return nullptr;
     }
     case 409: {
@@ -1479,7 +1479,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 444: {
-      SpawnEffect444(c.position, word_float(c.value), c.scale);
+      SpawnEffect444(c.position, word_float(c.number), c.scale);
       return nullptr;
     }
     case 445: {
@@ -1507,11 +1507,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 451: {
-      SpawnEffect451(c.position, c.scale, word_float(c.value));
+      SpawnEffect451(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 452: {
-      SpawnEffect452(c.position, c.scale, word_float(c.value));
+      SpawnEffect452(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 453: {
@@ -1549,11 +1549,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 461: {
-      SpawnEffect461(c.position, c.ivalue, c.scale);
+      SpawnEffect461(c.position, c.kind, c.scale);
       return nullptr;
     }
     case 462: {
-      SpawnEffect462(c.position, c.target, c.scale, c.ivalue, word_float(c.value));
+      SpawnEffect462(c.position, c.target, c.scale, c.kind, word_float(c.number));
       return nullptr;
     }
     case 463: {
@@ -1724,7 +1724,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 510: {
-      SpawnEffect510(c.position, c.ivalue, c.scale);
+      SpawnEffect510(c.position, c.kind, c.scale);
       return nullptr;
     }
     case 511: {
@@ -1788,11 +1788,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 526: {
-      efEffect::NewCMoveFire(c.scale, c.position, c.target, 0xA0C85032u, word_float(c.value));
+      efEffect::NewCMoveFire(c.scale, c.position, c.target, 0xA0C85032u, word_float(c.number));
       return nullptr;
     }
     case 527: {
-      efEffect::NewCMoveFire(c.scale, c.position, c.target, 0x786464C8u, word_float(c.value));
+      efEffect::NewCMoveFire(c.scale, c.position, c.target, 0x786464C8u, word_float(c.number));
       return nullptr;
     }
     case 528: {
@@ -1913,7 +1913,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 557: {
-      SpawnEffect557(word_float(c.value));
+      SpawnEffect557(word_float(c.number));
       return nullptr;
     }
     case 558: {
@@ -1960,23 +1960,23 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 568: {
-      SpawnOrbRingRed(c.position, c.scale, word_float(c.value));
+      SpawnOrbRingRed(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 569: {
-      SpawnOrbRingBlueDouble(c.position, c.scale, word_float(c.value));
+      SpawnOrbRingBlueDouble(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 570: {
-      SpawnOrbRingBlue(c.position, c.scale, word_float(c.value));
+      SpawnOrbRingBlue(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 571: {
-      SpawnEffect571(c.position, c.scale, word_float(c.value));
+      SpawnEffect571(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 572: {
-      SpawnOrbRingColored(c.position, word_int(c.value2), c.scale, word_float(c.value));
+      SpawnOrbRingColored(c.position, word_int(c.flag), c.scale, word_float(c.number));
       return nullptr;
     }
     case 573: {
@@ -2029,11 +2029,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 585: {
-      SpawnEffect406(word_int(c.value), word_int(c.value2), c.scale, c.direction.x, 1);
+      SpawnEffect406(word_int(c.number), word_int(c.flag), c.scale, c.direction.x, 1);
       return nullptr;
     }
     case 586: {
-      SpawnEffect586(c.position, c.ivalue, c.scale);
+      SpawnEffect586(c.position, c.kind, c.scale);
       return nullptr;
     }
     case 587: {
@@ -2070,40 +2070,40 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 595: {
-      SpawnEffect595(c.position, c.scale, word_float(c.value));
+      SpawnEffect595(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 596: {
-      SpawnEffect595(c.position, c.scale, word_float(c.value));
+      SpawnEffect595(c.position, c.scale, word_float(c.number));
       SpawnHitStreaks(c.position, 0xF0C85032u, c.scale * 1.2f, 12, 0.5f, 0.8f, 0.2f);
       return nullptr;
     }
     case 597: {
-      SpawnEffect76(c.position, c.target, c.value2, c.scale, 1, word_float(c.value));
+      SpawnEffect76(c.position, c.target, c.flag, c.scale, 1, word_float(c.number));
       return nullptr;
     }
     case 598: {
-      SpawnEffect598(c.position, word_int(c.value), c.scale);
+      SpawnEffect598(c.position, word_int(c.number), c.scale);
       return nullptr;
     }
     case 600: {
-      efEffect::NewCHealing(c.scale, word_float(c.value), c.position, 1.0f, 0xC8A050F0u, 4, 0);
+      efEffect::NewCHealing(c.scale, word_float(c.number), c.position, 1.0f, 0xC8A050F0u, 4, 0);
       return nullptr;
     }
     case 601: {
-      SpawnEffect601(c.position, c.scale, word_float(c.value));
+      SpawnEffect601(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 602: {
-      SpawnEffect602(c.position, c.scale, word_float(c.value));
+      SpawnEffect602(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 603: {
-      SpawnEffect603(c.position, c.scale, word_float(c.value));
+      SpawnEffect603(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 604: {
-      SpawnEffect604(c.position, c.scale, word_float(c.value));
+      SpawnEffect604(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 605: {
@@ -2116,7 +2116,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 607: {
-      SpawnEffect63(c.position, c.target, scale_or(c, 5.0f), 1, 1, word_float(c.value));
+      SpawnEffect63(c.position, c.target, scale_or(c, 5.0f), 1, 1, word_float(c.number));
       return nullptr;
     }
     case 608: {
@@ -2249,15 +2249,15 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     }
     // The talismans take hold when the value word read as a float is not 0 (a NaN holds, −0 does not).
     case 640: {
-      SpawnEffect640(c.position, c.ivalue, c.scale, word_float(c.value) != 0.0f);
+      SpawnEffect640(c.position, c.kind, c.scale, word_float(c.number) != 0.0f);
       return nullptr;
     }
     case 641: {
-      SpawnEffect641(c.position, c.ivalue, c.scale, word_float(c.value) != 0.0f);
+      SpawnEffect641(c.position, c.kind, c.scale, word_float(c.number) != 0.0f);
       return nullptr;
     }
     case 642: {
-      SpawnEffect642(c.position, c.ivalue, c.scale, word_float(c.value) != 0.0f);
+      SpawnEffect642(c.position, c.kind, c.scale, word_float(c.number) != 0.0f);
       return nullptr;
     }
     case 643: {
@@ -2265,7 +2265,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 644:
-      return SpawnEffect644(c.position, c.ivalue, c.scale, word_float(c.value));
+      return SpawnEffect644(c.position, c.kind, c.scale, word_float(c.number));
     case 645: {
       SpawnEffect645(c.position, c.scale, c.direction);
       return nullptr;
@@ -2279,7 +2279,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 648: {
-      SpawnEffect648(c.position, c.scale, word_float(c.value));
+      SpawnEffect648(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 649: {
@@ -2295,13 +2295,13 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 652: {
-      SpawnEffect652(word_int(c.value), c.scale, c.direction.x);
+      SpawnEffect652(word_int(c.number), c.scale, c.direction.x);
       return nullptr;
     }
     case 653:
-      return SpawnEffect653(c.position, c.ivalue, c.scale);
+      return SpawnEffect653(c.position, c.kind, c.scale);
     case 654: {
-      SpawnEffect654(c.position, c.target, scale_or(c, 3.0f), c.ivalue, word_float(c.value));
+      SpawnEffect654(c.position, c.target, scale_or(c, 3.0f), c.kind, word_float(c.number));
       return nullptr;
     }
     case 655: {
@@ -2330,7 +2330,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 659: {
-      SpawnEffect659(c.position, c.scale, word_float(c.value));
+      SpawnEffect659(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 660: {
@@ -2354,7 +2354,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 665:
-      return SpawnEffect665(c.position, c.ivalue, c.scale);
+      return SpawnEffect665(c.position, c.kind, c.scale);
     case 666: {
       SpawnEffect666(c.position, c.scale);
       return nullptr;
@@ -2366,11 +2366,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 669: {
-      SpawnEffect669(c.position, c.scale, word_float(c.value));
+      SpawnEffect669(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 670: {
-      SpawnEffect670(c.position, c.ivalue, c.scale);
+      SpawnEffect670(c.position, c.kind, c.scale);
       return nullptr;
     }
     case 671: {
@@ -2394,15 +2394,15 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 676: {
-      SpawnEffect676(c.position, c.scale, word_float(c.value));
+      SpawnEffect676(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 677: {
-      SpawnEffect677(c.position, c.scale, word_float(c.value));
+      SpawnEffect677(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 678: {
-      SpawnEffect678(c.position, c.scale, word_float(c.value));
+      SpawnEffect678(c.position, c.scale, word_float(c.number));
       return nullptr;
     }
     case 679: {
@@ -2414,7 +2414,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 681: {
-      SpawnEffect681(c.position, c.ivalue, c.scale, word_float(c.value));
+      SpawnEffect681(c.position, c.kind, c.scale, word_float(c.number));
       return nullptr;
     }
     case 682: {
@@ -2427,24 +2427,24 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
     }
     case 684:
     case 686: {
-      SpawnEffect684(c.position, word_int(c.value), c.value2 != 0);
+      SpawnEffect684(c.position, word_int(c.number), c.flag != 0);
       return nullptr;
     }
     case 685:
     case 689: {
-      SpawnEffect685(c.position, word_int(c.value), c.value2 != 0);
+      SpawnEffect685(c.position, word_int(c.number), c.flag != 0);
       return nullptr;
     }
     case 687: {
-      SpawnEffect687(c.position, word_int(c.value), c.value2 != 0);
+      SpawnEffect687(c.position, word_int(c.number), c.flag != 0);
       return nullptr;
     }
     case 688: {
-      SpawnEffect688(c.position, word_int(c.value), c.value2 != 0);
+      SpawnEffect688(c.position, word_int(c.number), c.flag != 0);
       return nullptr;
     }
     case 690: {
-      SpawnEffect690(c.position, word_int(c.value), c.value2 != 0);
+      SpawnEffect690(c.position, word_int(c.number), c.flag != 0);
       return nullptr;
     }
     case 691:

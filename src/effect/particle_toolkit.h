@@ -88,7 +88,7 @@ void SpawnHitFlash(const D3DXVECTOR3& position, D3DCOLOR glow_colour, float size
                    float stretch, bool with_streaks, double start_delay);
 void SpawnHitFlash2(const D3DXVECTOR3& position, D3DCOLOR colour, float size, double start_delay);
 void SpawnCircleFlash(const D3DXVECTOR3& position, D3DCOLOR colour, float size, double start_delay);
-// A hit flash aimed by the command's angle (value, degrees), coloured by its variant (value2, a float).
+// A hit flash aimed by the command's angle (number, degrees), coloured by its variant (flag, a float).
 void SpawnDirectedHitFlash(const EffectCommand& command, double start_delay);
 void SpawnSlashStreakPair(const D3DXVECTOR3& position, float size, float angle, float stretch, double life);
 CBillboard* SpawnSmokeTrail(const D3DXVECTOR3& position, D3DCOLOR colour, float size, const D3DXVECTOR3* velocity,

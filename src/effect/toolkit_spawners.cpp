@@ -235,12 +235,12 @@ void SpawnCircleFlash(const D3DXVECTOR3& position, D3DCOLOR colour, float size, 
 
 void SpawnDirectedHitFlash(const EffectCommand& command, double start_delay) {
   // The variant is a float in battle data; NaN or out of range picks the "other" colours.
-  const int variant = saturating_cast<int>(std::bit_cast<float>(command.value2));
+  const int variant = saturating_cast<int>(std::bit_cast<float>(command.flag));
   static constexpr D3DCOLOR kColours[7][2] = {
       {0x786464C8u, 0xC86464C8u}, {0xB4C83232u, 0xFFC83232u}, {0xB43232C8u, 0xFF3232C8u}, {0x7864F064u, 0xC864F064u},
       {0x64969632u, 0xC8969632u}, {0xA0643296u, 0xF0643296u}, {0x6EC86432u, 0xDCC86432u}};
   const D3DCOLOR* colours = kColours[variant >= 1 && variant <= 6 ? variant : 0];
-  const float a = MirroredAngle(std::bit_cast<float>(command.value), command.direction.x);
+  const float a = MirroredAngle(std::bit_cast<float>(command.number), command.direction.x);
   const float s = command.scale;
   const D3DXVECTOR3& p = command.position;
   finish(spike(p, colours[0], 0.25f * s, 0.0f, 5.0f * s, a, 0.2, start_delay, 0.1f), "ball_03");

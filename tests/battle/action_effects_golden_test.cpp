@@ -53,7 +53,7 @@ class action_effects_golden_t : public battle_test::motion_test_t {
       char head[64];
       std::snprintf(head, sizeof head, "%.2f id %d level %d", actors.now, c.id, se_volume_level);
       out << head << " at " << vector_text(c.position) << " from " << vector_text(c.target) << " direction "
-          << c.direction.x << " scale " << c.scale << " value " << std::bit_cast<float>(c.value) << "\n";
+          << c.direction.x << " scale " << c.scale << " value " << std::bit_cast<float>(c.number) << "\n";
     };
   }
   ~action_effects_golden_t() override {

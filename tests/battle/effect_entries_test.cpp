@@ -283,7 +283,7 @@ TEST_F(effect_entries_test_t, ValuesFollowTheirRulesAndMirrorWhenPointingLeft) {
     effects.commands.clear();
     reach(ui.effect(row.key, user, 0, {{row.target_x, 2.0f}}, {}, {}));
     ASSERT_EQ(effects.commands.size(), 1u) << row.key;
-    EXPECT_EQ(effects.commands[0].value, row.value) << row.key << " " << row.target_x;
+    EXPECT_EQ(effects.commands[0].number, row.value) << row.key << " " << row.target_x;
   }
 }
 

@@ -60,9 +60,9 @@ TEST_F(EffectFigure, TheObjectFollowsThePuppetAndComesBackAfterBeingHidden) {
   EXPECT_EQ(c.id, 96);
   EXPECT_EQ(c.position, D3DXVECTOR3(1, 2, 3));
   EXPECT_FLOAT_EQ(c.scale, 1.5f);
-  EXPECT_EQ(c.ivalue, 7);
-  EXPECT_EQ(c.value, 0x11u);
-  EXPECT_EQ(c.value2, 0x22u);
+  EXPECT_EQ(c.kind, 7);
+  EXPECT_EQ(c.number, 0x11u);
+  EXPECT_EQ(c.flag, 0x22u);
   // The effect is given the facing angle itself.
   EXPECT_EQ(c.direction, D3DXVECTOR3(3.14159265f / 2, 0, 0));
   EXPECT_TRUE(figure.object()->flags & CEffect::kRegistered);

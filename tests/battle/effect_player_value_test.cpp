@@ -37,7 +37,7 @@ TEST_F(effect_player_value_test_t, ThePlayersRecordKeyIsTheValue) {
   const auto run = [&](std::int32_t key) {
     effects.commands.clear();
     driver::push_into(ui.impl->primary, ui.effect(key, {2, 2, 3, 3}, 0, {{5.0f, 2.0f}}, {}, {}));
-    return effects.commands.size() == 1 ? effects.commands[0].value : 0xDEADu;
+    return effects.commands.size() == 1 ? effects.commands[0].number : 0xDEADu;
   };
   // No player yet: 0.
   EXPECT_EQ(run(1), 0u);

@@ -42,8 +42,8 @@ TEST_F(effects_at_test_t, TheHpPopUpShowsTheTruncatedSizeOfTheChange) {
     ASSERT_EQ(effects.commands.size(), 1u);
     const EffectCommand& c = effects.commands[0];
     EXPECT_EQ(c.id, row.id) << row.amount << " " << row.as_damage;
-    EXPECT_EQ(c.value, row.value) << row.amount;
-    EXPECT_EQ(c.value2, 0u);
+    EXPECT_EQ(c.number, row.value) << row.amount;
+    EXPECT_EQ(c.flag, 0u);
     EXPECT_EQ(c.position, at);
     EXPECT_EQ(c.scale, 1.0f);
   }

@@ -87,7 +87,7 @@ TEST_F(range_effects_test_t, HeightAndScaleModesFollowTheEntry) {
     EXPECT_FLOAT_EQ(made.position.z, centre.z);
     EXPECT_FLOAT_EQ(made.position.y, c.y) << c.key << " " << c.unit;
     EXPECT_FLOAT_EQ(made.scale, c.scale) << c.key << " " << c.unit;
-    EXPECT_EQ(made.value, 0u);
+    EXPECT_EQ(made.number, 0u);
     EXPECT_EQ(made.target, D3DXVECTOR3(0, 0, 0));
   }
 }

@@ -105,8 +105,8 @@ TEST_F(AriaGatheringLight, TheFactoriesTakeTheirColourRowAndDurationAndHandTheCh
   struct row_t {
     int id;
     float value;
-    float value2;
-    int ivalue;
+    float flag;
+    int kind;
     D3DCOLOR first, second, third;
     double duration;
   };
@@ -115,8 +115,8 @@ TEST_F(AriaGatheringLight, TheFactoriesTakeTheirColourRowAndDurationAndHandTheCh
                          {129, 9.0f, 0.5f, 0, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0.5},
                          {644, 2.0f, 0.0f, 1, 0xFF6446u, 0xC83232u, 0xC86432u, 2.0},
                          {644, 0.0f, 0.0f, 0, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0.0}}) {
-    CEffect* made = Play(r.id, kCaster, 2.0f, std::bit_cast<std::uint32_t>(r.value),
-                         std::bit_cast<std::uint32_t>(r.value2), r.ivalue);
+    CEffect* made =
+        Play(r.id, kCaster, 2.0f, std::bit_cast<std::uint32_t>(r.value), std::bit_cast<std::uint32_t>(r.flag), r.kind);
     auto* aria = dynamic_cast<efEffect::CAria*>(made);
     ASSERT_NE(aria, nullptr) << r.id;
     EXPECT_EQ(aria->colour1, r.first) << r.id;

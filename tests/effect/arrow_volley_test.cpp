@@ -170,8 +170,8 @@ TEST_F(ArrowVolley, ABlueBoltHasNoMeshAndNoHeadGlowButThrowsHeadSparks) {
   c.position = kBow;
   c.target = kMark;
   c.scale = 1.0f;
-  c.value = std::bit_cast<std::uint32_t>(0.5f);
-  c.value2 = std::bit_cast<std::uint32_t>(1.0f);
+  c.number = std::bit_cast<std::uint32_t>(0.5f);
+  c.flag = std::bit_cast<std::uint32_t>(1.0f);
   CreateEffectFromCommand(c);
   efEffect::CArrow* arrow = Shot();
   ASSERT_NE(arrow, nullptr);
@@ -208,8 +208,8 @@ TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZeroAndOnlyTheLig
     c.id = r.id;
     c.position = kBow;
     c.target = kMark;
-    c.value = std::bit_cast<std::uint32_t>(0.5f);
-    c.value2 = r.word;
+    c.number = std::bit_cast<std::uint32_t>(0.5f);
+    c.flag = r.word;
     CreateEffectFromCommand(c);
     efEffect::CArrow* arrow = Shot();
     ASSERT_NE(arrow, nullptr) << r.id << " " << r.word;
@@ -268,7 +268,7 @@ TEST_F(ArrowVolley, ImpactsGrowWithTheirLevelAndTheHeavyOneStrikesWithTheHitImpa
     c.position = kBow;
     c.target = kMark;
     c.scale = 1.0f;
-    c.value = std::bit_cast<std::uint32_t>(0.2f);
+    c.number = std::bit_cast<std::uint32_t>(0.2f);
     CreateEffectFromCommand(c);
     efEffect::CArrow* arrow = Shot();
     ASSERT_NE(arrow, nullptr) << row.id;

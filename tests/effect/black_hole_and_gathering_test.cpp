@@ -71,7 +71,7 @@ TEST_F(BlackHoleAndGathering, AHoleWithoutLifeEndsAtOnceMakingNothing) {
 
 TEST_F(BlackHoleAndGathering, TheDotsTakeTheirVariantsColourAndAllEndAtOnePointSix) {
   struct row_t {
-    int id, ivalue;
+    int id, kind;
     D3DCOLOR colour;
     std::size_t dots;
   };
@@ -81,10 +81,10 @@ TEST_F(BlackHoleAndGathering, TheDotsTakeTheirVariantsColourAndAllEndAtOnePointS
                          {670, 7, 0xFF3232C8u, 60},
                          {670, 0, 0xA06464C8u, 60},
                          {670, 1, 0xE6C83232u, 60}}) {
-    Play(r.id, kHole, 1.0f, 0, 0, r.ivalue);
+    Play(r.id, kHole, 1.0f, 0, 0, r.kind);
     std::size_t dots = 0, circles = 0;
     for (const CBillboard* b : Held(5)) {
-      EXPECT_EQ(b->base.colour, r.colour) << r.id << " " << r.ivalue;
+      EXPECT_EQ(b->base.colour, r.colour) << r.id << " " << r.kind;
       if (b->tracks[kTrackAlpha].curve == &ease_random_blink) {
         ++circles;
         EXPECT_EQ(b->depth_test, r.id == 670);

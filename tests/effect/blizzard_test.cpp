@@ -94,7 +94,7 @@ TEST_F(Blizzard, Id100EndsWithItsLifeAfterItsFirstUpdateAndItsCircleFadesTheLast
   c.id = 100;
   c.position = kBlizzardPoint;
   c.scale = 2.0f;
-  c.value = std::bit_cast<std::uint32_t>(2.5f);
+  c.number = std::bit_cast<std::uint32_t>(2.5f);
   CEffect* made = CreateEffectFromCommand(c);
   auto* blizzard = dynamic_cast<efEffect::CBlizzard*>(made);
   ASSERT_NE(blizzard, nullptr);

@@ -31,8 +31,8 @@ class ByakoBeams : public effect_fixture::CatalogueEnv {
     c.position = kAttacker;
     c.target = kTarget;
     c.scale = 1.0f;
-    c.ivalue = scheme;
-    c.value = std::bit_cast<std::uint32_t>(travel);
+    c.kind = scheme;
+    c.number = std::bit_cast<std::uint32_t>(travel);
     CreateEffectFromCommand(c);
   }
 };

@@ -130,14 +130,14 @@ class CatalogueEnv : public RecordingEffectEnv {
   }
   // Plays the id through the dispatcher at the position with the scale.
   static CEffect* Play(int id, const D3DXVECTOR3& at, float scale = 1.0f, std::uint32_t value = 0,
-                       std::uint32_t value2 = 0, int ivalue = 0, float direction = 0.0f) {
+                       std::uint32_t flag = 0, int kind = 0, float direction = 0.0f) {
     EffectCommand c;
     c.id = id;
     c.position = at;
     c.scale = scale;
-    c.value = value;
-    c.value2 = value2;
-    c.ivalue = ivalue;
+    c.number = value;
+    c.flag = flag;
+    c.kind = kind;
     c.direction.x = direction;
     return CreateEffectFromCommand(c);
   }

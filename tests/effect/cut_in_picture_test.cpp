@@ -161,7 +161,7 @@ TEST_F(CutInPicture, ALongFrameShiftsTheTrailOncePerTick) {
 TEST_F(CutInPicture, TheFactoriesReadTheirNumberVariantFacingAndCues) {
   struct row_t {
     int id;
-    std::uint32_t value, value2;
+    std::uint32_t value, flag;
     float facing;
     const char* name;
     bool mirrored;
@@ -176,7 +176,7 @@ TEST_F(CutInPicture, TheFactoriesReadTheirNumberVariantFacingAndCues) {
                          {585, Word(12.0f), Word(3.0f), 1.0f, "effect\\cutin12d", false, 2, "ef70z2"},
                          {652, Word(300.0f), Word(9.0f), -1.0f, "effect\\cutin300a", true, 2, "ef720"}}) {
     clear_sound_cue_map();
-    EXPECT_EQ(Play(r.id, kScreenCentre, 1.5f, r.value, r.value2, 0, r.facing), nullptr) << r.id;
+    EXPECT_EQ(Play(r.id, kScreenCentre, 1.5f, r.value, r.flag, 0, r.facing), nullptr) << r.id;
     efEffect::CCutIn* cut = Only<efEffect::CCutIn>();
     ASSERT_NE(cut, nullptr) << r.id;
     EXPECT_EQ(cut->name, r.name) << r.id;

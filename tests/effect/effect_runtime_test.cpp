@@ -76,9 +76,9 @@ TEST(EffectRuntimeSlot, CallsReachTheRuntimeInTheSlotWithTheirArguments) {
   EXPECT_EQ(sent.scale, 1.0f);
   EXPECT_EQ(sent.start_time, 0.0);
   EXPECT_EQ(sent.target, D3DXVECTOR3(0, 0, 0));
-  EXPECT_EQ(sent.ivalue, 0);
-  EXPECT_EQ(sent.value, 0u);
-  EXPECT_EQ(sent.value2, 0u);
+  EXPECT_EQ(sent.kind, 0);
+  EXPECT_EQ(sent.number, 0u);
+  EXPECT_EQ(sent.flag, 0u);
 
   SpawnSmokeAt(at, 0.5f);
   SpawnDustPuffs(at, 0.25f);

@@ -51,7 +51,7 @@ class FatalHitAndReppaBursts : public effect_fixture::CatalogueEnv {
     c.position = kStriker;
     c.target = kStruck;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(travel);
+    c.number = std::bit_cast<std::uint32_t>(travel);
     return CreateEffectFromCommand(c);
   }
 };

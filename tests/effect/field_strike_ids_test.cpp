@@ -49,8 +49,8 @@ TEST_F(FieldStrikeIds, EachIdRunsToItsEndAndLeavesRegistryCountsAndTexturesAsThe
     c.id = id;
     c.position = D3DXVECTOR3(1, 0, 2);
     c.scale = 1.0f;
-    c.value = std::bit_cast<std::uint32_t>(3.0f);
-    c.value2 = std::bit_cast<std::uint32_t>(1.0f);
+    c.number = std::bit_cast<std::uint32_t>(3.0f);
+    c.flag = std::bit_cast<std::uint32_t>(1.0f);
     EXPECT_EQ(CreateEffectFromCommand(c), nullptr) << id;
     UpdateAllEffects(0.0);
     for (int frame = 0; frame < 6 * 60; ++frame) UpdateAllEffects(1.0 / 60.0);

@@ -139,16 +139,16 @@ TEST_F(FireBreathAndBursts, TheBurstFactoriesRunTheirEffectUnderMaskTwoWhileValu
   c.id = 122;
   c.position = D3DXVECTOR3(0, 9, 0);
   c.scale = 1.0f;
-  c.value = std::bit_cast<std::uint32_t>(0.25f);
+  c.number = std::bit_cast<std::uint32_t>(0.25f);
   c.direction.x = 1.0f;
-  for (const std::uint32_t value2 : {0u, 1u}) {
-    c.value2 = value2;
+  for (const std::uint32_t flag : {0u, 1u}) {
+    c.flag = flag;
     std::unique_ptr<CEffect> made(CreateEffectFromCommand(c));
     auto* burst = dynamic_cast<efEffect::CFireBurst*>(made.get());
     ASSERT_NE(burst, nullptr);
     EXPECT_FALSE(burst->flags & CEffect::kRegistered);
     EXPECT_EQ(burst->colour, 0xC8C85032u);
-    EXPECT_EQ(burst->update_mask, value2 != 0 ? 2u : 1u);
+    EXPECT_EQ(burst->update_mask, flag != 0 ? 2u : 1u);
     EXPECT_FALSE(g_effectMask2Flag);
     ClearAllEffects();
   }

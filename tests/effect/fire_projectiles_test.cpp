@@ -20,13 +20,13 @@ const D3DXVECTOR3 kHigh(0, 5, 0);
 
 class FireProjectiles : public effect_fixture::CatalogueEnv {
  protected:
-  static std::unique_ptr<CEffect> Shot(int id, float value, float value2, float side = 1.0f) {
+  static std::unique_ptr<CEffect> Shot(int id, float value, float flag, float side = 1.0f) {
     EffectCommand c;
     c.id = id;
     c.position = kHigh;
     c.scale = 1.0f;
-    c.value = std::bit_cast<std::uint32_t>(value);
-    c.value2 = std::bit_cast<std::uint32_t>(value2);
+    c.number = std::bit_cast<std::uint32_t>(value);
+    c.flag = std::bit_cast<std::uint32_t>(flag);
     c.direction.x = side;
     return std::unique_ptr<CEffect>(CreateEffectFromCommand(c));
   }

@@ -37,8 +37,8 @@ class Fireballs : public effect_fixture::CatalogueEnv {
     c.position = kThrower;
     c.target = to;
     c.scale = scale;
-    c.ivalue = scheme;
-    c.value = std::bit_cast<std::uint32_t>(flight);
+    c.kind = scheme;
+    c.number = std::bit_cast<std::uint32_t>(flight);
     CreateEffectFromCommand(c);
   }
 };

@@ -53,7 +53,7 @@ class FlareRotateAndSlashIds : public effect_fixture::CatalogueEnv {
     c.position = at;
     c.scale = scale;
     c.direction = D3DXVECTOR3(facing, 0.0f, 1.0f);
-    c.value = std::bit_cast<std::uint32_t>(value);
+    c.number = std::bit_cast<std::uint32_t>(value);
     return c;
   }
 };

@@ -29,8 +29,8 @@ class FlyingProjectiles : public effect_fixture::CatalogueEnv {
     c.position = kShooter;
     c.target = kShotTarget;
     c.scale = 1.0f;
-    c.value = std::bit_cast<std::uint32_t>(flight);
-    c.value2 = std::bit_cast<std::uint32_t>(arc);
+    c.number = std::bit_cast<std::uint32_t>(flight);
+    c.flag = std::bit_cast<std::uint32_t>(arc);
     EXPECT_EQ(CreateEffectFromCommand(c), nullptr);
     return Only<efEffect::CProjectile>();
   }
@@ -186,8 +186,8 @@ TEST_F(FlyingProjectiles, EveryIdRunsToItsEndAndLeavesNothingBehind) {
     c.position = kShooter;
     c.target = kShotTarget;
     c.scale = 1.0f;
-    c.value = std::bit_cast<std::uint32_t>(0.8f);
-    c.value2 = std::bit_cast<std::uint32_t>(3.0f);
+    c.number = std::bit_cast<std::uint32_t>(0.8f);
+    c.flag = std::bit_cast<std::uint32_t>(3.0f);
     EXPECT_EQ(CreateEffectFromCommand(c), nullptr) << id;
     UpdateAllEffects(0.0);
     for (int frame = 0; frame < 30 * 3; ++frame) UpdateAllEffects(step);

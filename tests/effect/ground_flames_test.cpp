@@ -1,5 +1,5 @@
 // Ground flames: when each flame of the row springs up and where, how long the row lives, the flame
-// count read from the command's value (its sign turning the row round), the cues of the big row.
+// count read from the command's number (its sign turning the row round), the cues of the big row.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -24,7 +24,7 @@ class GroundFlames : public effect_fixture::CatalogueEnv {
     c.id = id;
     c.position = kOrigin;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(value);
+    c.number = std::bit_cast<std::uint32_t>(value);
     c.direction.x = step;
     CEffect* made = CreateEffectFromCommand(c);
     auto* row = dynamic_cast<efEffect::CGroundFlame*>(made);

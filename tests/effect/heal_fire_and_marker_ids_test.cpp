@@ -65,7 +65,7 @@ TEST_F(HealFireAndMarkerIds, EachIdRunsToItsEndAndLeavesRegistryCountsAndTexture
     c.position = D3DXVECTOR3(1, 0, 2);
     c.target = D3DXVECTOR3(4, 0, -2);
     c.scale = 1.0f;
-    c.value = std::bit_cast<std::uint32_t>(1.0f);
+    c.number = std::bit_cast<std::uint32_t>(1.0f);
     CEffect* kept = CreateEffectFromCommand(c);
     EXPECT_EQ(kept != nullptr, kKeptByOwner.contains(id)) << id;
     if (kept) {

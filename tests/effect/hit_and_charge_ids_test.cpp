@@ -48,7 +48,7 @@ TEST_F(HitAndChargeIds, EachIdRunsToItsEndAndLeavesRegistryCountsAndTexturesAsTh
     c.position = D3DXVECTOR3(1, 0, 2);
     c.target = D3DXVECTOR3(4, 0, -2);
     c.scale = 1.0f;
-    c.value = std::bit_cast<std::uint32_t>(0.4f);
+    c.number = std::bit_cast<std::uint32_t>(0.4f);
     EXPECT_EQ(CreateEffectFromCommand(c), nullptr) << id;
     UpdateAllEffects(0.0);
     for (int frame = 0; frame < 6 * 60; ++frame) UpdateAllEffects(1.0 / 60.0);

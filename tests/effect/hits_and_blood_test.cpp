@@ -89,7 +89,7 @@ TEST_F(HitsAndBlood, RepeatedFlashesFollowTheCountAndABadCountPlaysOne) {
     EffectCommand c;
     c.id = 154;
     c.position = kStruck;
-    c.value = Word(count);
+    c.number = Word(count);
     CreateEffectFromCommand(c);
     // One delayed cue per flash after the first.
     std::size_t delayed = Registered<CSoundEffect>().size();

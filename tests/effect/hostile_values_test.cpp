@@ -28,8 +28,8 @@ struct hostile_t {
   const char* name;
   float scale;
   std::uint32_t value;
-  std::uint32_t value2;
-  int ivalue;
+  std::uint32_t flag;
+  int kind;
   float direction;
 };
 
@@ -75,9 +75,9 @@ class HostileEffectValues : public effect_fixture::CatalogueEnv {
     c.position = D3DXVECTOR3(1.0f, 0.0f, 2.0f);
     c.target = D3DXVECTOR3(6.0f, 0.0f, -3.0f);
     c.scale = h.scale;
-    c.value = h.value;
-    c.value2 = h.value2;
-    c.ivalue = h.ivalue;
+    c.number = h.value;
+    c.flag = h.flag;
+    c.kind = h.kind;
     c.direction = D3DXVECTOR3(h.direction, 0.0f, 1.0f);
     if (CEffect* kept = CreateEffectFromCommand(c); kept && !EffectRegistryContains(kept)) kept->Register(1);
   }

@@ -48,7 +48,7 @@ class MolotovFireAndMovingFire : public effect_fixture::CatalogueEnv {
     c.position = kFireFoot;
     c.target = kFireGoal;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(travel);
+    c.number = std::bit_cast<std::uint32_t>(travel);
     return CreateEffectFromCommand(c);
   }
 };

@@ -68,7 +68,7 @@ TEST_F(OrbRings, ColouredRingsFollowTheTableAndRefuseOtherIndexes) {
   EXPECT_EQ(HeldEverywhere(), 0u);
   EXPECT_NE(log.text().find("colour 8 is not one of 0 to 7"), std::string::npos);
   EXPECT_NE(log.text().find("colour -1 is not one of 0 to 7"), std::string::npos);
-  // Id 572 takes the index from value2, as data gives it.
+  // Id 572 takes the index from flag, as data gives it.
   Play(572, kCentre, 1.0f, std::bit_cast<std::uint32_t>(1.0f), 9);
   EXPECT_EQ(HeldEverywhere(), 0u);
   Play(572, kCentre, 1.0f, std::bit_cast<std::uint32_t>(1.0f), 1);

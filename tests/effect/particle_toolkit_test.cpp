@@ -108,7 +108,7 @@ TEST_F(ToolkitEnv, ADirectedHitFlashAimsByTheMirroredAngleAndColoursByItsVariant
   EffectCommand c;
   c.position = kAt;
   c.scale = 1.0f;
-  c.value = std::bit_cast<std::uint32_t>(-90.0f);
+  c.number = std::bit_cast<std::uint32_t>(-90.0f);
   c.direction.x = -1.0f;
   struct row_t {
     float variant;
@@ -121,7 +121,7 @@ TEST_F(ToolkitEnv, ADirectedHitFlashAimsByTheMirroredAngleAndColoursByItsVariant
                          {std::numeric_limits<float>::quiet_NaN(), 0x786464C8u},
                          {1e30f, 0x786464C8u},
                          {-1e30f, 0x786464C8u}}) {
-    c.value2 = std::bit_cast<std::uint32_t>(r.variant);
+    c.flag = std::bit_cast<std::uint32_t>(r.variant);
     SpawnDirectedHitFlash(c, 0.0);
     const auto held = Held(5);
     ASSERT_EQ(held.size(), 4u);

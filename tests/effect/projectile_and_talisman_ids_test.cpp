@@ -41,8 +41,8 @@ TEST_F(ProjectileAndTalismanIds, EachIdRunsToItsEndAndLeavesRegistryCountsAndTex
     c.position = D3DXVECTOR3(1, 1, 2);
     c.target = D3DXVECTOR3(9, 0, 14);
     c.scale = 1.0f;
-    c.ivalue = 5;
-    c.value = std::bit_cast<std::uint32_t>(0.5f);
+    c.kind = 5;
+    c.number = std::bit_cast<std::uint32_t>(0.5f);
     EXPECT_EQ(CreateEffectFromCommand(c), nullptr) << id;
     UpdateAllEffects(0.0);
     for (int frame = 0; frame < 30 * 8; ++frame) UpdateAllEffects(1.0 / 30.0);

@@ -26,8 +26,8 @@ class RailgunAndLightningRun : public effect_fixture::CatalogueEnv {
     c.id = id;
     c.position = kMuzzle;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(value);
-    c.value2 = blue;
+    c.number = std::bit_cast<std::uint32_t>(value);
+    c.flag = blue;
     c.direction.x = side;
     return CreateEffectFromCommand(c);
   }

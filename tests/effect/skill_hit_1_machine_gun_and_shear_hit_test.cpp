@@ -32,7 +32,7 @@ class SkillHit1MachineGunAndShearHit : public effect_fixture::CatalogueEnv {
     c.position = kShotPoint;
     c.scale = 4.0f;
     c.direction.x = facing;
-    c.value = std::bit_cast<std::uint32_t>(length);
+    c.number = std::bit_cast<std::uint32_t>(length);
     c.start_time = start;
     return c;
   }

@@ -103,7 +103,7 @@ TEST_F(SmokeAndExplosions, TheLateSmokeOfId140StartsTwoThirdsOut) {
   c.id = 140;
   c.position = kBlastCentre;
   c.scale = 3.0f;
-  c.value = std::bit_cast<std::uint32_t>(0.5f);
+  c.number = std::bit_cast<std::uint32_t>(0.5f);
   CreateEffectFromCommand(c);
   efEffect::CSmoke* smoke = Only<efEffect::CSmoke>();
   ASSERT_NE(smoke, nullptr);

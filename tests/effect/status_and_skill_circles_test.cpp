@@ -84,7 +84,7 @@ TEST_F(StatusAndSkillCircles, Status503MakesFiveStatusesAndOneDarkRingOnly) {
 
 TEST_F(StatusAndSkillCircles, SkillCirclesTakeTheirColourByTheIvalueAndASizeOfAtLeastThree) {
   struct row_t {
-    int id, ivalue;
+    int id, kind;
     float scale;
     std::uint32_t colour;
     float size;
@@ -98,11 +98,11 @@ TEST_F(StatusAndSkillCircles, SkillCirclesTakeTheirColourByTheIvalueAndASizeOfAt
                          {510, 7, 1, 0xC86464C8u, 3, 1.2, "ef802"},
                          {511, 0, 1, 0x006464C8u, 3, 1.0, "ef107"}}) {
     clear_sound_cue_map();
-    Play(r.id, kUnit, r.scale, 0, 0, r.ivalue);
+    Play(r.id, kUnit, r.scale, 0, 0, r.kind);
     EXPECT_FALSE(IsSoundCueFree(r.cue));
     efEffect::CSkill* skill = Only<efEffect::CSkill>();
-    ASSERT_NE(skill, nullptr) << r.id << " " << r.ivalue;
-    EXPECT_EQ(skill->colour, r.colour) << r.ivalue;
+    ASSERT_NE(skill, nullptr) << r.id << " " << r.kind;
+    EXPECT_EQ(skill->colour, r.colour) << r.kind;
     EXPECT_FLOAT_EQ(skill->size, r.size);
     EXPECT_FLOAT_EQ(skill->height, 4.0f * r.size);  // bands 12 units high at scale 1
     EXPECT_DOUBLE_EQ(skill->speed, r.speed);

@@ -38,8 +38,8 @@ class ThunderFields : public effect_fixture::CameraKeptEnv {
 TEST_F(ThunderFields, EachFieldStrikesItsCellsWithTwoVoltsOrThreeInADiamond) {
   struct field_case_t {
     int id;
-    std::uint32_t value;
-    std::uint32_t value2;
+    std::uint32_t number;
+    std::uint32_t flag;
     std::size_t cells;
     std::size_t volts_a_cell;
     unsigned glow_alpha;
@@ -58,7 +58,7 @@ TEST_F(ThunderFields, EachFieldStrikesItsCellsWithTwoVoltsOrThreeInADiamond) {
   };
   for (const field_case_t& c : cases) {
     texture_test::LogRecorder log;
-    Play(c.id, kFieldPoint, 1.5f, c.value, c.value2);
+    Play(c.id, kFieldPoint, 1.5f, c.number, c.flag);
     const std::vector<CThunderBall*> balls = Registered<CThunderBall>();
     EXPECT_EQ(balls.size(), c.cells) << c.id;
     EXPECT_EQ(Registered<CLightningVolt>().size(), c.cells * c.volts_a_cell) << c.id;

@@ -61,7 +61,7 @@ TEST_F(ThunderStormAndVolts, ADelayedVoltStartsEverythingLateBehindAMarkerFading
   c.id = 343;
   c.position = kSky;
   c.scale = 3.0f;
-  c.value = std::bit_cast<std::uint32_t>(0.5f);
+  c.number = std::bit_cast<std::uint32_t>(0.5f);
   CreateEffectFromCommand(c);
   efEffect::CThunderVolt* volt = Only<efEffect::CThunderVolt>();
   ASSERT_NE(volt, nullptr);

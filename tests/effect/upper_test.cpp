@@ -37,9 +37,9 @@ class Upper : public effect_fixture::CatalogueEnv {
     sorvane::effect::catalogue::reset_kind_notices();
     CatalogueEnv::TearDown();
   }
-  static efEffect::CUpper* Made(int id, float scale = 1.0f, std::uint32_t value = 0, std::uint32_t value2 = 0,
-                                int ivalue = 0) {
-    Play(id, kRising, scale, value, value2, ivalue);
+  static efEffect::CUpper* Made(int id, float scale = 1.0f, std::uint32_t value = 0, std::uint32_t flag = 0,
+                                int kind = 0) {
+    Play(id, kRising, scale, value, flag, kind);
     return Only<efEffect::CUpper>();
   }
 };

@@ -26,9 +26,9 @@ EffectCommand Sample(int id) {
   c.target = D3DXVECTOR3(4, 5, 6);
   c.direction = D3DXVECTOR3(-2.5f, 0.25f, 0.75f);
   c.scale = 2.0f;
-  c.ivalue = 7;
-  c.value = std::bit_cast<std::uint32_t>(30.0f);
-  c.value2 = 3;
+  c.kind = 7;
+  c.number = std::bit_cast<std::uint32_t>(30.0f);
+  c.flag = 3;
   return c;
 }
 
@@ -153,7 +153,7 @@ TEST_F(DispatcherEnv, TheDelayedSkillOf344WaitsValueSeconds) {
 
 TEST_F(DispatcherEnv, TheMirroredAngleOf204FollowsTheDirectionsSign) {
   EffectCommand c = Sample(204);
-  c.value = std::bit_cast<std::uint32_t>(-90.0f);
+  c.number = std::bit_cast<std::uint32_t>(-90.0f);
   c.direction.x = 1.0f;
   EXPECT_NEAR(Run(c)[0].args[4], 270.0 * M_PI / 180.0, 1e-5);
   c.direction.x = -1.0f;

@@ -12,11 +12,11 @@ CEffect* SpawnEffect1(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect1", {arg(position), arg(scale)});
 }
 CEffect* SpawnEffect4(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect4", {arg(position)}); }
-CEffect* SpawnEffect5(const D3DXVECTOR3& position, int ivalue, float scale) {
-  return recorded::record("SpawnEffect5", {arg(position), arg(ivalue), arg(scale)});
+CEffect* SpawnEffect5(const D3DXVECTOR3& position, int kind, float scale) {
+  return recorded::record("SpawnEffect5", {arg(position), arg(kind), arg(scale)});
 }
-CEffect* SpawnEffect6(const D3DXVECTOR3& position, int ivalue) {
-  return recorded::record("SpawnEffect6", {arg(position), arg(ivalue)});
+CEffect* SpawnEffect6(const D3DXVECTOR3& position, int kind) {
+  return recorded::record("SpawnEffect6", {arg(position), arg(kind)});
 }
 CEffect* SpawnEffect7(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect7", {arg(position), arg(scale)});
@@ -51,9 +51,9 @@ CEffect* SpawnEffect17(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect18(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect18", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect19(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect19(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value) {
-  return recorded::record("SpawnEffect19", {arg(position), arg(target), arg(value2), arg(scale), arg(value)});
+  return recorded::record("SpawnEffect19", {arg(position), arg(target), arg(flag), arg(scale), arg(value)});
 }
 CEffect* SpawnEffect20(const D3DXVECTOR3& position, float scale, float value) {
   return recorded::record("SpawnEffect20", {arg(position), arg(scale), arg(value)});
@@ -200,23 +200,21 @@ CEffect* SpawnEffect71(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
 CEffect* SpawnEffect72(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale) {
   return recorded::record("SpawnEffect72", {arg(position), arg(target), arg(scale)});
 }
-CEffect* SpawnEffect73(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect73(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value, int arg5) {
-  return recorded::record("SpawnEffect73",
-                          {arg(position), arg(target), arg(value2), arg(scale), arg(value), arg(arg5)});
+  return recorded::record("SpawnEffect73", {arg(position), arg(target), arg(flag), arg(scale), arg(value), arg(arg5)});
 }
-CEffect* SpawnEffect74(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect74(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value) {
-  return recorded::record("SpawnEffect74", {arg(position), arg(target), arg(value2), arg(scale), arg(value)});
+  return recorded::record("SpawnEffect74", {arg(position), arg(target), arg(flag), arg(scale), arg(value)});
 }
-CEffect* SpawnEffect75(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect75(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value) {
-  return recorded::record("SpawnEffect75", {arg(position), arg(target), arg(value2), arg(scale), arg(value)});
+  return recorded::record("SpawnEffect75", {arg(position), arg(target), arg(flag), arg(scale), arg(value)});
 }
-CEffect* SpawnEffect76(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect76(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        int arg4, float value) {
-  return recorded::record("SpawnEffect76",
-                          {arg(position), arg(target), arg(value2), arg(scale), arg(arg4), arg(value)});
+  return recorded::record("SpawnEffect76", {arg(position), arg(target), arg(flag), arg(scale), arg(arg4), arg(value)});
 }
 CEffect* SpawnEffect77(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect77", {arg(position), arg(scale)});
@@ -296,8 +294,8 @@ CEffect* SpawnEffect123(const EffectCommand& command) { return recorded::record(
 CEffect* SpawnEffect124(const EffectCommand& command) { return recorded::record("SpawnEffect124", {arg(command)}); }
 CEffect* SpawnEffect125(const EffectCommand& command) { return recorded::record("SpawnEffect125", {arg(command)}); }
 CEffect* SpawnEffect127(const EffectCommand& command) { return recorded::record("SpawnEffect127", {arg(command)}); }
-CEffect* SpawnEffect128(const D3DXVECTOR3& position, int ivalue, float scale) {
-  return recorded::record("SpawnEffect128", {arg(position), arg(ivalue), arg(scale)});
+CEffect* SpawnEffect128(const D3DXVECTOR3& position, int kind, float scale) {
+  return recorded::record("SpawnEffect128", {arg(position), arg(kind), arg(scale)});
 }
 CEffect* SpawnEffect129(const EffectCommand& command) { return recorded::record("SpawnEffect129", {arg(command)}); }
 CEffect* SpawnEffect130(const EffectCommand& command) { return recorded::record("SpawnEffect130", {arg(command)}); }
@@ -484,14 +482,14 @@ CEffect* SpawnEffect223(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect224(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect224", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect228(const D3DXVECTOR3& position, int value, float scale, std::uint32_t value2) {
-  return recorded::record("SpawnEffect228", {arg(position), arg(value), arg(scale), arg(value2)});
+CEffect* SpawnEffect228(const D3DXVECTOR3& position, int value, float scale, std::uint32_t flag) {
+  return recorded::record("SpawnEffect228", {arg(position), arg(value), arg(scale), arg(flag)});
 }
-CEffect* SpawnEffect229(const D3DXVECTOR3& position, int value, float scale, std::uint32_t value2) {
-  return recorded::record("SpawnEffect229", {arg(position), arg(value), arg(scale), arg(value2)});
+CEffect* SpawnEffect229(const D3DXVECTOR3& position, int value, float scale, std::uint32_t flag) {
+  return recorded::record("SpawnEffect229", {arg(position), arg(value), arg(scale), arg(flag)});
 }
-CEffect* SpawnEffect230(const D3DXVECTOR3& position, int value, float scale, std::uint32_t value2) {
-  return recorded::record("SpawnEffect230", {arg(position), arg(value), arg(scale), arg(value2)});
+CEffect* SpawnEffect230(const D3DXVECTOR3& position, int value, float scale, std::uint32_t flag) {
+  return recorded::record("SpawnEffect230", {arg(position), arg(value), arg(scale), arg(flag)});
 }
 CEffect* SpawnEffect233(const D3DXVECTOR3& position, float scale, float direction) {
   return recorded::record("SpawnEffect233", {arg(position), arg(scale), arg(direction)});
@@ -523,17 +521,17 @@ CEffect* SpawnEffect255(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect255", {arg(position), arg(scale)});
 }
 CEffect* SpawnEffect264(const EffectCommand& command) { return recorded::record("SpawnEffect264", {arg(command)}); }
-CEffect* SpawnEffect271(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect271(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value) {
-  return recorded::record("SpawnEffect271", {arg(position), arg(target), arg(value2), arg(scale), arg(value)});
+  return recorded::record("SpawnEffect271", {arg(position), arg(target), arg(flag), arg(scale), arg(value)});
 }
-CEffect* SpawnEffect272(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect272(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value) {
-  return recorded::record("SpawnEffect272", {arg(position), arg(target), arg(value2), arg(scale), arg(value)});
+  return recorded::record("SpawnEffect272", {arg(position), arg(target), arg(flag), arg(scale), arg(value)});
 }
-CEffect* SpawnEffect273(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect273(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value) {
-  return recorded::record("SpawnEffect273", {arg(position), arg(target), arg(value2), arg(scale), arg(value)});
+  return recorded::record("SpawnEffect273", {arg(position), arg(target), arg(flag), arg(scale), arg(value)});
 }
 CEffect* efEffect::NewCSetTrap(float scale, const D3DXVECTOR3& position) {
   return recorded::record("efEffect::CSetTrap", {arg(scale), arg(position)});
@@ -690,11 +688,11 @@ CEffect* SpawnEffect404(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect405(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect405", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect406(int value, int value2, float scale, float direction, int arg4) {
-  return recorded::record("SpawnEffect406", {arg(value), arg(value2), arg(scale), arg(direction), arg(arg4)});
+CEffect* SpawnEffect406(int value, int flag, float scale, float direction, int arg4) {
+  return recorded::record("SpawnEffect406", {arg(value), arg(flag), arg(scale), arg(direction), arg(arg4)});
 }
-CEffect* SpawnEffect407(const D3DXVECTOR3& position, int ivalue) {
-  return recorded::record("SpawnEffect407", {arg(position), arg(ivalue)});
+CEffect* SpawnEffect407(const D3DXVECTOR3& position, int kind) {
+  return recorded::record("SpawnEffect407", {arg(position), arg(kind)});
 }
 CEffect* SpawnEffect409(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect409", {arg(position), arg(scale)});
@@ -825,11 +823,11 @@ CEffect* SpawnEffect459(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect460(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect460", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect461(const D3DXVECTOR3& position, int ivalue, float scale) {
-  return recorded::record("SpawnEffect461", {arg(position), arg(ivalue), arg(scale)});
+CEffect* SpawnEffect461(const D3DXVECTOR3& position, int kind, float scale) {
+  return recorded::record("SpawnEffect461", {arg(position), arg(kind), arg(scale)});
 }
-CEffect* SpawnEffect462(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value) {
-  return recorded::record("SpawnEffect462", {arg(position), arg(target), arg(scale), arg(ivalue), arg(value)});
+CEffect* SpawnEffect462(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int kind, float value) {
+  return recorded::record("SpawnEffect462", {arg(position), arg(target), arg(scale), arg(kind), arg(value)});
 }
 CEffect* SpawnEffect463(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect463", {arg(position), arg(scale)});
@@ -936,8 +934,8 @@ CEffect* SpawnEffect508(const D3DXVECTOR3& position) { return recorded::record("
 CEffect* SpawnEffect509(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect509", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect510(const D3DXVECTOR3& position, int ivalue, float scale) {
-  return recorded::record("SpawnEffect510", {arg(position), arg(ivalue), arg(scale)});
+CEffect* SpawnEffect510(const D3DXVECTOR3& position, int kind, float scale) {
+  return recorded::record("SpawnEffect510", {arg(position), arg(kind), arg(scale)});
 }
 CEffect* SpawnEffect511(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect511", {arg(position), arg(scale)});
@@ -1070,8 +1068,8 @@ CEffect* SpawnEffect583(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect584(const D3DXVECTOR3& position, float scale, float arg2) {
   return recorded::record("SpawnEffect584", {arg(position), arg(scale), arg(arg2)});
 }
-CEffect* SpawnEffect586(const D3DXVECTOR3& position, int ivalue, float scale) {
-  return recorded::record("SpawnEffect586", {arg(position), arg(ivalue), arg(scale)});
+CEffect* SpawnEffect586(const D3DXVECTOR3& position, int kind, float scale) {
+  return recorded::record("SpawnEffect586", {arg(position), arg(kind), arg(scale)});
 }
 CEffect* SpawnEffect587(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect587", {arg(position), arg(scale)});
@@ -1169,20 +1167,20 @@ CEffect* SpawnEffect638(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect639(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect639", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect640(const D3DXVECTOR3& position, int ivalue, float scale, bool flag) {
-  return recorded::record("SpawnEffect640", {arg(position), arg(ivalue), arg(scale), arg(flag)});
+CEffect* SpawnEffect640(const D3DXVECTOR3& position, int kind, float scale, bool flag) {
+  return recorded::record("SpawnEffect640", {arg(position), arg(kind), arg(scale), arg(flag)});
 }
-CEffect* SpawnEffect641(const D3DXVECTOR3& position, int ivalue, float scale, bool flag) {
-  return recorded::record("SpawnEffect641", {arg(position), arg(ivalue), arg(scale), arg(flag)});
+CEffect* SpawnEffect641(const D3DXVECTOR3& position, int kind, float scale, bool flag) {
+  return recorded::record("SpawnEffect641", {arg(position), arg(kind), arg(scale), arg(flag)});
 }
-CEffect* SpawnEffect642(const D3DXVECTOR3& position, int ivalue, float scale, bool flag) {
-  return recorded::record("SpawnEffect642", {arg(position), arg(ivalue), arg(scale), arg(flag)});
+CEffect* SpawnEffect642(const D3DXVECTOR3& position, int kind, float scale, bool flag) {
+  return recorded::record("SpawnEffect642", {arg(position), arg(kind), arg(scale), arg(flag)});
 }
 CEffect* SpawnEffect643(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect643", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect644(const D3DXVECTOR3& position, int ivalue, float scale, float value) {
-  return recorded::record("SpawnEffect644", {arg(position), arg(ivalue), arg(scale), arg(value)});
+CEffect* SpawnEffect644(const D3DXVECTOR3& position, int kind, float scale, float value) {
+  return recorded::record("SpawnEffect644", {arg(position), arg(kind), arg(scale), arg(value)});
 }
 CEffect* SpawnEffect645(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction) {
   return recorded::record("SpawnEffect645", {arg(position), arg(scale), arg(direction)});
@@ -1202,8 +1200,8 @@ CEffect* SpawnEffect651(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect652(int value, float scale, float direction) {
   return recorded::record("SpawnEffect652", {arg(value), arg(scale), arg(direction)});
 }
-CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale) {
-  return recorded::record("SpawnEffect653", {arg(position), arg(ivalue), arg(scale)});
+CEffect* SpawnEffect653(const D3DXVECTOR3& position, int kind, float scale) {
+  return recorded::record("SpawnEffect653", {arg(position), arg(kind), arg(scale)});
 }
 CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int scheme,
                         float flight_time) {
@@ -1253,8 +1251,8 @@ CEffect* SpawnEffect668(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect669(const D3DXVECTOR3& position, float scale, float value) {
   return recorded::record("SpawnEffect669", {arg(position), arg(scale), arg(value)});
 }
-CEffect* SpawnEffect670(const D3DXVECTOR3& position, int ivalue, float scale) {
-  return recorded::record("SpawnEffect670", {arg(position), arg(ivalue), arg(scale)});
+CEffect* SpawnEffect670(const D3DXVECTOR3& position, int kind, float scale) {
+  return recorded::record("SpawnEffect670", {arg(position), arg(kind), arg(scale)});
 }
 CEffect* SpawnEffect671(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect671", {arg(position), arg(scale)});
@@ -1286,8 +1284,8 @@ CEffect* SpawnEffect679(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect680(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect680", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect681(const D3DXVECTOR3& position, int ivalue, float scale, float value) {
-  return recorded::record("SpawnEffect681", {arg(position), arg(ivalue), arg(scale), arg(value)});
+CEffect* SpawnEffect681(const D3DXVECTOR3& position, int kind, float scale, float value) {
+  return recorded::record("SpawnEffect681", {arg(position), arg(kind), arg(scale), arg(value)});
 }
 CEffect* SpawnEffect682(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect682", {arg(position)}); }
 CEffect* SpawnEffect683(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect683", {arg(position)}); }

@@ -90,7 +90,7 @@ class EffectCatalogueRenderTest : public GlTextureEnv {
     c.id = id;
     c.position = at;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(value);
+    c.number = std::bit_cast<std::uint32_t>(value);
     CreateEffectFromCommand(c);
   }
   // The layers drawn with the blends the battle gives them: by alpha, premultiplied on layer 6.

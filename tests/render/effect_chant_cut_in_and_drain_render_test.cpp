@@ -64,7 +64,7 @@ class EffectChantCutInAndDrainRenderTest : public EffectLayerScene<128> {
     c.position = at;
     c.target = target;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(value);
+    c.number = std::bit_cast<std::uint32_t>(value);
     if (CEffect* kept = CreateEffectFromCommand(c)) kept->Register(1);
   }
 
@@ -95,7 +95,7 @@ TEST_F(EffectChantCutInAndDrainRenderTest, ThePictureOf652MirroredForAFacingJust
   EffectCommand c;
   c.id = 652;
   c.scale = 0.5f;
-  c.value = std::bit_cast<std::uint32_t>(30.0f);
+  c.number = std::bit_cast<std::uint32_t>(30.0f);
   c.direction = D3DXVECTOR3(-0.5f, 0, 0);
   CreateEffectFromCommand(c);
   RunTo(0.1);

@@ -61,7 +61,7 @@ class EffectFlareRotateAndSlashRenderTest : public EffectLayerScene<128> {
     c.id = id;
     c.scale = scale;
     c.direction.x = facing;
-    c.value = std::bit_cast<std::uint32_t>(angle);
+    c.number = std::bit_cast<std::uint32_t>(angle);
     if (CEffect* kept = CreateEffectFromCommand(c)) kept->Register(1);
     RunTo(seconds);
     DrawLayers();

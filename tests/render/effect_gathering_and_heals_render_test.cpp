@@ -115,8 +115,8 @@ class EffectGatheringAndHealsRenderTest : public GlTextureEnv {
     c.position = at;
     c.target = target;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(e1);
-    c.value2 = std::bit_cast<std::uint32_t>(e2);
+    c.number = std::bit_cast<std::uint32_t>(e1);
+    c.flag = std::bit_cast<std::uint32_t>(e2);
     if (CEffect* kept = CreateEffectFromCommand(c)) kept->Register(1);
   }
   // The layers drawn with the blends the battle gives them: by alpha, premultiplied on layer 6.

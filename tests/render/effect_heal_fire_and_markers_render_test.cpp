@@ -45,7 +45,7 @@ class EffectHealFireAndMarkersRenderTest : public EffectLayerScene<128> {
     EffectCommand c;
     c.id = id;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(value);
+    c.number = std::bit_cast<std::uint32_t>(value);
     if (CEffect* kept = CreateEffectFromCommand(c)) kept->Register(1);
     RunTo(seconds);
     DrawLayers();

@@ -63,15 +63,15 @@ class EffectPopupsAndMarkersRenderTest : public GlTextureEnv {
     UpdateAllEffects(0.0);
     for (double t = step; t <= seconds + 1e-9; t += step) UpdateAllEffects(step);
   }
-  static CEffect* Play(int id, const D3DXVECTOR3& at, float scale, std::uint32_t value = 0, std::uint32_t value2 = 0,
-                       int ivalue = 0) {
+  static CEffect* Play(int id, const D3DXVECTOR3& at, float scale, std::uint32_t value = 0, std::uint32_t flag = 0,
+                       int kind = 0) {
     EffectCommand c;
     c.id = id;
     c.position = at;
     c.scale = scale;
-    c.value = value;
-    c.value2 = value2;
-    c.ivalue = ivalue;
+    c.number = value;
+    c.flag = flag;
+    c.kind = kind;
     CEffect* kept = CreateEffectFromCommand(c);
     if (kept) kept->Register(1);
     return kept;

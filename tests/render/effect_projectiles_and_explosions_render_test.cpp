@@ -54,7 +54,7 @@ TEST_F(EffectProjectilesAndExplosionsRenderTest, TheGlowingArrowOfId68HalfWay) {
   c.position = D3DXVECTOR3(-10, 1, 3);
   c.target = D3DXVECTOR3(10, 1, -3);
   c.scale = 1.0f;
-  c.value = std::bit_cast<std::uint32_t>(0.8f);
+  c.number = std::bit_cast<std::uint32_t>(0.8f);
   CreateEffectFromCommand(c);
   RunTo(0.4);
   DrawLayers();

@@ -77,8 +77,8 @@ class EffectProjectilesAndTalismansRenderTest : public EffectLayerScene<128> {
     c.position = from;
     c.target = to;
     c.scale = scale;
-    c.ivalue = scheme;
-    c.value = std::bit_cast<std::uint32_t>(value);
+    c.kind = scheme;
+    c.number = std::bit_cast<std::uint32_t>(value);
     CreateEffectFromCommand(c);
   }
 };

@@ -90,7 +90,7 @@ class EffectSceneRenderTest : public GlTextureEnv {
     c.id = id;
     c.position = at;
     c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(value);
+    c.number = std::bit_cast<std::uint32_t>(value);
     c.direction.x = direction;
     if (CEffect* kept = CreateEffectFromCommand(c)) kept->Register(1);
   }

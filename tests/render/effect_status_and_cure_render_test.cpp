@@ -78,7 +78,7 @@ TEST_F(EffectStatusAndCureRenderTest, TheAreaHealingOfId23AtHalfASecond) {
   EffectCommand c;
   c.id = 23;
   c.scale = 3.0f;
-  c.value = 0x40400000u;  // a column 3 high
+  c.number = 0x40400000u;  // a column 3 high
   CreateEffectFromCommand(c);
   RunTo(0.5);
   DrawLayers();
@@ -89,7 +89,7 @@ TEST_F(EffectStatusAndCureRenderTest, ThePetalsOfId393AtTwoSeconds) {
   EffectCommand c;
   c.id = 393;
   c.scale = 3.0f;
-  c.value = 0x40400000u;  // a column 3 high
+  c.number = 0x40400000u;  // a column 3 high
   CreateEffectFromCommand(c);
   RunTo(2.0);
   DrawLayers();

@@ -52,7 +52,7 @@ class EffectUpperFamilyRenderTest : public EffectLayerScene<128> {
     c.id = id;
     c.scale = scale;
     c.direction.x = side;
-    c.value = std::bit_cast<std::uint32_t>(length);
+    c.number = std::bit_cast<std::uint32_t>(length);
     if (CEffect* kept = CreateEffectFromCommand(c)) kept->Register(1);
     RunTo(seconds);
     DrawLayers();

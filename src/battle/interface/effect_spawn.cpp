@@ -44,7 +44,7 @@ std::uint32_t negated(std::uint32_t word, bool as_integer) {
 // The saved values of the mirror rule.
 struct mirror_t {
   std::uint32_t value;
-  std::uint32_t value2;
+  std::uint32_t flag;
   std::uint8_t flags_a;
   std::uint8_t flags_b;
   std::uint8_t flags_c;
@@ -66,15 +66,15 @@ void spawn_one(const effect_spawn_t& spawn, EffectCommand command, const point_p
   }
   if (mirror != nullptr) {
     const bool left = float_modulo_t{}(command.direction.x + pi, 2.0f * pi) - pi < 0.0f;
-    command.value = mirror->value;
-    command.value2 = mirror->value2;
+    command.number = mirror->value;
+    command.flag = mirror->flag;
     if (left && (mirror->flags_b & entry_t::negate_value_left) != 0)
-      command.value = negated(mirror->value, (mirror->flags_a & entry_t::value_integer) != 0);
+      command.number = negated(mirror->value, (mirror->flags_a & entry_t::value_integer) != 0);
     if (left && (mirror->flags_c & entry_t::negate_value2_left) != 0)
-      command.value2 = negated(mirror->value2, (mirror->flags_a & entry_t::value2_integer) != 0);
+      command.flag = negated(mirror->flag, (mirror->flags_a & entry_t::value2_integer) != 0);
   }
   if (spawn.entry.effect == removal_flash) {
-    if (spawn.core != nullptr) playBombRemove(*spawn.core, std::bit_cast<float>(command.value) > 0.1f);
+    if (spawn.core != nullptr) playBombRemove(*spawn.core, std::bit_cast<float>(command.number) > 0.1f);
     return;
   }
   start_effect(command);
@@ -99,8 +99,8 @@ EffectCommand effect_command_of(const data::effect_record_t& e, const stratum::c
     value = player_record_id;
   else if ((e.flags_a & entry_t::value_from_travel) != 0)
     value = timing.travel;
-  command.value = effect_value_word(value, (e.flags_a & entry_t::value_integer) != 0);
-  command.value2 = effect_value_word(e.flag_value, (e.flags_a & entry_t::value2_integer) != 0);
+  command.number = effect_value_word(value, (e.flags_a & entry_t::value_integer) != 0);
+  command.flag = effect_value_word(e.flag_value, (e.flags_a & entry_t::value2_integer) != 0);
   const float width = static_cast<float>(static_cast<std::int64_t>(source.x1) - source.x0);
   command.scale = e.scale * ((e.flags_a & entry_t::scale_by_width) != 0 ? width : 1.0f);
   return command;
@@ -110,7 +110,7 @@ void effect_spawn_t::operator()() const {
   mirror_t saved{};
   const bool mirrored =
       (entry.flags_b & entry_t::negate_value_left) != 0 || (entry.flags_c & entry_t::negate_value2_left) != 0;
-  if (mirrored) saved = {command.value, command.value2, entry.flags_a, entry.flags_b, entry.flags_c};
+  if (mirrored) saved = {command.number, command.flag, entry.flags_a, entry.flags_b, entry.flags_c};
   const mirror_t* mirror = mirrored ? &saved : nullptr;
 
   if (!pairs) return;

@@ -27,7 +27,7 @@ std::uint32_t effect_value_word(double value, bool as_integer);
 
 // The command of an entry before its points are known: its id, its value by the first rule that
 // applies (0; the player's record id; the travel time; the entry's number), integer or float by
-// flags_a 0x40, value2 the entry's flag value (integer by flags_a 0x80) and the scale (times the
+// flags_a 0x40, flag the entry's flag value (integer by flags_a 0x80) and the scale (times the
 // source's width in cells with flags_a 0x04).
 EffectCommand effect_command_of(const data::effect_record_t& entry, const stratum::cell_rect_t& source,
                                 const effect_timing_t& timing, std::int32_t player_record_id);

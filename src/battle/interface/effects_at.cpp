@@ -25,7 +25,7 @@ void play_subject_mark(const D3DXVECTOR3& position) { PlayEffectAt(subject_mark,
 void play_hp_popup(const D3DXVECTOR3& position, bool as_damage, double amount) {
   EffectCommand command;
   command.id = amount < 0.0 ? loss_popup : amount > 0.0 ? gain_popup : as_damage ? loss_popup : gain_popup;
-  command.value = effect_value_word(std::fabs(std::trunc(amount)), true);
+  command.number = effect_value_word(std::fabs(std::trunc(amount)), true);
   command.position = position;
   CreateEffectFromCommand(command);
 }

@@ -25,9 +25,9 @@ std::uint32_t float_bits(float v) {
 
 effect_t::effect_t(int effect_id, std::int32_t word, std::uint32_t param, std::uint32_t param2)
     : id_(effect_id), reserve_(effect_id) {
-  command_.ivalue = word;
-  command_.value = param;
-  command_.value2 = param2;
+  command_.kind = word;
+  command_.number = param;
+  command_.flag = param2;
 }
 
 effect_t::~effect_t() { release(); }

@@ -104,10 +104,10 @@ CEffect* SpawnEffect644(const D3DXVECTOR3& position, int type, float scale, floa
 }
 
 CEffect* SpawnEffect129(const EffectCommand& command) {
-  const int type = saturating_cast<int>(std::bit_cast<float>(command.value));
+  const int type = saturating_cast<int>(std::bit_cast<float>(command.number));
   // Only a word of 0 asks for the default; any other word (-0.0 among them) is the duration itself.
   float duration = 1.2f;
-  if (command.value2 != 0u)
-    duration = sorvane::effect::catalogue::finite_or_zero(std::bit_cast<float>(command.value2), "a duration");
+  if (command.flag != 0u)
+    duration = sorvane::effect::catalogue::finite_or_zero(std::bit_cast<float>(command.flag), "a duration");
   return SpawnEffect644(command.position, type, command.scale, duration);
 }

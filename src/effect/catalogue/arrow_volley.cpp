@@ -274,40 +274,40 @@ CEffect* SpawnEffect71(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
   return nullptr;
 }
 
-CEffect* SpawnEffect74(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect74(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value) {
-  shoot(position, target, std::bit_cast<float>(value2), scale, {0.2f, 0.0f, 0, 1}, false, value);
+  shoot(position, target, std::bit_cast<float>(flag), scale, {0.2f, 0.0f, 0, 1}, false, value);
   return nullptr;
 }
 
-CEffect* SpawnEffect75(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect75(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value) {
-  shoot(position, target, std::bit_cast<float>(value2), scale, {0.3f, 0.0f, 0, 2}, false, value);
+  shoot(position, target, std::bit_cast<float>(flag), scale, {0.3f, 0.0f, 0, 2}, false, value);
   return nullptr;
 }
 
-CEffect* SpawnEffect76(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect76(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        int arg4, float value) {
   if (efEffect::CArrow* arrow =
-          shoot(position, target, std::bit_cast<float>(value2), scale, {0.4f, 3.0f, 0, 3}, false, value))
+          shoot(position, target, std::bit_cast<float>(flag), scale, {0.4f, 3.0f, 0, 3}, false, value))
     arrow->heavy_impact = arg4 != 0;
   return nullptr;
 }
 
-CEffect* SpawnEffect271(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect271(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value) {
-  shoot(position, target, std::bit_cast<float>(value2), scale, {0.2f, 0.0f, 0, 1}, true, value);
+  shoot(position, target, std::bit_cast<float>(flag), scale, {0.2f, 0.0f, 0, 1}, true, value);
   return nullptr;
 }
 
-CEffect* SpawnEffect272(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect272(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value) {
-  shoot(position, target, std::bit_cast<float>(value2), scale, {0.3f, 0.0f, 0, 2}, true, value);
+  shoot(position, target, std::bit_cast<float>(flag), scale, {0.3f, 0.0f, 0, 2}, true, value);
   return nullptr;
 }
 
-CEffect* SpawnEffect273(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect273(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value) {
-  shoot(position, target, std::bit_cast<float>(value2), scale, {0.4f, 3.0f, 0, 3}, true, value);
+  shoot(position, target, std::bit_cast<float>(flag), scale, {0.4f, 3.0f, 0, 3}, true, value);
   return nullptr;
 }

@@ -21,12 +21,12 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The dot colour of ids 128 and 670 by the command's ivalue; the two differ only for 7 and others.
-D3DCOLOR variant_colour(int ivalue, bool ring) {
+// The dot colour of ids 128 and 670 by the command's kind; the two differ only for 7 and others.
+D3DCOLOR variant_colour(int kind, bool ring) {
   static constexpr D3DCOLOR kColours[6] = {0xE6C83232u, 0xFF3232C8u, 0xA064F064u,
                                            0xA0969632u, 0xF0643296u, 0xB4C86432u};
-  if (ivalue >= 1 && ivalue <= 6) return kColours[ivalue - 1];
-  if (ring) return ivalue == 7 ? 0xFF3232C8u : 0xA06464C8u;
+  if (kind >= 1 && kind <= 6) return kColours[kind - 1];
+  if (ring) return kind == 7 ? 0xFF3232C8u : 0xA06464C8u;
   return 0xA0FFFFFFu;
 }
 
@@ -112,13 +112,13 @@ void CBlackHole::AddScreenRects(std::vector<float>* rects) {
 CEffect* SpawnEffect107(const EffectCommand& command) {
   for (const char* cue : {"ef146b", "ef153", "ef931", "ef940", "ef077b"}) PlayEffectSound(cue, 100, 0.0);
   // A life that is not a number, or below 0, is none: the hole ends on its first update.
-  const float life = std::bit_cast<float>(command.value);
+  const float life = std::bit_cast<float>(command.number);
   return new (std::nothrow) efEffect::CBlackHole(command.position, command.start_time, command.scale,
                                                  std::isfinite(life) && life > 0.0f ? life : 0.0);
 }
 
-CEffect* SpawnEffect128(const D3DXVECTOR3& p, int ivalue, float s) {
-  const D3DCOLOR c = variant_colour(ivalue, false);
+CEffect* SpawnEffect128(const D3DXVECTOR3& p, int kind, float s) {
+  const D3DCOLOR c = variant_colour(kind, false);
   for (int i = 0; i < 30; ++i) {
     const float beta = kPi * static_cast<float>(i) / 30.0f - kPi / 2.0f;
     const double d = 0.4 * i / 30.0;
@@ -136,8 +136,8 @@ CEffect* SpawnEffect128(const D3DXVECTOR3& p, int ivalue, float s) {
   return nullptr;
 }
 
-CEffect* SpawnEffect670(const D3DXVECTOR3& p, int ivalue, float s) {
-  const D3DCOLOR c = variant_colour(ivalue, true);
+CEffect* SpawnEffect670(const D3DXVECTOR3& p, int kind, float s) {
+  const D3DCOLOR c = variant_colour(kind, true);
   const EffectView& view = effect_view();
   D3DXMATRIX yaw, pitch, roll, turn;
   const D3DXVECTOR3 up(0, 1, 0);

@@ -117,7 +117,7 @@ CEffect* SpawnEffect100(const EffectCommand& command) {
   play_blizzard_cues(false);
   const D3DXVECTOR3& p = command.position;
   return new (std::nothrow)
-      efEffect::CBlizzard(D3DXVECTOR3(p.x, p.y, p.z - 1.0f), false, false, std::bit_cast<float>(command.value),
+      efEffect::CBlizzard(D3DXVECTOR3(p.x, p.y, p.z - 1.0f), false, false, std::bit_cast<float>(command.number),
                           command.start_time, command.scale, command.scale);
 }
 

@@ -158,7 +158,7 @@ CEffect* SpawnEffect179(const D3DXVECTOR3& position, float scale) {
 
 CEffect* SpawnEffect331(const EffectCommand& command) {
   if (!sorvane::effect::catalogue::finite_request(command.position, command.scale)) return nullptr;
-  const float word = std::bit_cast<float>(command.value);
+  const float word = std::bit_cast<float>(command.number);
   int key = saturating_cast<int>(word);
   if (sorvane::effect::catalogue::word_not_finite(word)) key = 0;
   const combo_colours_t& c = kComboColours[key >= 1 && key <= 6 ? key - 1 : 6];

@@ -339,8 +339,8 @@ CEffect* SpawnEffect557(float value) {
   return nullptr;
 }
 
-CEffect* SpawnEffect406(int value, int value2, float scale, float facing, int cut_in_cues) {
-  paused_cut_in(word_number(value), word_number(value2), scale, facing < 0.0f, cut_in_cues != 0);
+CEffect* SpawnEffect406(int value, int flag, float scale, float facing, int cut_in_cues) {
+  paused_cut_in(word_number(value), word_number(flag), scale, facing < 0.0f, cut_in_cues != 0);
   return nullptr;
 }
 

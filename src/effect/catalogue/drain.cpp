@@ -182,8 +182,8 @@ CEffect* SpawnEffect565(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
 CEffect* SpawnEffect155(const EffectCommand& command) {
   const D3DXVECTOR3& p = command.position;
   if (!sorvane::effect::catalogue::finite_aimed_request(p, command.scale, command.direction.x)) return nullptr;
-  const float across = finite_or_zero(std::bit_cast<float>(command.value), "an offset");
-  const float up = finite_or_zero(std::bit_cast<float>(command.value2), "a height");
+  const float across = finite_or_zero(std::bit_cast<float>(command.number), "an offset");
+  const float up = finite_or_zero(std::bit_cast<float>(command.flag), "a height");
   const D3DXVECTOR3 source = p + D3DXVECTOR3(across * command.direction.x, up, 0.0f);
   volley(source, p, 0.15f * command.scale, kPurple, 6, 2.0, 0.0);
   closing_cues(0.0);

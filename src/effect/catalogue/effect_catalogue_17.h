@@ -18,11 +18,11 @@ CEffect* SpawnEffect58(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect69(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, bool flag, float value);
 CEffect* SpawnEffect70(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, bool flag, float value);
 CEffect* SpawnEffect71(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, bool flag, float value);
-CEffect* SpawnEffect74(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect74(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value);
-CEffect* SpawnEffect75(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect75(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value);
-CEffect* SpawnEffect76(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect76(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        int arg4, float value);
 CEffect* SpawnEffect96(const EffectCommand& command);
 CEffect* SpawnEffect97(const EffectCommand& command, std::uint32_t colour, int arg2);
@@ -51,7 +51,7 @@ CEffect* SpawnEffect123(const EffectCommand& command);
 CEffect* SpawnEffect124(const EffectCommand& command);
 CEffect* SpawnEffect125(const EffectCommand& command);
 CEffect* SpawnEffect127(const EffectCommand& command);
-CEffect* SpawnEffect128(const D3DXVECTOR3& position, int ivalue, float scale);
+CEffect* SpawnEffect128(const D3DXVECTOR3& position, int kind, float scale);
 CEffect* SpawnEffect139(const EffectCommand& command);
 CEffect* SpawnEffect140(const EffectCommand& command);
 CEffect* SpawnEffect146(const EffectCommand& command);
@@ -73,11 +73,11 @@ CEffect* SpawnEffect216(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
 CEffect* SpawnEffect217(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value);
 CEffect* SpawnEffect218(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value);
 CEffect* SpawnEffect219(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value);
-CEffect* SpawnEffect271(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect271(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value);
-CEffect* SpawnEffect272(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect272(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value);
-CEffect* SpawnEffect273(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect273(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                         float value);
 CEffect* SpawnEffect281(const EffectCommand& command);
 CEffect* SpawnEffect290(const EffectCommand& command);
@@ -102,8 +102,8 @@ CEffect* SpawnEffect343(const EffectCommand& command);
 CEffect* SpawnEffect348(const EffectCommand& command);
 CEffect* SpawnEffect349(const EffectCommand& command);
 CEffect* SpawnEffect373(const EffectCommand& command);
-CEffect* SpawnEffect407(const D3DXVECTOR3& position, int ivalue);
-CEffect* SpawnEffect462(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value);
+CEffect* SpawnEffect407(const D3DXVECTOR3& position, int kind);
+CEffect* SpawnEffect462(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int kind, float value);
 CEffect* SpawnEffect480(const D3DXVECTOR3& position, int arg1);
 CEffect* SpawnEffect483(const D3DXVECTOR3& position, int arg1);
 CEffect* SpawnEffect487(const D3DXVECTOR3& position);
@@ -122,7 +122,7 @@ CEffect* SpawnEffect503(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect505(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect506(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect509(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect510(const D3DXVECTOR3& position, int ivalue, float scale);
+CEffect* SpawnEffect510(const D3DXVECTOR3& position, int kind, float scale);
 CEffect* SpawnEffect511(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect512(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect514(const D3DXVECTOR3& position, float scale);
@@ -152,10 +152,10 @@ CEffect* SpawnEffect663(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect664(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect668(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect669(const D3DXVECTOR3& position, float scale, float value);
-CEffect* SpawnEffect670(const D3DXVECTOR3& position, int ivalue, float scale);
+CEffect* SpawnEffect670(const D3DXVECTOR3& position, int kind, float scale);
 CEffect* SpawnEffect679(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect680(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect681(const D3DXVECTOR3& position, int ivalue, float scale, float value);
+CEffect* SpawnEffect681(const D3DXVECTOR3& position, int kind, float scale, float value);
 CEffect* SpawnLightningRun(const EffectCommand& command, bool arg1);
 
 namespace efEffect {

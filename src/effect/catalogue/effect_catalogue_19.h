@@ -10,8 +10,8 @@
 #include "platform/d3dx9_math.h"
 
 CEffect* SpawnEffect4(const D3DXVECTOR3& position);
-CEffect* SpawnEffect5(const D3DXVECTOR3& position, int ivalue, float scale);
-CEffect* SpawnEffect6(const D3DXVECTOR3& position, int ivalue);
+CEffect* SpawnEffect5(const D3DXVECTOR3& position, int kind, float scale);
+CEffect* SpawnEffect6(const D3DXVECTOR3& position, int kind);
 CEffect* SpawnEffect9(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect10(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect13(const D3DXVECTOR3& position, float scale, float value);
@@ -19,7 +19,7 @@ CEffect* SpawnEffect14(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect15(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect16(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect17(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect19(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect19(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value);
 CEffect* SpawnEffect20(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect22(const D3DXVECTOR3& position, float scale, float value);
@@ -53,7 +53,7 @@ CEffect* SpawnEffect64(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
 CEffect* SpawnEffect66(const D3DXVECTOR3& position, int count, float size, int streaks, float interval);
 CEffect* SpawnEffect67(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect68(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value);
-CEffect* SpawnEffect73(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect73(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value, int arg5);
 CEffect* SpawnEffect77(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect78(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float flight_time);
@@ -70,8 +70,8 @@ CEffect* SpawnEffect193(const D3DXVECTOR3& position, float scale, float directio
 CEffect* SpawnEffect207(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect211(const D3DXVECTOR3& position);
 CEffect* SpawnEffect212(const D3DXVECTOR3& position);
-CEffect* SpawnEffect229(const D3DXVECTOR3& position, int value, float scale, std::uint32_t value2);
-CEffect* SpawnEffect230(const D3DXVECTOR3& position, int value, float scale, std::uint32_t value2);
+CEffect* SpawnEffect229(const D3DXVECTOR3& position, int value, float scale, std::uint32_t flag);
+CEffect* SpawnEffect230(const D3DXVECTOR3& position, int value, float scale, std::uint32_t flag);
 CEffect* SpawnEffect234(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect235(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect236(const D3DXVECTOR3& position, float scale);
@@ -145,7 +145,7 @@ CEffect* SpawnEffect455(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect456(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect457(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect459(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect461(const D3DXVECTOR3& position, int ivalue, float scale);
+CEffect* SpawnEffect461(const D3DXVECTOR3& position, int kind, float scale);
 CEffect* SpawnEffect464(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect466(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect469(const D3DXVECTOR3& position, float scale);
@@ -165,7 +165,7 @@ CEffect* SpawnEffect579(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect581(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect583(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect584(const D3DXVECTOR3& position, float scale, float arg2);
-CEffect* SpawnEffect586(const D3DXVECTOR3& position, int ivalue, float scale);
+CEffect* SpawnEffect586(const D3DXVECTOR3& position, int kind, float scale);
 CEffect* SpawnEffect592(const D3DXVECTOR3& position, float scale, double delay);
 CEffect* SpawnEffect593(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect594(const D3DXVECTOR3& position, int arg1, float scale, int arg3, int arg4);
@@ -181,9 +181,9 @@ CEffect* SpawnEffect631(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect633(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect634(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect635(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect640(const D3DXVECTOR3& position, int ivalue, float scale, bool flag);
-CEffect* SpawnEffect641(const D3DXVECTOR3& position, int ivalue, float scale, bool flag);
-CEffect* SpawnEffect642(const D3DXVECTOR3& position, int ivalue, float scale, bool flag);
+CEffect* SpawnEffect640(const D3DXVECTOR3& position, int kind, float scale, bool flag);
+CEffect* SpawnEffect641(const D3DXVECTOR3& position, int kind, float scale, bool flag);
+CEffect* SpawnEffect642(const D3DXVECTOR3& position, int kind, float scale, bool flag);
 CEffect* SpawnEffect643(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int scheme,
                         float flight_time);

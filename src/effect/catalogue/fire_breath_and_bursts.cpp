@@ -42,13 +42,13 @@ void breath(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale,
   cue("ef063");
 }
 
-// The burst factories raise the nested-creation flag while value2 is set, so that the effect and what
+// The burst factories raise the nested-creation flag while the command's flag is set, so that the effect and what
 // it makes while it is built run under update mask 2; the flag is back as it was afterwards.
 CEffect* burst(const EffectCommand& c, std::uint32_t colour) {
   const bool saved = g_effectMask2Flag;
-  g_effectMask2Flag = c.value2 != 0;
+  g_effectMask2Flag = c.flag != 0;
   auto* effect = new (std::nothrow)
-      efEffect::CFireBurst(c.position, colour, std::bit_cast<float>(c.value), c.start_time, c.direction.x, c.scale);
+      efEffect::CFireBurst(c.position, colour, std::bit_cast<float>(c.number), c.start_time, c.direction.x, c.scale);
   g_effectMask2Flag = saved;
   return effect;
 }
@@ -183,10 +183,10 @@ CEffect* SpawnEffect219(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
   return nullptr;
 }
 
-CEffect* SpawnEffect462(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value) {
+CEffect* SpawnEffect462(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int kind, float value) {
   static constexpr std::uint32_t kColours[7] = {0xC8C85032u, 0xC86464C8u, 0xA064FA14u, 0xC8969632u,
                                                 0xC8643296u, 0xC8C86432u, 0xC8C85032u};
-  const std::uint32_t colour = kColours[ivalue >= 1 && ivalue <= 6 ? ivalue - 1 : 6];
+  const std::uint32_t colour = kColours[kind >= 1 && kind <= 6 ? kind - 1 : 6];
   const D3DXVECTOR3 d = target - position;
   const std::int64_t n = stream_count(value, 5);
   for (int j = 0; j < 5; ++j) {

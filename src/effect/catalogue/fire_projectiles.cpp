@@ -170,10 +170,10 @@ efEffect::CFireShoot* SpawnFireShot(const EffectCommand& command, std::uint32_t 
       const D3DXVECTOR3 v = r * D3DXVECTOR3(m * (std::cos(turn) + 0.7f), sigma * std::sin(turn), 0.0f);
       if (CBillboard* puff = SpawnSmokeTrail(command.position, colour, s, &v, 0.4)) puff->depth_test = false;
     }
-  const float value2 = word_float(command.value2);
+  const float flag = word_float(command.flag);
   return new (std::nothrow)
-      efEffect::CFireShoot(command.position, colour, word_float(command.value), arc ? value2 / 10.0 : value2,
-                           arc ? value2 : 0.0f, with_ground_flames, command.start_time, m, command.scale);
+      efEffect::CFireShoot(command.position, colour, word_float(command.number), arc ? flag / 10.0 : flag,
+                           arc ? flag : 0.0f, with_ground_flames, command.start_time, m, command.scale);
 }
 
 CEffect* SpawnEffect96(const EffectCommand& command) {
@@ -210,12 +210,12 @@ namespace {
 
 CEffect* fire_ball(const EffectCommand& c, std::uint32_t colour) {
   return new (std::nothrow)
-      efEffect::CFireBall(c.position, colour, word_float(c.value), c.start_time, c.direction.x, c.scale);
+      efEffect::CFireBall(c.position, colour, word_float(c.number), c.start_time, c.direction.x, c.scale);
 }
 
 CEffect* thrown_fire_ball(const EffectCommand& c, std::uint32_t colour) {
   return new (std::nothrow)
-      efEffect::CFireBreath2(c.position, colour, word_float(c.value), c.start_time, c.direction.x, c.scale);
+      efEffect::CFireBreath2(c.position, colour, word_float(c.number), c.start_time, c.direction.x, c.scale);
 }
 
 }  // namespace
@@ -229,5 +229,5 @@ CEffect* SpawnEffect120(const EffectCommand& command) { return thrown_fire_ball(
 
 CEffect* SpawnEffect118(const EffectCommand& command) {
   return new (std::nothrow)
-      efEffect::CRotateFireBall(command.position, word_float(command.value), command.start_time, command.scale);
+      efEffect::CRotateFireBall(command.position, word_float(command.number), command.start_time, command.scale);
 }

@@ -73,7 +73,7 @@ class CRotateFireBall : public CFireProjectile {
 
 }  // namespace efEffect
 
-// The muzzle smoke and the shot of the fire-shot ids: the command's value is the speed and value2 the
+// The muzzle smoke and the shot of the fire-shot ids: the command's number is the speed and flag the
 // duration (with an arc: a tenth of it, and the arc's height).
 efEffect::CFireShoot* SpawnFireShot(const EffectCommand& command, std::uint32_t colour, bool arc,
                                     bool with_ground_flames);

@@ -191,16 +191,16 @@ bool CProjectile::Draw() {
 
 }  // namespace efEffect
 
-CEffect* SpawnEffect19(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect19(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value) {
-  return shoot(0, position, target, std::bit_cast<float>(value2), scale, value, 0.0);
+  return shoot(0, position, target, std::bit_cast<float>(flag), scale, value, 0.0);
 }
 
 CEffect* SpawnEffect68(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value) {
   return shoot(1, position, target, 0.0f, scale, value, 0.0);
 }
 
-CEffect* SpawnEffect73(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,
+CEffect* SpawnEffect73(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t flag, float scale,
                        float value, int delay) {
-  return shoot(2, position, target, std::bit_cast<float>(value2), scale, value, static_cast<double>(delay));
+  return shoot(2, position, target, std::bit_cast<float>(flag), scale, value, static_cast<double>(delay));
 }

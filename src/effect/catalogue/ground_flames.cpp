@@ -101,7 +101,7 @@ bool CFlame::Update(double dt) {
 
 CEffect* SpawnEffect97(const EffectCommand& command, std::uint32_t colour, int big) {
   // The value's integer part is the signed flame count; a negative count runs the row the other way.
-  const std::int64_t n = saturating_cast<std::int32_t>(std::bit_cast<float>(command.value));
+  const std::int64_t n = saturating_cast<std::int32_t>(std::bit_cast<float>(command.number));
   const float step = n < 0 ? -command.direction.x : command.direction.x;
   return new (std::nothrow) efEffect::CGroundFlame(command.position, colour, n < 0 ? -n : n, big != 0,
                                                    command.start_time, step, command.scale);

@@ -30,8 +30,8 @@ void heal_by_scale(const D3DXVECTOR3& position, float scale, std::uint32_t colou
 // The heal of the ids that read their wave count and radius unit from the command's words (a radius
 // of 0 is 1).
 efEffect::CHeal* heal_by_words(const EffectCommand& command, std::uint32_t colour, bool crosses) {
-  const float e1 = std::bit_cast<float>(command.value);
-  const float e2 = std::bit_cast<float>(command.value2);
+  const float e1 = std::bit_cast<float>(command.number);
+  const float e2 = std::bit_cast<float>(command.flag);
   const int waves = crosses ? saturating_cast<int>(e1) : 0;
   return new (std::nothrow)
       efEffect::CHeal(&command.position, colour, waves, crosses, e2 == 0.0f ? 1.0f : e2, command.scale);

@@ -65,8 +65,8 @@ void thin_streaks(const D3DXVECTOR3& p, float s, std::uint32_t colour) {
 
 // The aimed flash of ids 292 and 293: the angle in degrees, mirrored by the direction.
 hit_colours_t aimed_flash(const EffectCommand& c) {
-  const hit_colours_t colours = HitColourSet(hit_variant(c.value2));
-  const float a = MirroredAngle(std::bit_cast<float>(c.value), c.direction.x);
+  const hit_colours_t colours = HitColourSet(hit_variant(c.flag));
+  const float a = MirroredAngle(std::bit_cast<float>(c.number), c.direction.x);
   SpawnHitFlash(c.position, colours.glow, c.scale, a, colours.main, 1.2f, true, 0.0);
   SpawnBallSparks(c.position, colours.sparks, 0.15f, 1.1f * c.scale, 8, 0.6, 0.0);
   return colours;
@@ -82,7 +82,7 @@ struct circle_hit_t {
 };
 
 void circle_hit(const EffectCommand& c, const circle_hit_t& hit) {
-  const int v = hit_variant(c.value);
+  const int v = hit_variant(c.number);
   const circle_hit_colours_t colours = hit.second_set ? CircleHitColourSet2(v) : CircleHitColourSet(v);
   const D3DXVECTOR3& p = c.position;
   const float s = c.scale;
@@ -96,7 +96,7 @@ void circle_hit(const EffectCommand& c, const circle_hit_t& hit) {
 
 // The spark hit of ids 290 and 294 to 296; its colours.
 hit_flash_colours_t spark_hit(const EffectCommand& c) {
-  const hit_flash_colours_t colours = HitFlashTargetColour(hit_variant(c.value));
+  const hit_flash_colours_t colours = HitFlashTargetColour(hit_variant(c.number));
   SpawnHitSparkBurst(c.position, colours.main, c.scale, colours.flash, colours.target);
   return colours;
 }
@@ -335,10 +335,10 @@ CEffect* SpawnEffect373(const EffectCommand& command) {
 
 CEffect* SpawnEffect154(const EffectCommand& command) {
   const std::int64_t n = sorvane::effect::catalogue::bounded_pieces(
-      static_cast<double>(std::bit_cast<float>(command.value)), kFlashPieces, "a flash count");
+      static_cast<double>(std::bit_cast<float>(command.number)), kFlashPieces, "a flash count");
   EffectCommand copy = command;
-  copy.value = std::bit_cast<std::uint32_t>(90.0f);
-  copy.value2 = std::bit_cast<std::uint32_t>(3.0f);
+  copy.number = std::bit_cast<std::uint32_t>(90.0f);
+  copy.flag = std::bit_cast<std::uint32_t>(3.0f);
   SpawnDirectedHitFlash(copy, 0.0);
   cue("sb024");
   const float s = command.scale;

@@ -164,7 +164,7 @@ bool IceCrystalShatter(CEffectModel* crystal) {
 
 CEffect* SpawnEffect99(const EffectCommand& command) {
   // The value's integer part is the signed needle count; a negative count runs the row the other way.
-  const std::int64_t n = saturating_cast<std::int32_t>(std::bit_cast<float>(command.value));
+  const std::int64_t n = saturating_cast<std::int32_t>(std::bit_cast<float>(command.number));
   const float step = n < 0 ? -command.direction.x : command.direction.x;
   return new (std::nothrow)
       efEffect::CIceNeedle(command.position, n < 0 ? -n : n, false, command.start_time, step, command.scale);

@@ -191,7 +191,7 @@ CEffect* SpawnEffect233(const D3DXVECTOR3& position, float scale, float directio
   run.position = position;
   run.direction.x = direction;
   run.scale = 0.3f * scale;
-  run.value = std::bit_cast<std::uint32_t>(2.0f * scale);
+  run.number = std::bit_cast<std::uint32_t>(2.0f * scale);
   SpawnLightningRun(run, true);
   return SpawnEffect646(position, scale, facing(direction));
 }

@@ -100,12 +100,12 @@ CEffect* SpawnEffect207(const D3DXVECTOR3& position, float scale) {
   return SpawnEffect66(position, 16, scale, 0, 0.03f);
 }
 
-CEffect* SpawnEffect229(const D3DXVECTOR3& position, int value, float scale, std::uint32_t value2) {
-  return flurry_from_words(position, value, scale, value2, 6, 0.06f);
+CEffect* SpawnEffect229(const D3DXVECTOR3& position, int value, float scale, std::uint32_t flag) {
+  return flurry_from_words(position, value, scale, flag, 6, 0.06f);
 }
 
-CEffect* SpawnEffect230(const D3DXVECTOR3& position, int value, float scale, std::uint32_t value2) {
-  return flurry_from_words(position, value, scale, value2, 16, 0.03f);
+CEffect* SpawnEffect230(const D3DXVECTOR3& position, int value, float scale, std::uint32_t flag) {
+  return flurry_from_words(position, value, scale, flag, 16, 0.03f);
 }
 
 CEffect* SpawnEffect188(const D3DXVECTOR3& p, float s) {

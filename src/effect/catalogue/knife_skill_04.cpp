@@ -75,7 +75,7 @@ CEffect* SpawnEffect206(const D3DXVECTOR3& p, float s, float a) {
       efEffect::CKnifeSkill04(p + D3DXVECTOR3(std::sin(a) * 0.8f * s, 0.0f, std::cos(a) * 0.8f * s), s, 0.15);
 }
 
-CEffect* SpawnEffect228(const D3DXVECTOR3& p, int value, float s, std::uint32_t value2) {
+CEffect* SpawnEffect228(const D3DXVECTOR3& p, int value, float s, std::uint32_t flag) {
   namespace cat = sorvane::effect::catalogue;
   if (!cat::finite_request(p, s)) return nullptr;
   // The count is the first word read as a float and truncated (NaN and below 1: 2), at most as many
@@ -84,7 +84,7 @@ CEffect* SpawnEffect228(const D3DXVECTOR3& p, int value, float s, std::uint32_t 
   const std::int64_t asked =
       cat::bounded_pieces(static_cast<double>(std::bit_cast<float>(value)), cat::kKnifeSlashPieces, "a slash count");
   const int n = asked < 1 ? 2 : static_cast<int>(asked);
-  const float word = cat::finite_or_zero(std::bit_cast<float>(value2), "a slash interval");
+  const float word = cat::finite_or_zero(std::bit_cast<float>(flag), "a slash interval");
   const double t = word > 0.0f ? word : 0.2;
   for (int i = 0; i < n; ++i) {
     const double g = i * t;

@@ -162,10 +162,10 @@ void CLightningVolt::AddScreenRects(std::vector<float>* rects) { add_widened_rec
 }  // namespace efEffect
 
 CEffect* SpawnEffect104(const EffectCommand& command) {
-  const float l = std::bit_cast<float>(command.value);
+  const float l = std::bit_cast<float>(command.number);
   const float d = command.direction.x;
   const float s = command.scale;
-  const bool blue = command.value2 != 0;
+  const bool blue = command.flag != 0;
   const D3DXVECTOR3& p = command.position;
   for (const char* cue :
        {blue ? "ef925c" : "ef925b", blue ? "ef077d" : "ef077c", "ef048", "ef082", "ef153", "ef810", "ef931"})
@@ -207,5 +207,5 @@ CEffect* SpawnLightningRun(const EffectCommand& command, bool register_now) {
     }
   }
   return new (std::nothrow)
-      efEffect::CLightningVolt(p, s, register_now, command.start_time, d, std::bit_cast<float>(command.value));
+      efEffect::CLightningVolt(p, s, register_now, command.start_time, d, std::bit_cast<float>(command.number));
 }

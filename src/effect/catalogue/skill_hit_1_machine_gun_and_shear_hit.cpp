@@ -210,7 +210,8 @@ CEffect* SpawnEffect209(const EffectCommand& command) {
   const float s = command.scale;
   const float f = command.direction.x;
   if (!sorvane::effect::catalogue::finite_aimed_request(p, s, f)) return nullptr;
-  const float length = sorvane::effect::catalogue::finite_or_zero(std::bit_cast<float>(command.value), "a shot length");
+  const float length =
+      sorvane::effect::catalogue::finite_or_zero(std::bit_cast<float>(command.number), "a shot length");
   growing_glow("hit1", p, s, 0xFFFF5032u, random_angle(), 0.65f);
   growing_glow("shine_00", p, s, 0xFFFF5032u, random_angle(), 0.65f);
   for (int i = 0; i < 5; ++i) {

@@ -52,7 +52,7 @@ D3DXVECTOR3 smoke_point(const EffectCommand& command) {
 }
 
 D3DXVECTOR3 smoke_drift(const EffectCommand& command) {
-  return D3DXVECTOR3(std::bit_cast<float>(command.value), 0.0f, 0.0f);
+  return D3DXVECTOR3(std::bit_cast<float>(command.number), 0.0f, 0.0f);
 }
 
 }  // namespace

@@ -232,11 +232,11 @@ CEffect* SpawnEffect582(const D3DXVECTOR3& position, float scale) {
   return nullptr;
 }
 
-CEffect* SpawnEffect510(const D3DXVECTOR3& position, int ivalue, float scale) {
+CEffect* SpawnEffect510(const D3DXVECTOR3& position, int kind, float scale) {
   static constexpr std::uint32_t kColours[8] = {0xC8FFFFFFu, 0xC8C85032u, 0xC86464C8u, 0xA064FA14u,
                                                 0xC8969632u, 0xC8643296u, 0xC8C86432u, 0xC86464C8u};
   PlayEffectSound("ef802", 100, 0.0);
-  skill(position, scale, kColours[ivalue >= 1 && ivalue <= 7 ? ivalue : 0], 1.2);
+  skill(position, scale, kColours[kind >= 1 && kind <= 7 ? kind : 0], 1.2);
   return nullptr;
 }
 

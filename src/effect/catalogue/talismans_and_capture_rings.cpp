@@ -159,19 +159,19 @@ bool CHokaku::Update(double dt) {
 
 }  // namespace efEffect
 
-CEffect* SpawnEffect640(const D3DXVECTOR3& position, int ivalue, float scale, bool flag) {
-  return throw_talismans(position, ivalue, scale, flag, 1);
+CEffect* SpawnEffect640(const D3DXVECTOR3& position, int kind, float scale, bool flag) {
+  return throw_talismans(position, kind, scale, flag, 1);
 }
-CEffect* SpawnEffect641(const D3DXVECTOR3& position, int ivalue, float scale, bool flag) {
-  return throw_talismans(position, ivalue, scale, flag, 2);
+CEffect* SpawnEffect641(const D3DXVECTOR3& position, int kind, float scale, bool flag) {
+  return throw_talismans(position, kind, scale, flag, 2);
 }
-CEffect* SpawnEffect642(const D3DXVECTOR3& position, int ivalue, float scale, bool flag) {
-  return throw_talismans(position, ivalue, scale, flag, 3);
+CEffect* SpawnEffect642(const D3DXVECTOR3& position, int kind, float scale, bool flag) {
+  return throw_talismans(position, kind, scale, flag, 3);
 }
 
-CEffect* SpawnEffect586(const D3DXVECTOR3& position, int ivalue, float scale) {
+CEffect* SpawnEffect586(const D3DXVECTOR3& position, int kind, float scale) {
   if (sorvane::effect::catalogue::refuses_unplaced(position, scale)) return nullptr;
-  const D3DCOLOR k = capture_colour(ivalue);
+  const D3DCOLOR k = capture_colour(kind);
   PlayEffectSound("ef805", 100, 0.0);
   PlayEffectSound("ef70z2", 100, 0.0);
   new (std::nothrow) efEffect::CHokaku(position, alpha_halved(k), -1.0f, 1.0, 1.3f * scale);

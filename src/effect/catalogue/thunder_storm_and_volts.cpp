@@ -50,7 +50,7 @@ class saved_stream_t {
   sorvane::Xorshift::xorshift_t<128> saved_;
 };
 
-// The strike's delay from the command's value: a value that is not a finite number (a strike that would
+// The strike's delay from the command's number: a value that is not a finite number (a strike that would
 // never come, or never end) counts 0, with a line.
 double strike_delay(std::uint32_t value) {
   return sorvane::effect::catalogue::finite_or_zero(std::bit_cast<float>(value), "a strike delay");
@@ -198,13 +198,13 @@ CEffect* SpawnEffect509(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect102(const EffectCommand& command) {
   const D3DXVECTOR3 at(command.position.x, 0.3f, command.position.z - 1.0f);
   return new (std::nothrow)
-      efEffect::CThunderVolt(at, false, strike_delay(command.value), command.start_time, command.scale);
+      efEffect::CThunderVolt(at, false, strike_delay(command.number), command.start_time, command.scale);
 }
 
 CEffect* SpawnEffect127(const EffectCommand& command) {
   const D3DXVECTOR3 at(command.position.x, 0.3f, command.position.z - 1.0f);
   return new (std::nothrow)
-      efEffect::CThunderVolt(at, true, strike_delay(command.value), command.start_time, command.scale);
+      efEffect::CThunderVolt(at, true, strike_delay(command.number), command.start_time, command.scale);
 }
 
 namespace {
@@ -217,13 +217,13 @@ void volt_342(const EffectCommand& command, double delay) {
 }  // namespace
 
 CEffect* SpawnEffect342(const EffectCommand& command) {
-  volt_342(command, strike_delay(command.value));
+  volt_342(command, strike_delay(command.number));
   return nullptr;
 }
 
 CEffect* SpawnEffect343(const EffectCommand& command) {
   const float k = 5.0f * command.scale / 3.0f;
-  const double d = strike_delay(command.value);
+  const double d = strike_delay(command.number);
   SpawnHitFlash2(command.position, 0xC8C86432u, k, d);
   SpawnBallSparks(command.position, 0x64969632u, 0.15f, 1.1f * k, 8, 0.6, d);
   SpawnCircleFlash(command.position, 0xC8969632u, 0.8f * k, d);

@@ -34,7 +34,7 @@ void upper(const D3DXVECTOR3& position, float size, std::uint32_t colour, float 
 
 // An upper of one colour on layer 5 with its sounds, for the ids whose first word is 0.0.
 CEffect* upper_on_zero_word(const EffectCommand& command, std::uint32_t colour) {
-  if (std::bit_cast<float>(command.value) == 0.0f) upper(command.position, command.scale, colour, 1.0f, true, 5);
+  if (std::bit_cast<float>(command.number) == 0.0f) upper(command.position, command.scale, colour, 1.0f, true, 5);
   return nullptr;
 }
 
@@ -151,9 +151,9 @@ CEffect* SpawnEffect353(const EffectCommand& command) { return upper_on_zero_wor
 CEffect* SpawnEffect354(const EffectCommand& command) { return upper_on_zero_word(command, 0xC83232C8u); }
 
 CEffect* SpawnEffect372(const EffectCommand& command) {
-  const float h = std::bit_cast<float>(command.value2);
+  const float h = std::bit_cast<float>(command.flag);
   if (!finite_request(command.position, command.scale) || !finite_request(command.position, h)) return nullptr;
-  if (std::bit_cast<float>(command.value) == 0.0f) upper(command.position, command.scale, 0xC8000000u, h, true, 5);
+  if (std::bit_cast<float>(command.number) == 0.0f) upper(command.position, command.scale, 0xC8000000u, h, true, 5);
   return new (std::nothrow) efEffect::CEffectEnchant(&command.position, 0x64000000u, h * command.scale);
 }
 

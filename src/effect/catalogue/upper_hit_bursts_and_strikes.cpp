@@ -49,7 +49,7 @@ struct strike_t {
 bool read_strike(const EffectCommand& c, strike_t* out, bool reads_length = false) {
   if (!finite_request(c.position, c.scale) || !finite_facing(c.direction.x)) return false;
   *out = {c.position, c.direction.x, c.scale,
-          reads_length ? finite_or_zero(std::bit_cast<float>(c.value), "the length") : 0.0f};
+          reads_length ? finite_or_zero(std::bit_cast<float>(c.number), "the length") : 0.0f};
   return true;
 }
 
@@ -177,7 +177,7 @@ CEffect* SpawnEffect151(const EffectCommand& command) {
   if (!read_strike(command, &k, true)) return nullptr;
   const float a = 0.5f * k.s;
   const D3DXVECTOR3 hit(k.p.x + 2.0f * a * k.side, k.p.y, k.p.z - 1.0f);
-  const double late = finite_or_zero(std::bit_cast<float>(command.value2), "the delay");
+  const double late = finite_or_zero(std::bit_cast<float>(command.flag), "the delay");
   SpawnShineFlash(hit, 0x00C86432u, 3.0f * a, 0x00C83232u, 0.5, late);
   const int branch_segments = saturating_cast<int>(3.0 * a);
   for (int h = 1; h <= 4; ++h) {
