@@ -158,7 +158,8 @@ TEST_F(MotionTable, DamagedStepsAndPartsAreClampedOrLeftOutWithOneLine) {
   ASSERT_NE(blow, nullptr);
   EXPECT_EQ(blow->speed, 1.0e6f);
   const std::string said =
-      "battle\\btMotion: motion 1 variant 0: a step's time 1e+308 taken as 1e+06; an argument 1e+30 taken as 1e+06; a step's time nan taken as 0; a hit mark -2147483648 names no "
+      "battle\\btMotion: motion 1 variant 0: a step's time 1e+308 taken as 1e+06; an argument 1e+30 taken as 1e+06; a "
+      "step's time nan taken as 0; a hit mark -2147483648 names no "
       "row; taken as 0";
   EXPECT_NE(log().find(said), std::string::npos) << log();
 }
