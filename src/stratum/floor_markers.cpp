@@ -13,16 +13,8 @@ constexpr float kHalfCell = cell_size * 0.5f;
 constexpr float kMarkHalf = 2.0f;
 constexpr D3DXVECTOR3 kOrigin{0.0f, 0.0f, 0.0f};
 
-// The world centre of a cell; an unset coordinate gives NaN.
-D3DXVECTOR3 cell_centre(horizontal_t<int> c, float height) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const floor_size_t size = floor_size();
-  return {c.x == unset_int ? nan : grid_to_world_axis(static_cast<float>(c.x), size.width, false), height,
-          c.y == unset_int ? nan : grid_to_world_axis(static_cast<float>(c.y), size.height, true)};
-}
-
 void append_square(std::vector<D3DXVECTOR3>& out, horizontal_t<int> cell) {
-  const D3DXVECTOR3 c = cell_centre(cell, kGridHeight);
+  const D3DXVECTOR3 c = grid_to_world(cell, kGridHeight);
   out.insert(out.end(), {{c.x - kMarkHalf, kGridHeight, c.z - kMarkHalf},
                          {c.x + kMarkHalf, kGridHeight, c.z - kMarkHalf},
                          {c.x + kMarkHalf, kGridHeight, c.z + kMarkHalf},
@@ -60,7 +52,7 @@ std::vector<D3DXVECTOR3> make_grid_geometry(const implement_t& floor) {
   const float h = kGridHeight;
   for (grid_no n = floor.width + 1; n < floor.cell_count; ++n) {
     if (!floor.cell(n).floor) continue;
-    const D3DXVECTOR3 c = cell_centre(floor.position_of(n), h);
+    const D3DXVECTOR3 c = grid_to_world(from_grid_no(n), h);
     const float x = c.x;
     const float z = c.z;
     out.insert(out.end(), {{x + kHalfCell, h, z + kHalfCell}, {x + kHalfCell, h, z - kHalfCell}});
@@ -87,7 +79,7 @@ std::vector<D3DXVECTOR3> make_cell_boxes(const std::vector<horizontal_t<int>>& c
   std::vector<D3DXVECTOR3> out;
   out.reserve(cells.size() * 4);
   for (const auto cell : cells) {
-    const D3DXVECTOR3 c = cell_centre(cell, kBoxHeight);
+    const D3DXVECTOR3 c = grid_to_world(cell, kBoxHeight);
     out.insert(out.end(), {{c.x - kMarkHalf, kBoxHeight, c.z - kMarkHalf},
                            {c.x + kMarkHalf, kBoxHeight, c.z - kMarkHalf},
                            {c.x + kMarkHalf, kBoxHeight, c.z + kMarkHalf},
@@ -102,7 +94,7 @@ std::vector<horizontal_t<int>> ray_cells(const implement_t& floor, horizontal_t<
   const horizontal_t<int> step = dir_offset(dir);
   if (dir < 0 || dir > 7 || (step.x == 0 && step.y == 0) || start.x == unset_int || start.y == unset_int) return cells;
   cells.reserve(static_cast<std::size_t>(floor.width) + static_cast<std::size_t>(floor.height) + 1);
-  for (horizontal_t<int> p{start.x + step.x, start.y + step.y}; floor.cell(floor.grid_no_of(p)).floor;
+  for (horizontal_t<int> p{start.x + step.x, start.y + step.y}; floor.cell(to_grid_no(p)).floor;
        p = {p.x + step.x, p.y + step.y}) {
     cells.push_back(p);
   }

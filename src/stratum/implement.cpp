@@ -29,6 +29,8 @@ struct link_less {
   }
 };
 
+}  // namespace
+
 // The corridor trace from one exit: follows every branch until it reaches a room or ends blind. The
 // walk is depth first, kept on an explicit stack (a corridor can be as long as the floor has cells),
 // and may cross a cell again but never take a step (a cell and a direction out of it) that a walk on
@@ -126,8 +128,6 @@ class corridor_trace_t {
   std::vector<pos_t> path_;
   std::vector<frame_t> frames_;
 };
-
-}  // namespace
 
 implement_t::implement_t(draw::container_t* draws, advancer::container_t* advancer_list, const build_callback_t& build,
                          radar_textures_t* radar_side, floor_device_t* drawing_device)

@@ -27,6 +27,7 @@ namespace sorvane::stratum {
 
 class radar_textures_t;
 class floor_device_t;
+class corridor_trace_t;
 
 // One corridor traced from an exit: to another room's side or to a dead end (room_b = -1).
 struct link_t {
@@ -84,10 +85,6 @@ class implement_t {
 
   // The cell at n, or the shared default cell (rock of no room) outside the grid.
   const ROGUE::CRogueMap::SCell& cell(grid_no n) const;
-  // The cell number of a position on this floor, -1 outside.
-  grid_no grid_no_of(horizontal_t<int> p) const;
-  horizontal_t<int> position_of(grid_no n) const { return {n % width, n / width}; }
-
   std::unique_ptr<ROGUE::CRogueMap> rogue;
   data::field_record_t field{};
   int width = 0;
@@ -152,6 +149,13 @@ class implement_t {
   std::map<std::tuple<int, int, int, int>, std::weak_ptr<grid_enclosed_t>> enclosed_drawers;
 
  private:
+  friend class corridor_trace_t;
+
+  // The cell number of a position on this floor (-1 outside) and back, for the building alone: the
+  // floor's size is published for the grid's own conversions only once the floor is complete.
+  grid_no grid_no_of(horizontal_t<int> p) const;
+  horizontal_t<int> position_of(grid_no n) const { return {n % width, n / width}; }
+
   void trace_exits();
   void build_exit_graph();
 };

@@ -123,7 +123,7 @@ class scenery_loader_t {
     if (!load_at(file_name("_%02d%c", piece, letter), x, y)) ok_ = false;
   }
 
-  const ROGUE::CRogueMap::SCell& at(int x, int y) const { return floor_.cell(floor_.grid_no_of({x, y})); }
+  const ROGUE::CRogueMap::SCell& at(int x, int y) const { return floor_.cell(to_grid_no({x, y})); }
   bool is_floor(int x, int y) const { return at(x, y).floor != 0; }
   bool is_corridor(int x, int y) const {
     const auto& c = at(x, y);

@@ -100,8 +100,8 @@ const std::vector<grid_no>& stratum_t::room_cells(int room) const {
 route_t stratum_t::find_route(grid_no a, grid_no b, std::span<const grid_no> excluded) const {
   if (!impl_) return {};
   const implement_t& floor = *impl_;
-  const auto pos_a = floor.position_of(a);
-  const auto pos_b = floor.position_of(b);
+  const auto pos_a = from_grid_no(a);
+  const auto pos_b = from_grid_no(b);
   const int room_a = room_of_cell(a);
   if (room_a >= 0 && room_a == room_of_cell(b)) {
     return {{a, b}, std::max(std::abs(pos_a.x - pos_b.x), std::abs(pos_a.y - pos_b.y))};
@@ -118,8 +118,8 @@ route_t stratum_t::find_route(grid_no a, grid_no b, std::span<const grid_no> exc
   }
 
   const auto join = [&](grid_no c, grid_no end) {
-    const auto pc = floor.position_of(c);
-    const auto pe = floor.position_of(end);
+    const auto pc = from_grid_no(c);
+    const auto pe = from_grid_no(end);
     const exit_edge_t edge{std::max(1, std::abs(pc.x - pe.x) + std::abs(pc.y - pe.y)), nullptr};
     set_edge_pair(graph, c, end, edge, [&edge](const exit_edge_t& present) {
       return present.length > edge.length || present.cells != nullptr;

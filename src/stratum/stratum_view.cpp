@@ -14,7 +14,7 @@ namespace {
 std::vector<std::uint32_t> flags_in(const implement_t& floor, const cell_rect_t& r) {
   std::vector<std::uint32_t> flags;
   for (int y = r.y0; y < r.y1; ++y) {
-    for (int x = r.x0; x < r.x1; ++x) flags.push_back(floor.cell(floor.grid_no_of({x, y})).flags);
+    for (int x = r.x0; x < r.x1; ++x) flags.push_back(floor.cell(to_grid_no({x, y})).flags);
   }
   return flags;
 }
@@ -37,7 +37,7 @@ void stratum_t::draw_radar(double scale, bool centered) {
 void stratum_t::touch(grid_no n, int radius) {
   if (!impl_ || n < 0 || n >= impl_->cell_count) return;
   implement_t& floor = *impl_;
-  const auto p = floor.position_of(n);
+  const auto p = from_grid_no(n);
   auto& flags = floor.map->floor_cells[static_cast<std::size_t>(n)].flags;
   const std::uint32_t before = flags;
   flags |= ROGUE::CRogueMap::kTouched;
@@ -54,7 +54,7 @@ void stratum_t::touch_cells(std::span<const grid_no> cells) {
   implement_t& floor = *impl_;
   for (const grid_no n : cells) {
     if (n < 0 || n >= floor.cell_count) continue;
-    const auto p = floor.position_of(n);
+    const auto p = from_grid_no(n);
     auto& flags = floor.map->floor_cells[static_cast<std::size_t>(n)].flags;
     const std::uint32_t before = flags;
     flags |= ROGUE::CRogueMap::kTouched;

@@ -42,7 +42,7 @@ class CellChoice : public battle_test::battle_test_t {
   }
   std::vector<cell> cells_of(const std::vector<int>& numbers) {
     std::vector<cell> out;
-    for (const int n : numbers) out.push_back(battle->stratum->implementation()->position_of(n));
+    for (const int n : numbers) out.push_back(sorvane::stratum::from_grid_no(n));
     std::sort(out.begin(), out.end(), [](cell a, cell b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
     return out;
   }

@@ -113,6 +113,14 @@ TEST_F(interface_test_t, ActorCacheKeepsTheTwoLatestActors) {
     EXPECT_EQ(impl.actor_cache[0].id, c.first) << c.asked;
     EXPECT_EQ(impl.actor_cache[1].id, c.second) << c.asked;
   }
+
+  // Adding an actor always makes it the first entry and moves the old first entry, even an
+  // emptied one, to the second place.
+  impl.erase_actor(3);
+  ASSERT_EQ(impl.actor_cache[0].id, 0);
+  impl.insert_actor(actor_test::make_actor(impl, 4));
+  EXPECT_EQ(impl.actor_cache[0].id, 4);
+  EXPECT_EQ(impl.actor_cache[1].id, 0);
 }
 
 TEST_F(interface_test_t, ResiduumOutlivesItsActorForTwoSweeps) {

@@ -145,7 +145,7 @@ TEST_F(MotionTable, TimingMarksPlaceTheEntriesThatFollow) {
 
 // A damaged motion: a step at 1e308 s, a part of type 0xFF, a knock-back (a blow's speed) of 1e30, a
 // NaN step time. Times and reals are held within ±1e6 (an argument's NaN stays, "not given"), the
-// unknown part is left out, and one line for the motion says each.
+// unknown part is left out silently, and one line for the motion says each of the others.
 TEST_F(MotionTable, DamagedStepsAndPartsAreClampedOrLeftOutWithOneLine) {
   const act::motion_t m =
       motion(R"(["a", [0x200, 1e308], [3, "late"], [0xFF, 1], [16, 1e30], [0x400, nan], [3, "x"], [4, -2147483648]])");
@@ -158,10 +158,19 @@ TEST_F(MotionTable, DamagedStepsAndPartsAreClampedOrLeftOutWithOneLine) {
   ASSERT_NE(blow, nullptr);
   EXPECT_EQ(blow->speed, 1.0e6f);
   const std::string said =
-      "battle\\btMotion: motion 1 variant 0: a step's time 1e+308 taken as 1e+06; a part of the unknown type 255 "
-      "left out; an argument 1e+30 taken as 1e+06; a step's time nan taken as 0; a hit mark -2147483648 names no "
+      "battle\\btMotion: motion 1 variant 0: a step's time 1e+308 taken as 1e+06; an argument 1e+30 taken as 1e+06; a "
+      "step's time nan taken as 0; a hit mark -2147483648 names no "
       "row; taken as 0";
   EXPECT_NE(log().find(said), std::string::npos) << log();
+}
+
+TEST_F(MotionTable, PartTypesWithoutAClassAreLeftOutWithoutALine) {
+  for (const char* type : {"0", "6", "7", "8", "10", "11", "13", "23", "0x7F", "0xFF"}) {
+    const std::size_t logged = log().size();
+    const act::motion_t m = motion(std::string(R"(["a", [0x200, 0.5], [)") + type + R"(, 1, "x"], [)" + type + "]]");
+    EXPECT_EQ(count(m.parts), 0u) << type;
+    EXPECT_EQ(log().substr(logged), "") << type;
+  }
 }
 
 TEST_F(MotionTable, SelectorBitsChooseTheListAndPartsRaiseTheFlags) {

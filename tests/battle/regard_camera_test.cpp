@@ -97,6 +97,23 @@ TEST_F(regard_camera_test_t, ARunningActorIsLedByTwoAndAHalfUnitsUntilTheRunEnds
   EXPECT_TRUE(actor->moves.empty());
 }
 
+TEST_F(regard_camera_test_t, ARunTakesItsLeadFromWhereTheActorStoodWhenItStarted) {
+  auto actor = actor_at({0.0f, 0.0f, 0.0f});
+  look_at({0.0f, 0.0f, -20.0f});
+  impl.regard(5);
+  follow();
+  actor->set_base_position({5.0f, 0.0f, 0.0f});  // put there while nothing runs
+  follow();
+  EXPECT_EQ(impl.leading, 0);
+  expect_near(impl.last_position, actor->position());
+
+  auto run = std::make_shared<int>(0);
+  actor->moves.push_back(run);
+  actor->set_base_position({5.0f, 0.0f, 1.0f});  // one step along +z
+  follow();
+  expect_near(view(), actor->position() + D3DXVECTOR3(0.0f, 0.0f, 2.5f));
+}
+
 TEST_F(regard_camera_test_t, ALiveHoldFreezesTheCameraAndTheModeIsDecidedAgainAfterIt) {
   auto actor = actor_at({0.0f, 0.0f, 0.0f});
   look_at({0.0f, 0.0f, 0.0f});

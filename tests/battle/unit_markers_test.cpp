@@ -44,7 +44,7 @@ class unit_markers_test_t : public data_test::data_test_t {
   }
   void reach(const Interface::node_ptr& node) { driver::push_into(impl().primary, node); }
   bool revealed(horizontal_t<int> cell) const {
-    return (floor.cell(floor.implementation()->grid_no_of(cell)).flags & ROGUE::CRogueMap::kRevealed) != 0;
+    return (floor.cell(stratum::to_grid_no(cell)).flags & ROGUE::CRogueMap::kRevealed) != 0;
   }
 
   battle_test::counting_textures_t textures;

@@ -92,14 +92,6 @@ part_map_t& list_for(motion_t& motion, std::uint32_t high) {
   return motion.parts;
 }
 
-// The parts a list holds at the timing bits and time (none made for looking).
-std::size_t parts_at(const part_map_t& list, std::uint32_t timing, double time) {
-  const auto by_timing = list.find(static_cast<std::int32_t>(timing));
-  if (by_timing == list.end()) return 0;
-  const auto by_time = by_timing->second.find(time);
-  return by_time == by_timing->second.end() ? 0 : by_time->second.size();
-}
-
 // The name and the entries of one motion array, added to the motion.
 void read_motion(motion_t& motion, const vdl::node_t& array) {
   const auto elements = array.elements();
@@ -120,12 +112,9 @@ void read_motion(motion_t& motion, const vdl::node_t& array) {
       motion.end_timing = timing;
     } else {
       part_args_t args(fields.data() + 1, fields.data() + fields.size(), w & high_mask);
-      part_map_t& list = list_for(motion, w & high_mask);
-      const std::size_t before = parts_at(list, timing, time);
-      make_part(list, static_cast<int>(w & type_mask), static_cast<std::int32_t>(timing), args, motion.needs_prepare,
-                motion.has_valets_flash, time);
-      if (parts_at(list, timing, time) == before)
-        note("a part of the unknown type " + std::to_string(w & type_mask) + " left out");
+      // A type without a part class makes nothing and is passed over without a word.
+      make_part(list_for(motion, w & high_mask), static_cast<int>(w & type_mask), static_cast<std::int32_t>(timing),
+                args, motion.needs_prepare, motion.has_valets_flash, time);
     }
   }
 }

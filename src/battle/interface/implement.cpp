@@ -103,7 +103,7 @@ std::shared_ptr<actor_t> implement_t::add_actor(const std::shared_ptr<actor_init
 void implement_t::insert_actor(const std::shared_ptr<actor_t>& actor) {
   ++actors_revision;
   actors[actor->id()] = actor;
-  if (actor_cache[0].id != 0) actor_cache[1] = actor_cache[0];
+  actor_cache[1] = actor_cache[0];
   actor_cache[0] = {actor->id(), actor};
 }
 

@@ -115,7 +115,7 @@ bool marker_t::radar_free() {
 std::int32_t marker_t::room_at(const stratum::stratum_t* floor, horizontal_t<int> at) {
   if (!floor || !floor->implementation()) return -1;
   const stratum::implement_t& grid = *floor->implementation();
-  const std::int32_t room = floor->cell(grid.grid_no_of(at)).room - 1;
+  const std::int32_t room = floor->cell(stratum::to_grid_no(at)).room - 1;
   return room >= 0 && room < grid.room_count ? room : -1;
 }
 

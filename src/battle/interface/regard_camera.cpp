@@ -84,11 +84,11 @@ void implement_t::follow_regard() {
 
   drop_expired(actor->moves);
   if (actor->moves.empty()) {
-    if (leading != 0) {
-      leading = 0;
-      lead = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-      last_position = p;
-    }
+    // Without a live run the camera keeps no lead and follows where the actor stands, so the
+    // first step of its next run turns the lead from there, wherever it was put meanwhile.
+    leading = 0;
+    lead = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    last_position = p;
   } else if (p != last_position) {
     // The lead turns with the ground direction of the latest step (grid y runs against world z);
     // a step straight up or down keeps the lead it had.

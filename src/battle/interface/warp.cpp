@@ -31,10 +31,8 @@ bool has_nan(const D3DXVECTOR3& p) { return std::isnan(p.x) || std::isnan(p.y) |
 // The facing of a route direction: the angle of its grid step turned a quarter, so that direction
 // d faces d · π/4 (and 7 faces −π/4); NaN outside 0 to 7.
 float route_facing(int direction) {
-  static constexpr int steps[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
   if (direction < 0 || direction > 7) return std::nanf("");
-  const auto& s = steps[direction];
-  return std::atan2(static_cast<float>(s[1]), static_cast<float>(s[0])) + 1.57079637f;
+  return stratum::angle_of(stratum::dir_offset(direction));
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ std::vector<stratum::grid_no> minus(const std::vector<stratum::grid_no>& a, cons
 }
 
 // Appends the grid numbers of the rectangle's cells that lie on the grid.
-void append_rect(const stratum::implement_t& grid, const stratum::cell_rect_t& r, std::vector<stratum::grid_no>& out) {
+void append_rect(const stratum::cell_rect_t& r, std::vector<stratum::grid_no>& out) {
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x) {
-      const stratum::grid_no n = grid.grid_no_of({x, y});
+      const stratum::grid_no n = stratum::to_grid_no({x, y});
       if (n >= 0) out.push_back(n);
     }
 }
@@ -42,7 +42,7 @@ std::vector<stratum::grid_no> base_cells(const stratum::implement_t& grid, bool 
   std::vector<stratum::grid_no> out;
   if (rooms) {
     for (int r = 0; r < grid.room_count && r < static_cast<int>(grid.room_rects.size()); ++r)
-      append_rect(grid, grid.room_rects[static_cast<std::size_t>(r)], out);
+      append_rect(grid.room_rects[static_cast<std::size_t>(r)], out);
   } else {
     for (stratum::grid_no n = 0; n < grid.width * grid.height - 1; ++n) {
       const auto& c = grid.cell(n);
@@ -95,17 +95,17 @@ std::vector<stratum::grid_no> candidate_cells(system_t& battle, int radius, bool
 
   std::vector<stratum::grid_no> excluded;
   excluded.reserve(100);
-  if (exclusion != nullptr) append_rect(*grid, *exclusion, excluded);
+  if (exclusion != nullptr) append_rect(*exclusion, excluded);
   const auto player = battle::player(battle);
   if (exclude_room && grid->room_count > 1) {
     int room = player ? logic::room_index_of(floor, {player->area().x0, player->area().y0}) : -1;
     if (room < 0) room = 0;
-    append_rect(*grid, floor.room_rect(room), excluded);
+    append_rect(floor.room_rect(room), excluded);
   }
   for (int r = 0; r < static_cast<int>(grid->room_exits.size()); ++r)
     for (const stratum::grid_no exit : floor.room_cells(r)) {
-      const horizontal_t<int> p = grid->position_of(exit);
-      append_rect(*grid, {p.x - 1, p.y - 1, p.x + 2, p.y + 2}, excluded);
+      const horizontal_t<int> p = stratum::from_grid_no(exit);
+      append_rect({p.x - 1, p.y - 1, p.x + 2, p.y + 2}, excluded);
     }
   sort_unique(excluded);
 
@@ -116,7 +116,7 @@ std::vector<stratum::grid_no> candidate_cells(system_t& battle, int radius, bool
     bool reached = false;
     for (int f = radius; f >= 0 && !reached; --f) {
       std::vector<stratum::grid_no> near;
-      append_rect(*grid, {a.x0 - f, a.y0 - f, a.x1 + f, a.y1 + f}, near);
+      append_rect({a.x0 - f, a.y0 - f, a.x1 + f, a.y1 + f}, near);
       sort_unique(near);
       std::vector<stratum::grid_no> kept = minus(result, near);
       if (kept.size() >= min_candidates) {
@@ -145,7 +145,7 @@ bool choose_cell(system_t& battle, const data::unit_record_t& record, horizontal
     const std::vector<int> count = room_counts(battle, floor, record ? record.kind() : 0, rooms);
     const int least = *std::min_element(count.begin(), count.end());
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-      const horizontal_t<int> p = grid->position_of(*it);
+      const horizontal_t<int> p = stratum::from_grid_no(*it);
       const int room = logic::room_index_of(floor, p);
       if (room < 0 || count[static_cast<std::size_t>(room)] > least) continue;
       if (accepts(p)) {
@@ -155,7 +155,7 @@ bool choose_cell(system_t& battle, const data::unit_record_t& record, horizontal
     }
   }
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-    const horizontal_t<int> p = grid->position_of(*it);
+    const horizontal_t<int> p = stratum::from_grid_no(*it);
     if (accepts(p)) {
       cell = p;
       return true;

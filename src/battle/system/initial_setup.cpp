@@ -308,7 +308,7 @@ void add_initial_stop_sp(system_t& battle, double percentage, const std::vector<
   if (list.empty()) return;
   std::vector<stratum::grid_no> candidates = candidate_cells(battle, 1, false, false, true, nullptr);
   std::erase_if(candidates, [&](stratum::grid_no n) {
-    const horizontal_t<int> at = floor->position_of(n);
+    const horizontal_t<int> at = stratum::from_grid_no(n);
     return battle.any_unit([&](unit::unit_t& unit) {
       const stratum::cell_rect_t area = unit.area();
       return at.x >= area.x0 && at.x < area.x1 && at.y >= area.y0 && at.y < area.y1;
@@ -325,7 +325,7 @@ void add_initial_stop_sp(system_t& battle, double percentage, const std::vector<
     if (!choose_cell(battle, record, cell, facing, candidates, 0.0)) continue;
     if (!put_lower(battle, record, cell, 0, 0, {}, false)) continue;
     ++placed;
-    const stratum::grid_no used = floor->grid_no_of(cell);
+    const stratum::grid_no used = stratum::to_grid_no(cell);
     const auto at = std::find(candidates.rbegin(), candidates.rend(), used);
     if (at != candidates.rend()) candidates.erase(std::next(at).base());
   }

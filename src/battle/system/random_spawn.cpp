@@ -47,7 +47,7 @@ spawned_t<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, int nea
   int facing = 4;
   if (!choose_cell(battle, record, cell, facing, *list, request.balance)) return {};
   spawned_t<unit::unit_t> made = spawn(cell, facing);
-  const stratum::grid_no n = battle.grid().implementation()->grid_no_of(cell);
+  const stratum::grid_no n = stratum::to_grid_no(cell);
   const auto last = std::find(list->rbegin(), list->rend(), n);
   if (last != list->rend()) list->erase(std::next(last).base());
   return made;

@@ -17,15 +17,16 @@ bool takes_no_turns(const unit::unit_t& unit) {
   return record && (record.at<std::uint8_t>(70) & 0x02u) != 0;
 }
 
-template <class Kind>
-bool select_for_phase(const unit_map_t& units, std::set<std::int32_t>& waiting, Kind of_kind) {
+// Starts the next phase, with its kind's begin, of every unit of the kind that takes part in it.
+template <class Kind, class Begin>
+bool select_for_phase(const unit_map_t& units, std::set<std::int32_t>& waiting, Kind of_kind, Begin begin) {
   bool selected = false;
   for (const auto& [id, unit] : units) {
     if (!unit || !of_kind(*unit)) continue;
     const int check = unit->check_passive_27_28();
     const ai_t& ai = ai_of(*unit);
     if (check == 0 || ai.cycle_blocked || (check < 0 && ai.acted)) continue;
-    begin_valet_phase(*unit, waiting);
+    begin(*unit, waiting);
     selected = true;
   }
   return selected;
@@ -56,11 +57,11 @@ void begin_valet_phase(unit::unit_t& unit, std::set<std::int32_t>& waiting) {
 void begin_enemy_phase(unit::unit_t& unit, std::set<std::int32_t>& waiting) { begin_valet_phase(unit, waiting); }
 
 bool select_valets_for_phase(const unit_map_t& units, std::set<std::int32_t>& waiting) {
-  return select_for_phase(units, waiting, is_valet);
+  return select_for_phase(units, waiting, is_valet, begin_valet_phase);
 }
 
 bool select_enemies_for_phase(const unit_map_t& units, std::set<std::int32_t>& waiting) {
-  return select_for_phase(units, waiting, is_enemy);
+  return select_for_phase(units, waiting, is_enemy, begin_enemy_phase);
 }
 
 bool valet_passive_filter(unit::unit_t& unit, unit_list_t& slowed) {
