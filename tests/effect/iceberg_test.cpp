@@ -38,6 +38,14 @@ class Iceberg : public effect_fixture::CatalogueEnv {
     ASSERT_TRUE(meshgen::BuildXFile("box i -1 0 -1 1 1 1\n", meshgen::XForm::kText, &bytes, &error)) << error;
     WriteFile("mesh/effect/ice04.x", bytes);
   }
+  // Plays the iceberg at scale 1 with its pictures and mesh in place; null when it did not load.
+  efEffect::CIceberg* PlayLoadedBerg() {
+    HoldPictures({"cross_00", "ball_02", "ice_04", "ice_05"});
+    WriteIceMesh();
+    Play(425, kIceFoot, 1.0f);
+    auto* berg = Only<efEffect::CIceberg>();
+    return berg && berg->loaded ? berg : nullptr;
+  }
   // The billboards on layer 5 showing the picture.
   static std::vector<CBillboard*> Showing(const char* name) {
     std::vector<CBillboard*> out;
@@ -64,12 +72,8 @@ TEST_F(Iceberg, WithoutItsMeshItEndsAtOnceGivesTheCameraBackAndFadesTheField) {
 }
 
 TEST_F(Iceberg, AtScaleOneItSpraysUpToTheCrownAndBurstsIntoShardsAtTheirDistances) {
-  HoldPictures({"cross_00", "ball_02", "ice_04", "ice_05"});
-  WriteIceMesh();
-  Play(425, kIceFoot, 1.0f);
-  auto* berg = Only<efEffect::CIceberg>();
+  auto* berg = PlayLoadedBerg();
   ASSERT_NE(berg, nullptr);
-  ASSERT_TRUE(berg->loaded);
   EXPECT_FLOAT_EQ(berg->unit, 0.35f);
   EXPECT_FLOAT_EQ(berg->width, 49.0f);
   EXPECT_FLOAT_EQ(berg->height, 15.0f);
@@ -137,12 +141,8 @@ void Skip(int n) {
 // A glint takes its direction before its distance from the crystal, and a shard its direction
 // before how far it flies: replaying the stream in that order gives every distance made.
 TEST_F(Iceberg, GlintsAndShardsDrawTheirDirectionBeforeHowFarTheyGo) {
-  HoldPictures({"cross_00", "ball_02", "ice_04", "ice_05"});
-  WriteIceMesh();
-  Play(425, kIceFoot, 1.0f);
-  auto* berg = Only<efEffect::CIceberg>();
+  auto* berg = PlayLoadedBerg();
   ASSERT_NE(berg, nullptr);
-  ASSERT_TRUE(berg->loaded);
   EXPECT_TRUE(Step(*berg, 0.0));
   // One spray tick at the bottom of the line (g = 1).
   const auto before_spray = sorvane::Xorshift::shared_state();
