@@ -68,7 +68,7 @@ TEST(HostileRun, SceneParticlesAtARateOf1e140WithThePrewarmStopAtTheirBudget) {
 )",
                                         30);
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"scene particles: 8192 live at once", "trial: prewarmed"}));
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"scene particles: 16384 live at once", "trial: prewarmed"}));
 }
 
 TEST(HostileRun, AFieldTextOfEndlessGlareAndACameraAt1e39IsTakenAndRefused) {
