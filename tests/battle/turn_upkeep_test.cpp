@@ -16,6 +16,7 @@
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
+#include "data/deviltry.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
@@ -165,7 +166,10 @@ TEST_F(TurnUpkeep, TheDpStepAnnouncesOnlyTheSkillsItsRiseMakesUsable) {
     put_table("btDeviltry", 20,
               {data_test::record_t(20, granted).set<std::int32_t>(8, granted),
                data_test::record_t(20, ceiling).set<std::int32_t>(8, ceiling)});
-    sorvane::data::reset_record_tables();
+    // Only the two changed tables are read again: the unit keeps its view of the unit table.
+    sorvane::data::record_table(sorvane::data::table_id::skill).discard();
+    sorvane::data::record_table(sorvane::data::table_id::deviltry).discard();
+    sorvane::data::clear_deviltry_cache();
     ASSERT_EQ(pc->party_count_value(), 5);
     set_player_dp(c.dp_before);
     act::order_list orders;
