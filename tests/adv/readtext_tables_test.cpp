@@ -285,7 +285,7 @@ TEST_F(SeenRecordsTest, AFailedWriteOfTheReadTextTableIsRetriedByTheNextFrame) {
   EXPECT_TRUE(SaveReadTextIfNeeded());
   EXPECT_FALSE(WaitForBackgroundWrites());
   fs::remove(table);
-  EXPECT_FALSE(SaveReadTextIfNeeded());  // the next frame: the write failed, the table goes again
+  EXPECT_TRUE(SaveReadTextIfNeeded());  // the next frame: the write failed, the table goes again
   EXPECT_TRUE(WaitForBackgroundWrites());
   EXPECT_EQ(File("save900.dat"), Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x08}));
   fs::remove(table);

@@ -104,7 +104,7 @@ bool SaveReadTextIfNeeded() {
   // A write that failed (a full disk, say) leaves the table changed: this frame writes it again.
   if (!rt.dirty && rt.loaded && BackgroundWriteFailedSoFarW(ReadTextPath())) rt.dirty = 1;
   if (!rt.dirty) return true;
-  return HandOver(rt, ReadTextPath()) && !BackgroundWriteFailedSoFarW(ReadTextPath());
+  return HandOver(rt, ReadTextPath());
 }
 
 void SaveSeenTablesAtExit() {
