@@ -12,6 +12,7 @@
 
 #include "core/log.h"
 #include "device/movie/ds_movie9.h"
+#include "device/movie/movie_decoder.h"
 #include "platform/audio/audio_mixer.h"
 
 namespace {
@@ -125,6 +126,40 @@ TEST_F(MoviePlayerTest, StoppingMidwayJoinsTheWorkerAndSilencesTheStream) {
   const double at = movie->Clock();
   for (int i = 0; i < 5; ++i) Pump(*movie);
   EXPECT_EQ(movie->Clock(), at);
+}
+
+// Every width decodes into whole rows of width × 4 bytes, each row its own: the movies hold three
+// bands of eight rows, dark, light and dark, down to the last column (the build makes them).
+TEST(MovieDecoderTest, MoviesOfAnyWidthGiveWholeRowsInTheirPlace) {
+  for (const char* name :
+       {"width-1.mkv", "width-8.wmv", "width-40.wmv", "width-72.wmv", "width-136.wmv", "width-854.wmv"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(SORVANE_BINARY_DIR) + "/tests/movies/" + name;
+    std::string error;
+    auto decoder = sorvane::movie::decoder_t::open(path, 22050, &error);
+    ASSERT_NE(decoder, nullptr) << error;
+    const int expected_width = std::stoi(std::string(name).substr(6));
+    int pictures = 0;
+    const auto video = [&](sorvane::movie::video_frame_t&& frame) {
+      ++pictures;
+      ASSERT_EQ(frame.width, expected_width);
+      ASSERT_EQ(frame.height, 24);
+      ASSERT_EQ(frame.rgba.size(), static_cast<std::size_t>(frame.width) * frame.height * 4);
+      for (int y = 0; y < frame.height; ++y) {
+        const bool light = (y / 8) % 2 == 1;
+        for (int x : {0, frame.width / 2, frame.width - 1}) {
+          const int green = frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4 + 1];
+          EXPECT_TRUE(light ? green > 160 : green < 90) << "row " << y << " column " << x << ": " << green;
+        }
+      }
+    };
+    std::size_t samples = 0;
+    const auto audio = [&samples](const std::int16_t*, std::size_t frames) { samples += frames; };
+    while (decoder->step(video, audio)) {
+    }
+    EXPECT_GE(pictures, 2);
+    EXPECT_EQ(samples > 0, decoder->has_audio());
+  }
 }
 
 }  // namespace

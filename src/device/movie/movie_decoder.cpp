@@ -1,5 +1,9 @@
 #include "device/movie/movie_decoder.h"
 
+#include <cstring>
+#include <limits>
+#include <memory>
+
 #include "core/log.h"
 #include "device/movie/ffmpeg_library.h"
 
@@ -51,6 +55,7 @@ struct decoder_t::impl_t {
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   std::vector<std::int16_t> samples;
+  std::vector<std::uint8_t> scaled;  // the scaler's rows, kept between pictures
   bool draining = false;
   bool done = false;
   int errors = 0;
@@ -70,27 +75,41 @@ struct decoder_t::impl_t {
     return static_cast<double>(ts) * av_q2d(format->streams[index]->time_base);
   }
 
+  // The scaler writes its rows with vector stores that may run past a row's last pixel and past the
+  // last row (by up to 16 bytes for some widths): it gets rows of a padded, aligned stride in a
+  // buffer with room after them, and the picture is copied out of it row by row.
+  static constexpr std::size_t kScaleAlign = 64;
+
   void emit_video(const video_sink_t& sink) {
     const int w = frame->width, h = frame->height;
     if (w <= 0 || h <= 0) return;
     scaler = F().sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_RGBA,
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return;
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    const std::size_t stride = (row + kScaleAlign - 1) / kScaleAlign * kScaleAlign;
+    if (stride > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
+    scaled.resize(stride * (static_cast<std::size_t>(h) + 1) + kScaleAlign);
+    void* start = scaled.data();
+    std::size_t space = scaled.size();
+    auto* rows = static_cast<std::uint8_t*>(std::align(kScaleAlign, stride * h, start, space));
+    std::uint8_t* planes[4] = {rows, nullptr, nullptr, nullptr};
+    int pitches[4] = {static_cast<int>(stride), 0, 0, 0};
+    if (F().sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, pitches) <= 0) return;
     video_frame_t out;
     out.width = w;
     out.height = h;
     out.pts = seconds(frame->best_effort_timestamp, video_index);
-    out.rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    std::uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-    int pitches[4] = {w * 4, 0, 0, 0};
-    F().sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, pitches);
+    out.rgba.resize(row * h);
+    for (int y = 0; y < h; ++y) std::memcpy(out.rgba.data() + row * y, rows + stride * y, row);
     sink(std::move(out));
   }
 
   bool ensure_resampler() {
     if (resampler) return true;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    AVChannelLayout in_layout;
+    // Zeroed: the copy below uninitialises its destination before it writes it.
+    AVChannelLayout in_layout{};
     if (audio->ch_layout.nb_channels > 0)
       F().av_channel_layout_copy(&in_layout, &audio->ch_layout);
     else
