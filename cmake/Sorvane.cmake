@@ -34,10 +34,10 @@ endfunction()
 
 # The processors a run of the game in an end-to-end test keeps busy at most, declared (CTest's
 # PROCESSORS) so that CTest starts no more tests at once than the processors it was given hold: the
-# drawing thread hands each frame to the software renderer's one other thread (llvmpipe's
-# LP_NUM_THREADS, set for these tests), going on with the next frame meanwhile, and waits for the
-# skinning worker pool (one thread fewer than the machine's processors, at least two: two on the
-# two-processor machines CI runs on).
+# drawing thread, which also rasterises (llvmpipe's LP_NUM_THREADS=0, set for the tests that draw:
+# Mesa 22's rasterizer threads free a fence one of them still signals, which corrupts the heap now
+# and then), and, while it waits for them, the skinning worker pool (one thread fewer than the
+# machine's processors, at least two: two on the two-processor machines CI runs on).
 set(SORVANE_E2E_PROCESSORS 2)
 
 # sorvane_test(<folder> LABEL <label> [TIMEOUT <seconds>] LIBS ...): one test executable per folder of
@@ -65,6 +65,10 @@ function(sorvane_test folder)
   target_link_libraries(${name} PRIVATE ${links} test_paths GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   set(environment)
+  if(ARG_LABEL MATCHES "^(render|e2e)$")
+    # The software GL driver rasterises on the drawing thread (see SORVANE_E2E_PROCESSORS).
+    list(APPEND environment "LP_NUM_THREADS=0")
+  endif()
   if(SORVANE_SANITIZE AND ARG_LABEL MATCHES "^(render|e2e)$")
     # Mesa's GL driver keeps a few small blocks to process exit, which LeakSanitizer reports without
     # a usable stack; tests that make a GL context check memory errors but not leaks.
@@ -82,12 +86,11 @@ function(sorvane_test folder)
     set(limit ${ARG_TIMEOUT})
     if(NOT limit)
       set(limit 300)
-      if(SORVANE_SANITIZE)
+      if(SORVANE_SANITIZE OR SORVANE_THREAD_SANITIZE)
         set(limit 600)
       endif()
     endif()
-    math(EXPR render_threads "${SORVANE_E2E_PROCESSORS} - 1")
-    list(APPEND environment "LP_NUM_THREADS=${render_threads}" "SORVANE_TEST_TIME_LIMIT=${limit}")
+    list(APPEND environment "SORVANE_TEST_TIME_LIMIT=${limit}")
     list(APPEND properties COST 1000 PROCESSORS ${SORVANE_E2E_PROCESSORS} TIMEOUT ${limit})
   elseif(ARG_TIMEOUT)
     list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
