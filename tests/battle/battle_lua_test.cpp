@@ -108,7 +108,8 @@ TEST_F(BattleLua, TheCampOpensByKindWithItsGoods) {
       {"_DAT_Camp(7)", "true"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(Eval("tostring(" + std::string(call) + ")"), expected) << call;
-  EXPECT_EQ(camp.calls, (std::vector<std::string>{"camp", "shop 5 7", "shop 12", "shop 40", "shop2", "shop", "shop2 3", "barn"}));
+  EXPECT_EQ(camp.calls,
+            (std::vector<std::string>{"camp", "shop 5 7", "shop 12", "shop 40", "shop2", "shop", "shop2 3", "barn"}));
 }
 
 TEST_F(BattleLua, AKindOrIdNoIntegerCanHoldMatchesNothing) {
