@@ -275,11 +275,16 @@ void distribute_menu_t::refresh(bool moved) {
 
   if (first_refresh != 0) {
     first_refresh = 0;
+    // This placement stands: the menu's first update neither moves the cursor nor marks the grid.
+    menu->cancel_reshow();
     const menu2::Cell at = first_add >= 0    ? menu2::Cell{kAddColumn, first_add}
                            : first_take >= 0 ? menu2::Cell{kTakeColumn, first_take}
                                              : menu2::Cell{kColumns - 1, kCloseRowIndex};
     grid.SetCursor(at, true);
-    if (cursor_auto_move()) grid.MarkShown();
+    if (cursor_auto_move())
+      grid.MarkShown();
+    else
+      grid.warpRequest = 0;
   }
   if (moved) {
     const menu2::Cell at = grid.GetCursor();

@@ -10,12 +10,13 @@
 
 #include "core/absent_part_notice.h"
 #include "core/service_slot.h"
+#include "platform/window_dpi.h"
 
 // Show commands, as the window system numbers them.
 inline constexpr int kShowHide = 0, kShowMinimised = 2, kShowNormal = 5, kShowRestore = 9;
 inline constexpr int kGameIcon = 0, kDisguiseIcon = 237;
 // The dots per inch of a display the window system does not scale.
-inline constexpr int kStandardDpi = 96;
+inline constexpr int kStandardDpi = platform::kStandardDpi;
 
 class DisguiseWindow {
  public:

@@ -326,11 +326,11 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 70: {
-      SpawnEffect70(c.position, c.target, c.scale, word_float(c.flag) != 0.0f, word_float(c.number));
+      SpawnEffect70(c.position, c.target, c.scale, false, word_float(c.number));
       return nullptr;
     }
     case 71: {
-      SpawnEffect71(c.position, c.target, c.scale, word_float(c.flag) != 0.0f, word_float(c.number));
+      SpawnEffect71(c.position, c.target, c.scale, false, word_float(c.number));
       return nullptr;
     }
     case 72: {

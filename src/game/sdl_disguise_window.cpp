@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/window_icons.h"
+#include "platform/window_dpi.h"
 
 namespace {
 
@@ -64,12 +65,4 @@ void sdl_disguise_window_t::ShowSystemPointer(bool shown) {
   SDL_ShowCursor(SDL_ENABLE);
 }
 
-int sdl_disguise_window_t::VerticalDpi() {
-  SDL_Window* w = game_window();
-  if (!w) return kStandardDpi;
-  int units = 0, pixels = 0;
-  SDL_GetWindowSize(w, nullptr, &units);
-  SDL_GL_GetDrawableSize(w, nullptr, &pixels);
-  if (units <= 0 || pixels <= 0) return kStandardDpi;
-  return static_cast<int>(static_cast<long long>(kStandardDpi) * pixels / units);
-}
+int sdl_disguise_window_t::VerticalDpi() { return platform::WindowVerticalDpi(); }

@@ -132,8 +132,9 @@ void CArticulated::Draw(CRenderPreprocess& scope, const std::vector<int>& kinds)
       view = &captured;
     }
     PlaceIn3D(*view);
-    if (!(screenZ >= 0.0f && screenZ <= 1.0f)) return;
   }
+  // A figure whose depth lies outside the view, placed in 3D or in 2D, is neither updated nor drawn.
+  if (!(screenZ >= 0.0f && screenZ <= 1.0f)) return;
   Refresh();
 
   scope.BeginPass();

@@ -117,8 +117,9 @@ bool AddTitleItem(S layout, I number, S animation) {
   return Loaded(LoadTitleLayout(layout_name, animation_name), "Title: AddItem error.");
 }
 
+// The capture is made with or without title data: without them the scene draws nothing and the
+// layer holds the screen as it stands.
 void CaptureTitle() {
-  if (!TitleState().view) return;
   DrawTitleScene();
   CaptureLayer("title", "", 1.0, 0);
 }

@@ -171,18 +171,26 @@ TEST_F(ItemCommands, ErasingBySelectionAndById) {
   EXPECT_EQ(held().size(), 1u);
 
   // Only a list element is erased: a detached item, or an index the list has left behind, is no
-  // element and stays selected.
-  Run("_DAT_MakeItem(" + hex(herb) + ", 1, 0, 0)");
-  EXPECT_EQ(Eval("DAT_EraseItem()"), "false");
-  EXPECT_EQ(Eval("DAT_GetSelectItemGroup()"), "-1");
-  EXPECT_EQ(Eval("DAT_GetSelectItemID()"), hex(herb));
-  give({make(potion), make(herb)});
-  Run("DAT_SelectItem(2)");
-  give({make(potion)});
-  EXPECT_EQ(Eval("DAT_EraseItem()"), "false");
-  give({make(potion), make(ring)});
-  EXPECT_EQ(Eval("DAT_GetSelectItemID()"), hex(ring)) << "the selection still names the second element";
-  EXPECT_EQ(held().size(), 2u);
+  // element; the call refuses it and leaves nothing selected, the lists as they were.
+  const struct {
+    const char* what;
+    bool detached;
+  } refusals[] = {{"a detached item", true}, {"a stale index", false}};
+  for (const auto& r : refusals) {
+    give({make(potion), make(herb)});
+    if (r.detached) {
+      Run("_DAT_MakeItem(" + hex(herb) + ", 1, 0, 0)");
+    } else {
+      Run("DAT_SelectItem(2)");
+      give({make(potion)});
+    }
+    EXPECT_EQ(Eval("DAT_EraseItem()"), "false") << r.what;
+    EXPECT_EQ(Eval("DAT_HasSelectItem()"), "false") << r.what;
+    EXPECT_EQ(Eval("DAT_GetSelectItemGroup()"), "0") << r.what;
+    EXPECT_EQ(held().size(), r.detached ? 2u : 1u) << r.what;
+    give({make(potion), make(ring)});
+    EXPECT_EQ(Eval("DAT_GetSelectItemID()"), "0") << r.what << ": the selection names no element afterwards";
+  }
 
   const struct {
     std::vector<item_t> start;

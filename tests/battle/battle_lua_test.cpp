@@ -101,12 +101,15 @@ TEST_F(BattleLua, TheCampOpensByKindWithItsGoods) {
       {"_DAT_Camp(1)", "true"},
       {"_DAT_Camp(2, {5, 'abc', '7', nil, 9})", "true"},
       {"_DAT_Camp(2, 12)", "true"},
+      {"_DAT_Camp(2, '40')", "true"},  // a string of digits is a number, alone as in a table
+      {"_DAT_Camp(6, 'abc')", "true"},
       {"_DAT_Camp(2)", "true"},
       {"_DAT_Camp(6, {3})", "true"},
       {"_DAT_Camp(7)", "true"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(Eval("tostring(" + std::string(call) + ")"), expected) << call;
-  EXPECT_EQ(camp.calls, (std::vector<std::string>{"camp", "shop 5 7", "shop 12", "shop", "shop2 3", "barn"}));
+  EXPECT_EQ(camp.calls,
+            (std::vector<std::string>{"camp", "shop 5 7", "shop 12", "shop 40", "shop2", "shop", "shop2 3", "barn"}));
 }
 
 TEST_F(BattleLua, AKindOrIdNoIntegerCanHoldMatchesNothing) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/settings/main_settings.h"
 #include "camp/distribute_menu.h"
 #include "camp/solid_flash.h"
 #include "camp/youkon_menu.h"
@@ -173,6 +174,22 @@ TEST_F(DistributeScreens, TheFirstCursorIsOnTheFirstRowThatAddsElseOnTheCloseRow
   auto none = distribution(0, 0);
   ASSERT_TRUE(none);
   EXPECT_EQ(cursor(*none), (menu2::Cell{8, 4}));
+}
+
+// The first refresh places the cursor and marks the grid for the pointer only with CursorAutoMove
+// on; the menu's first update then leaves both as they are.
+TEST_F(DistributeScreens, TheFirstUpdateKeepsTheCursorAndThePointerAsTheFirstRefreshLeftThem) {
+  for (const int auto_move : {0, 1}) {
+    SCOPED_TRACE(auto_move);
+    sorvane::settings::MainSettingValues().Set("CursorAutoMove", auto_move);
+    system_.reset();
+    auto screen = distribution(100, 0);
+    ASSERT_TRUE(screen);
+    sorvane::draw::context_t context;
+    screen->menu->prepare(context);
+    EXPECT_EQ(cursor(*screen), (menu2::Cell{4, 0}));
+    EXPECT_EQ(screen->menu->grid().warpRequest, auto_move);
+  }
 }
 
 TEST_F(DistributeScreens, AKeyHeldOnAGreyCellIsSilentAndAFreshPressTellsWhy) {

@@ -189,21 +189,29 @@ TEST_F(ArrowVolley, ABlueBoltHasNoMeshAndNoHeadGlowButThrowsHeadSparks) {
   EXPECT_EQ(stars, 4u);
 }
 
-TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZeroAndOnlyTheLightShotReadsIt) {
-  // Minus zero is zero, so the shot and its flash are yellow; a word that is not a number is not zero.
-  // The heavier shots 70 and 71 and their flashes stay yellow whatever the word.
+TEST_F(ArrowVolley, TheBlueFlagMakesTheLightShotBlueAndColoursEveryMuzzleFlash) {
+  // For 69 the flag is the second word as a float other than zero: minus zero is zero, a word that is
+  // not a number is not. 70 and 71 are yellow at the bow whatever the word; 274-276 hand the factories
+  // a set flag, so their flashes are blue while the heavier two still shoot the arrow mesh.
   struct row_t {
     int id;
     std::uint32_t word;
-    bool blue;
+    bool blue_shot;
+    bool blue_flash;
   };
-  for (const row_t& r : {row_t{69, 0x80000000u, false},
-                         {69, 0x7FC00000u, true},
-                         {69, 0u, false},
-                         {70, 0x80000000u, false},
-                         {70, std::bit_cast<std::uint32_t>(2.0f), false},
-                         {71, std::bit_cast<std::uint32_t>(2.0f), false},
-                         {71, 0x7FC00000u, false}}) {
+  const std::uint32_t two = std::bit_cast<std::uint32_t>(2.0f);
+  for (const row_t& r : {row_t{69, 0x80000000u, false, false},
+                         {69, 0x7FC00000u, true, true},
+                         {69, 0u, false, false},
+                         {70, 0x80000000u, false, false},
+                         {70, two, false, false},
+                         {71, two, false, false},
+                         {71, 0x7FC00000u, false, false},
+                         {238, two, false, false},
+                         {329, two, false, false},
+                         {274, 0u, true, true},
+                         {275, 0u, false, true},
+                         {276, 0u, false, true}}) {
     EffectCommand c;
     c.id = r.id;
     c.position = kBow;
@@ -213,10 +221,10 @@ TEST_F(ArrowVolley, TheBlueFlagIsTheSecondWordAsAFloatOtherThanZeroAndOnlyTheLig
     CreateEffectFromCommand(c);
     efEffect::CArrow* arrow = Shot();
     ASSERT_NE(arrow, nullptr) << r.id << " " << r.word;
-    EXPECT_EQ(arrow->blue, r.blue) << r.id << " " << r.word;
+    EXPECT_EQ(arrow->blue, r.blue_shot) << r.id << " " << r.word;
     std::size_t stars = 0;
     for (const CBillboard* b : Held(5))
-      if (!dynamic_cast<const CPrimitive*>(b)) stars += b->base.colour == (r.blue ? 0x646464C8u : 0x64C86432u);
+      if (!dynamic_cast<const CPrimitive*>(b)) stars += b->base.colour == (r.blue_flash ? 0x646464C8u : 0x64C86432u);
     EXPECT_EQ(stars, 4u) << r.id << " " << r.word;
     ClearAllEffects();
   }

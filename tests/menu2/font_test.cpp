@@ -12,6 +12,7 @@
 #include "menu2/grid/grid_menu.h"
 #include "menu2/widget/widgets.h"
 #include "menu2_fixture.h"
+#include "platform/window_dpi.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ TEST(MakeFont, MakesASharedFontThroughTheFaceMap) {
   ASSERT_TRUE(font->Shared());
   EXPECT_EQ(font->Shared()->Flags(), 3u);
   EXPECT_FLOAT_EQ(font->Shared()->Description().factor, 0.35f);
+}
+
+TEST(MakeFont, TheFirstFontKeepsTheWindowsDotsPerInchForTheRun) {
+  ASSERT_TRUE(menu2::MakeFont(24, 0, false, kNaN));
+  const int kept = menu2::MenuFontDpi();
+  EXPECT_EQ(kept, platform::WindowVerticalDpi());  // the test has no window: 96
+  ASSERT_TRUE(menu2::MakeFont(12, 1, true, kNaN));
+  EXPECT_EQ(menu2::MenuFontDpi(), kept);
 }
 
 TEST(ItemText, OutlineAlpha) {

@@ -3,6 +3,7 @@
 // vertices snapped under point filtering, the cell map's filters, the stencil references of many
 // figures in one scope, the silhouette overlay, the clip rectangle and every saved state put back.
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/d3d9/null_backend.h"
@@ -105,29 +106,44 @@ class ArticulatedDrawTest : public SsEnv {
   std::shared_ptr<CArticulated> figure_;
 };
 
-TEST_F(ArticulatedDrawTest, HiddenTransparentOrInvisibleFiguresDrawNothing) {
+TEST_F(ArticulatedDrawTest, HiddenTransparentInvisibleOrOutOfDepthFiguresAreNeitherUpdatedNorDrawn) {
   struct Case {
     const char* what;
     float opacity;
     std::uint32_t colour;
     bool visible;
+    float z;  // the screen depth of a figure placed in 2D
   };
-  const Case cases[] = {{"opacity 0", 0.0f, 0xFFFFFFFFu, true},
-                        {"colour alpha 0", 1.0f, 0x00FFFFFFu, true},
-                        {"not visible", 1.0f, 0xFFFFFFFFu, false}};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {{"opacity 0", 0.0f, 0xFFFFFFFFu, true, 0.5f},
+                        {"colour alpha 0", 1.0f, 0x00FFFFFFu, true, 0.5f},
+                        {"not visible", 1.0f, 0xFFFFFFFFu, false, 0.5f},
+                        {"in front of the near plane", 1.0f, 0xFFFFFFFFu, true, -0.01f},
+                        {"behind the far plane", 1.0f, 0xFFFFFFFFu, true, 1.01f},
+                        {"at no depth", 1.0f, 0xFFFFFFFFu, true, nan}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     figure_->parts.opacity = c.opacity;
     figure_->SetColor(c.colour);
     figure_->parts.visible = c.visible;
+    figure_->screenZ = c.z;
+    figure_->transformDirty = true;
     DrawAll({});
     EXPECT_TRUE(recorder_->draws.empty());
+    EXPECT_TRUE(figure_->transformDirty) << "not updated";
   }
-  figure_->parts.opacity = 1.0f;
-  figure_->SetColor(0xFFFFFFFFu);
-  figure_->parts.visible = true;
-  DrawAll({});
-  EXPECT_FALSE(recorder_->draws.empty());
+  for (const float z : {0.0f, 1.0f}) {
+    SCOPED_TRACE(z);
+    figure_->parts.opacity = 1.0f;
+    figure_->SetColor(0xFFFFFFFFu);
+    figure_->parts.visible = true;
+    figure_->screenZ = z;
+    figure_->transformDirty = true;
+    recorder_->draws.clear();
+    DrawAll({});
+    EXPECT_FALSE(recorder_->draws.empty());
+    EXPECT_FALSE(figure_->transformDirty);
+  }
 }
 
 TEST_F(ArticulatedDrawTest, TheKindsListChoosesThePartsAndEachKindItsBlend) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/layers/layer_list.h"
 #include "adv/layers/screen_effects.h"
 #include "adv/menus/script_menu.h"
 #include "adv/process/scenario_services.h"
@@ -16,6 +17,7 @@
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/process.h"
+#include "app/shell/screen_geometry.h"
 #include "app/shell/shell_services.h"
 #include "core/log.h"
 #include "device/input/di_application.h"
@@ -127,6 +129,23 @@ TEST_F(TitleScreenTest, ATitleIsBuiltPlayedWithThePointerAndEnded) {
   title->Update(1.0 / 30);
   EXPECT_EQ(GetTopProcess(), nullptr);
   EXPECT_EQ(TitleState().process, nullptr);
+}
+
+// CaptureTitle always leaves a "title" picture of the screen: drawn over by the buttons when title
+// data exist, the screen as it stands when none do.
+TEST_F(TitleScreenTest, CaptureTitleMakesTheTitleLayerWithOrWithoutTitleData) {
+  for (const bool data : {false, true}) {
+    SCOPED_TRACE(data);
+    if (data) ShowTwoButtons();
+    ASSERT_EQ(TitleState().view != nullptr, data);
+    draws_.clear();
+    Call("CaptureTitle");
+    EXPECT_EQ(draws_.size(), data ? 2u : 0u);
+    const CLayer* shot = FindPictureLayer("title");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width, kVirtualWidth);
+    RemoveLayers(nullptr);
+  }
 }
 
 // The lock that ActiveMouse sets belongs to the program, not to a view: a title built anew under

@@ -137,10 +137,13 @@ bool find_selected_in(lazy_items_t& list) {
 int can_erase_item() { return selected_element_code(remove_result); }
 
 bool erase_item() {
-  // Only a list element is erased: a detached item, or an index the list has left behind, stays
-  // selected as it is.
+  // Only a list element is erased. A detached item, or an index the list has left behind, is refused
+  // and the selection dropped: false says the call leaves no selected item behind.
   item_selection_t& s = item_selection();
-  if (s.list == nullptr || s.detached || s.index >= s.list->peek().items.size()) return false;
+  if (s.list == nullptr || s.detached || s.index >= s.list->peek().items.size()) {
+    clear_selection();
+    return false;
+  }
   if (erase_one(s.list->get_mutable(), s.index, false)) return true;
   clear_selection();
   return false;

@@ -98,7 +98,7 @@ bool goods_id(lua_Number number, std::int32_t& id) {
 }
 
 // The goods of a shop: a table read from entry 1 up to the first nil (at most 999 entries, numbers
-// and numeric strings taken), or a single number.
+// and numeric strings taken), or a single number or numeric string.
 std::vector<std::int32_t> read_goods(lua_State* state) {
   std::vector<std::int32_t> goods;
   std::int32_t id = 0;
@@ -114,7 +114,7 @@ std::vector<std::int32_t> read_goods(lua_State* state) {
       if (lua_isnumber(state, -1) && goods_id(lua_tonumber(state, -1), id)) goods.push_back(id);
       lua_settop(state, top);
     }
-  } else if (lua_type(state, 2) == LUA_TNUMBER && goods_id(lua_tonumber(state, 2), id)) {
+  } else if (lua_isnumber(state, 2) && goods_id(lua_tonumber(state, 2), id)) {
     goods.push_back(id);
   }
   return goods;

@@ -260,17 +260,14 @@ CEffect* SpawnEffect69(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
   return nullptr;
 }
 
-// The heavier piercing shots are never blue, their muzzle flash neither: the flag the dispatcher hands
-// them is not read.
-CEffect* SpawnEffect70(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, bool /*flag*/,
-                       float value) {
-  shoot_piercing(position, target, scale, {0.7f, 4.0f, 2, 0}, false, false, value, {6.0f, 15.0f, 30.0f});
+// The heavier piercing shots are always the arrow mesh; only their muzzle flash takes the blue flag.
+CEffect* SpawnEffect70(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, bool flag, float value) {
+  shoot_piercing(position, target, scale, {0.7f, 4.0f, 2, 0}, false, flag, value, {6.0f, 15.0f, 30.0f});
   return nullptr;
 }
 
-CEffect* SpawnEffect71(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, bool /*flag*/,
-                       float value) {
-  shoot_piercing(position, target, scale, {2.1f, 6.0f, 3, 0}, false, false, value, {8.0f, 20.0f, 40.0f});
+CEffect* SpawnEffect71(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, bool flag, float value) {
+  shoot_piercing(position, target, scale, {2.1f, 6.0f, 3, 0}, false, flag, value, {8.0f, 20.0f, 40.0f});
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "device/font/font_description.h"
 #include "device/font/font_face_map.h"
+#include "platform/window_dpi.h"
 
 namespace menu2 {
 
@@ -58,6 +59,9 @@ std::mutex& FontLock() {
   return lock;
 }
 
+// Read once, under the font lock, by the first MakeFont.
+int kept_dpi = 0;
+
 }  // namespace
 
 const font_style_entry_t* FontStyleEntry(int style, bool antialiased, bool bold) {
@@ -90,9 +94,15 @@ std::shared_ptr<D3DFont> MakeFont(int height, int style, bool bold, float outlin
   std::lock_guard<std::mutex> hold(FontLock());
   if (!FontStyleEntry(style, true, bold)) return {};
   const D3DFontDesc desc = MakeFontDescription(height, style, bold, outline);
+  if (kept_dpi == 0) kept_dpi = platform::WindowVerticalDpi();
   D3DFont* font = nullptr;
   if (FAILED(CreateD3DFont(&font, &desc, 0)) || !font) return {};
   return std::shared_ptr<D3DFont>(font, [](D3DFont* f) { f->Release(); });
+}
+
+int MenuFontDpi() {
+  std::lock_guard<std::mutex> hold(FontLock());
+  return kept_dpi;
 }
 
 }  // namespace menu2

@@ -23,7 +23,11 @@ void SetGothicStyle(const font_style_entry_t (&entries)[4]);
 // The description MakeFont would use (outline NaN: the style's default).
 D3DFontDesc MakeFontDescription(int height, int style, bool bold, float outline);
 
-// A new font; empty when the style is unknown or creation failed.
+// A new font; empty when the style is unknown or creation failed. The first call reads the game
+// window's vertical dots per inch and keeps it for the run.
 std::shared_ptr<D3DFont> MakeFont(int height, int style, bool bold, float outline);
+// The dots per inch the first MakeFont kept (the window's drawable scale, 96 without a window); 0
+// before any font was made.
+int MenuFontDpi();
 
 }  // namespace menu2

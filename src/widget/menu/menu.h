@@ -113,6 +113,12 @@ class menu_t : public draw::node_t,
     reshow_ = true;
     return *this;
   }
+  // The next update is an ordinary one: for an owner that placed the cursor and marked the grid
+  // itself before the first update.
+  menu_t& cancel_reshow() {
+    reshow_ = false;
+    return *this;
+  }
   menu_t& set_cursor_appearance(std::shared_ptr<menu2::CCursorAppearance> look);
   // The pending (else the cursor) row's place in the visible window.
   int visible_row();
