@@ -7,7 +7,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "adv/system/line_fit.h"
+#include "adv/system/typed_line.h"
 #include "app/shell/process.h"
 #include "app/shell/text_input.h"
 
@@ -29,14 +32,23 @@ class TextInputScreen : public CProcess {
 
   // Enter, Escape or Backspace (virtual key numbers).
   void Key(int key);
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return line_.text(); }
+
+  // What the box shows of the prompt (its start) and of the typed line with its cursor (its end),
+  // for a box `width` wide whose font lays a character out `advance` wide. Only what fits is
+  // measured and kept, so a frame costs the same for a prompt or a line of any length.
+  struct ShownLines {
+    std::string_view prompt;
+    std::string typed;
+  };
+  ShownLines ShownText(const GlyphAdvance& advance, float width) const;
 
  private:
   void End();
   // The process beneath (the scene that asked) draws first.
   void DrawSceneBeneath();
   std::shared_ptr<INPUTTEXTINFO> request_;
-  std::string text_;
+  TypedLine line_;
   bool ended_ = false;
   D3DFont* font_ = nullptr;  // made on the first draw, released with the screen
 };
