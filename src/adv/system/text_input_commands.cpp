@@ -1,6 +1,7 @@
 #include "adv/system/text_input_commands.h"
 
 #include <string>
+#include <utility>
 
 #include "adv/message/script_text_encoding.h"
 #include "app/shell/messages.h"
@@ -23,8 +24,8 @@ std::shared_ptr<INPUTTEXTINFO>& KeptTextInput() {
 int LuaInputText(lua_State* L) {
   const char* prompt = lua_tostring(L, 1);
   const char* text = lua_tostring(L, 2);
-  const std::string p = prompt ? prompt : "";
-  const std::string t = text ? text : "";
+  std::string p = prompt ? prompt : "";
+  std::string t = text ? text : "";
   lua_settop(L, 0);  // the stack's strings are gone from here on: only the copies are read
   CheckShownScriptText("_input_text", p.c_str());  // the input screen shows both
   CheckShownScriptText("_input_text", t.c_str());
@@ -32,7 +33,7 @@ int LuaInputText(lua_State* L) {
   // messages nor those the input devices hold.
   RemovePendingMessages(kFirstKeyboardMessage, kLastKeyboardMessage);
   DIApplication::Instance().Refresh();
-  KeptTextInput() = RequestTextInput(p, t);
+  KeptTextInput() = RequestTextInput(std::move(p), std::move(t));
   return 0;
 }
 

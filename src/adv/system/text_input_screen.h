@@ -1,8 +1,9 @@
 // The text input screen: the in-game form of the text input request a script makes. It stands on
 // top of the process stack over the scene (which stays drawn beneath it), shows the prompt and the
-// line being typed, and ends with Enter (the text is taken), Escape (cancelled) or, for the request
-// that replaced it, a newer request. Typed characters arrive as WM_CHAR; Backspace removes the last
-// character (a double-byte one whole).
+// line being typed (as much of each as its box holds: the prompt's start, the line's end), and ends
+// with Enter (the text is taken), Escape (cancelled) or, for the request that replaced it, a newer
+// request. Typed characters arrive as WM_CHAR; Backspace removes the last character (a double-byte
+// one whole).
 #pragma once
 
 #include <memory>
