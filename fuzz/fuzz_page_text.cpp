@@ -1,10 +1,11 @@
 // Page text: laid out into the message window (a recording backend with a fixed-pitch font) as a
-// page of the script would be, at once and glyph by glyph.
+// page of the script would be, at once and glyph by glyph, and into a backlog row of three lines.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "adv/backlog/backlog_lines.h"
 #include "adv/fixed_font.h"
 #include "adv/message/message_backend.h"
 #include "adv/message/message_font.h"
@@ -40,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sorvane::settings::MainSettingValues().Set("TextSpeed", data[0] & 1 ? 12 : 8);  // at once, or glyph by glyph
   ResetPagePlay();
   SetMessageBackend(&g_backend);
-  (void)DrawPageText(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  (void)DrawPageText(text);
   RevealAllGlyphsNow();
   RevealDueGlyphs();
+  (void)LayOutBacklogText({text}, std::make_shared<FixedFont>(27), 39, 3);
   SetMessageBackend(nullptr);
   ResetPagePlay();
   return 0;

@@ -178,6 +178,27 @@ TEST_F(BacklogLinesTest, OnlyTheLinesTheRowShowsAreLaidOut) {
   EXPECT_LT(font->measured, 100000u);
 }
 
+// A ruby base longer than a line breaks where the window breaks it, its reading over each part;
+// a base of a megabyte lays out the row's lines and no more.
+TEST_F(BacklogLinesTest, ALongRubyBaseBreaksWhereTheWindowBreaksIt) {
+  const std::string reading = Repeat("\x82\xa9", 6);
+  const std::string page = Repeat(kA, 20) + "{" + Repeat(kKanji, 60) + "/" + reading + "}" + kA;
+  const std::vector<std::string> on_page = WindowLines(page);
+  ASSERT_EQ(on_page.size(), 3u);
+  const BacklogPageText laid = LayOutBacklogText({page}, font, kAdvance, 3);
+  EXPECT_EQ(Lines(laid), on_page);
+  std::size_t ruby = 0;
+  for (const BacklogRun& r : laid.runs) ruby += r.ruby ? 1 : 0;
+  EXPECT_EQ(ruby, 6u);
+
+  const std::string huge = "{" + Repeat(kKanji, 500000) + "/" + reading + "}";
+  font->measured = 0;
+  const BacklogPageText long_page = LayOutBacklogText({huge}, font, kAdvance, 3);
+  EXPECT_EQ(long_page.lines, 3);
+  for (const BacklogRun& r : long_page.runs) EXPECT_LE(r.text.size(), 2u + 58 * 2);
+  EXPECT_LT(font->measured, 4u * huge.size());
+}
+
 TEST_F(BacklogLinesTest, OpenersWithoutTheirCloserAreDrawnAsText) {
   // Brackets and braces without their closer are text.
   const std::string text = "a[[{{b";

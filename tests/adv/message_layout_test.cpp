@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Repeat(const char* ch, int n) {
+std::string Repeat(const std::string& ch, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += ch;
   return s;
@@ -165,6 +165,87 @@ TEST_F(MessageLayoutTest, RubyDrawsAboveItsBaseOnlyWhenRubyIsOn) {
   ASSERT_EQ(backend.draws.size(), 1u);  // only the base; the ruby still counted as read
   EXPECT_EQ(backend.draws[0].text, kIndent + kKanji + kA);
   EXPECT_EQ(CurrentPage().lineCount, 1);
+}
+
+// The reading over a base that fits its line: spread evenly over a base wider than it, packed and
+// centred over a base narrower than it (L 27, R 12).
+TEST_F(MessageLayoutTest, RubyGlyphsStandWhereTheirBaseAndReadingPutThem) {
+  const std::string ka = "\x82\xa9";  // か
+  struct Case {
+    std::string before, base;
+    std::vector<int> from_base;  // each glyph's x from the base's left
+  } const cases[] = {
+      {"", std::string(kKanji) + kKanji, {3, 21, 39}},             // W 54: centres at 54 / 6 × (i + 1)
+      {"", kKanji, {-5, 7, 19}},                                   // W 27 < 12 × 6 / 2: R / 2 a byte
+      {Repeat(kA, 5), std::string(kKanji) + kKanji, {3, 21, 39}},  // after text: from where the base stands
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SetSetting("TextSpeed", 12);
+    DrawPageText(c.before + "{" + c.base + "/" + ka + ka + ka + "}" + kA);
+    ASSERT_EQ(backend.draws.size(), 4u);
+    const GlyphDraw& line = backend.draws[3];
+    EXPECT_EQ(line.text, kIndent + c.before + c.base + kA);
+    const int base_x = line.x + 27 + 27 * static_cast<int>(c.before.size() / 2);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(backend.draws[i].text, ka);
+      EXPECT_EQ(backend.draws[i].x - base_x, c.from_base[i]) << c.base.size() << " bytes of base, glyph " << i;
+      EXPECT_EQ(backend.draws[i].y, line.y - 12);
+    }
+  }
+}
+
+// A base longer than a line breaks like text: it starts where it stands, fills the line, keeps a
+// line-start forbidden character off the next line's start, and goes on over the lines after; each
+// line's part carries the reading's glyphs that stand over it.
+TEST_F(MessageLayoutTest, ARubyBaseLongerThanALineBreaksLikeText) {
+  const std::string ka = "\x82\xa9";
+  const std::string bar = "\x81\x5b";  // ー, line-start forbidden
+  struct Case {
+    std::string before, base;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"",
+       Repeat(kKanji, 60),
+       {kIndent + Repeat(kKanji, 28), kIndent + Repeat(kKanji, 28), kIndent + Repeat(kKanji, 4) + kA}},
+      {"",
+       Repeat(kKanji, 28) + bar + Repeat(kKanji, 31),
+       {kIndent + Repeat(kKanji, 28) + bar, kIndent + Repeat(kKanji, 28), kIndent + Repeat(kKanji, 3) + kA}},
+      {Repeat(kA, 20),
+       Repeat(kKanji, 60),
+       {kIndent + Repeat(kA, 20) + Repeat(kKanji, 8), kIndent + Repeat(kKanji, 28), kIndent + Repeat(kKanji, 24) + kA}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SetSetting("TextSpeed", 12);
+    EXPECT_TRUE(DrawPageText(c.before + "{" + c.base + "/" + Repeat(ka.c_str(), 6) + "}" + kA));
+    std::vector<std::string> lines;
+    std::vector<const GlyphDraw*> line_draws;
+    int ruby = 0;
+    for (const GlyphDraw& d : backend.draws) {
+      if (d.font_height == 12) {
+        ++ruby;
+        continue;
+      }
+      lines.push_back(d.text);
+      line_draws.push_back(&d);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(ruby, 6);  // every glyph of the reading, once
+    // Each glyph stands above the line drawn after it, inside that line's part of the base.
+    std::size_t next_line = 0;
+    for (const GlyphDraw& d : backend.draws) {
+      if (d.font_height != 12) {
+        ++next_line;
+        continue;
+      }
+      ASSERT_LT(next_line, line_draws.size());
+      const GlyphDraw& over = *line_draws[next_line];
+      EXPECT_EQ(d.y, over.y - 12);
+      EXPECT_GE(d.x, over.x);
+      EXPECT_LT(d.x, over.x + 27 * static_cast<int>(over.text.size() / 2));
+    }
+  }
 }
 
 TEST_F(MessageLayoutTest, ColourTagsColourTheirWordsAndCarryToTheNextLine) {

@@ -153,6 +153,28 @@ TEST_F(MessageTextFaultsTest, LayoutWorkOfALongLineGrowsNoFasterThanTheLine) {
   EXPECT_LT(large, 64u * 16 * 1024);
 }
 
+TEST_F(MessageTextFaultsTest, LayoutWorkOfALongRubyBaseGrowsNoFasterThanTheBase) {
+  // Revealed glyph by glyph, each at the pen: the pen moves on by the glyph, not by measuring the
+  // line again. The base breaks over the window's lines; what is below them is not laid out.
+  for (const bool proportional : {false, true}) {
+    auto work = [&](std::size_t glyphs) {
+      TearDown();
+      SetUp();
+      SetSetting("TextSpeed", 8);
+      backend.proportional = proportional;
+      std::string base;
+      for (std::size_t i = 0; i < glyphs; ++i) base += kMahou.substr(0, 2);
+      DrawPageText("{" + base + "/" + kMahouRuby + "}");
+      EXPECT_EQ(CurrentPage().lineCount, 3);
+      return backend.Measured();
+    };
+    const std::size_t small = work(2 * 1024);
+    const std::size_t large = work(8 * 1024);
+    EXPECT_LE(large, 5 * small) << small << " bytes measured for a 4 KB base, " << large << " for 16 KB"
+                                << (proportional ? " (proportional)" : "");
+  }
+}
+
 // A script saved as UTF-8 (or otherwise not in CP932) is named once, whatever number of its lines
 // follow; a script in CP932 or plain ASCII is not.
 TEST_F(MessageTextFaultsTest, AScriptNotInCp932IsNamedOnce) {

@@ -367,6 +367,32 @@ TEST(TextInputCommand, TheAnswerIsTakenOnceThenMinusTwo) {
   ResetQuitState();
 }
 
+// Keys pressed before the request are not typed into it: the keyboard's messages still queued go,
+// from WM_KEYDOWN to WM_UNICHAR; the messages beside that range stay.
+TEST(TextInputCommand, KeyboardMessagesQueuedBeforeTheRequestAreDropped) {
+  int shown = 0;
+  SetTextInputScreen([&](std::shared_ptr<INPUTTEXTINFO>) { ++shown; });
+  ResetQuitState();
+  MatchTypedWord(nullptr, false);           // an empty typed-word buffer
+  PostMessage(MainWindow(), 0x00FF, 0, 0);  // just below the keyboard's messages
+  PostMessage(MainWindow(), WM_KEYDOWN, 'Q', 0);
+  PostMessage(MainWindow(), WM_CHAR, 'q', 0);
+  PostMessage(MainWindow(), WM_KEYUP, 'Q', 0);
+  PostMessage(MainWindow(), WM_UNICHAR, 0x3042, 0);
+  PostMessage(MainWindow(), 0x010A, 0, 0);  // just above
+  lua_State* L = luaL_newstate();
+  lua_pushstring(L, "Your name?");
+  lua_pushstring(L, "");
+  EXPECT_EQ(LuaInputText(L), 0);
+  EXPECT_EQ(DispatchPendingMessages(), 3);  // the two beside the range, and message 1047
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(TypedChars(), "");  // the character never reached the typed-word buffer
+  lua_close(L);
+  KeptTextInput().reset();
+  SetTextInputScreen(nullptr);
+  ResetQuitState();
+}
+
 TEST(TextInputScreen, TypedLinesAreTakenWithEnterAndDroppedWithEscape) {
   ResetQuitState();
   UseTextInputScreen();

@@ -42,6 +42,7 @@ BacklogPageText LayOutBacklogText(const std::vector<std::string>& lines, const s
   for (const std::string& stored : lines) {
     std::string_view rest = stored;
     bool first = true;
+    RubyCarry carry;  // a ruby base too long for one line goes on over the next
     // An empty stored line still takes its line.
     do {
       if (out.lines >= max_lines) return out;
@@ -57,7 +58,7 @@ BacklogPageText LayOutBacklogText(const std::vector<std::string>& lines, const s
       else if (font->Proportional())
         x += indent_width - font->TextWidth(head);
       std::size_t consumed = 0;
-      LayoutMessageText(rest, consumed, line, 0, nullptr, true, &keeper, font, false, 1, x, y);
+      LayoutMessageText(rest, consumed, line, 0, nullptr, true, &keeper, font, false, 1, x, y, carry);
       rest.remove_prefix(std::min(consumed, rest.size()));
       ++out.lines;
       first = false;

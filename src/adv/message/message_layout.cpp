@@ -48,21 +48,23 @@ D3DCOLOR TagColour(std::string_view tag, D3DCOLOR current, D3DCOLOR line_start) 
   return v;
 }
 
-// Text of a page being laid out: draws glyphs at once or queues them.
+// Text of a page being laid out: draws glyphs at once or queues them. The pen moves on by each
+// glyph's width (the line is never measured again from its start).
 struct LineWriter {
   PageRecord& record;
   const std::shared_ptr<MessageFont>& font;
   bool gradual;
   int y;
-  int x0;
+  int pen;  // where the next glyph goes
   std::string& line;
   std::size_t start;          // bytes of `line` before this layout
   std::size_t tag_bytes = 0;  // bytes of colour tags kept in `line` (they take no room)
 
   std::size_t Visible() const { return line.size() - tag_bytes; }
-  int PenX() const { return x0 + font->TextWidth(std::string_view(line).substr(start)); }
+  int PenX() const { return pen; }
   void Put(std::string_view ch, D3DCOLOR colour) {
-    if (gradual) QueueGlyph(CurrentPageRecord, PenX(), y, font, colour, std::string(ch), true);
+    if (gradual) QueueGlyph(CurrentPageRecord, pen, y, font, colour, std::string(ch), true);
+    pen += font->TextWidth(ch);
     line.append(ch);
   }
 };
@@ -128,12 +130,22 @@ int LineColumns(const MessageFont& font, std::string_view line, std::string_view
 
 int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour, D3DCOLOR* sink,
                       bool handle_breaks, GlyphDrawer* drawer, const std::shared_ptr<MessageFont>& font, bool gradual,
-                      int line_number, int x, int y) {
+                      int line_number, int x, int y, RubyCarry& carry) {
   PageRecord& record = CurrentPage();
   MessageBackend* backend = GetMessageBackend();
   const MessageSizes sz = CurrentMessageSizes();
 
-  const int columns = LineColumns(*font, line, text);
+  // A carry that is not of this text is none (the text is laid out as it stands).
+  if (carry.base_left > 0 && (carry.base_left > text.size() || text.size() - carry.base_left < carry.ruby_bytes + 2 ||
+                              text[carry.base_left] != '/' || text[carry.base_left + carry.ruby_bytes + 1] != '}'))
+    carry = RubyCarry{};
+  // Columns are measured on what the line shows: the rest of a base, then what follows its markup.
+  std::string continued;
+  if (carry.base_left > 0 && font->Proportional()) {
+    continued = text.substr(0, carry.base_left);
+    continued += text.substr(carry.base_left + carry.ruby_bytes + 2);
+  }
+  const int columns = LineColumns(*font, line, carry.base_left > 0 && font->Proportional() ? continued : text);
   const std::size_t limit = static_cast<std::size_t>(std::max(1, line_number >= 3 ? 2 * columns : columns)) * 2;
   gradual = gradual && !drawer && GlyphDelay() > 0.0;
 
@@ -173,6 +185,81 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
     const std::size_t at = closers.Find(from, c);
     return at == std::string_view::npos ? at : at - from;
   };
+
+  // The ruby font, made on first use; null when ruby is not drawn.
+  auto ruby_font = [&]() -> std::shared_ptr<MessageFont> {
+    if (Setting("MsgUseRuby") == 0 || !backend) return nullptr;
+    if (!record.rubyFont) {
+      LOGFONTA desc = record.fontDesc;
+      desc.lfHeight = sz.R;
+      record.rubyFont = backend->MakeFont(desc, record.fontFactor, record.fontQuality);
+    }
+    return record.rubyFont;
+  };
+  // Lays out the ruby base the text starts with, `c.base_left` bytes of it: all of them when
+  // `at_once`, else what fits the line by the rule of text; then the reading's glyphs over that
+  // part. With the base's end the reading's markup is passed too and true returned.
+  auto lay_base = [&](RubyCarry& c, bool at_once) {
+    const std::string_view base = text.substr(0, c.base_left);
+    const std::string_view ruby = text.substr(c.base_left + 1, c.ruby_bytes);
+    const std::string_view after = text.substr(c.base_left + c.ruby_bytes + 2);
+    const int part_x = w.PenX();
+    std::size_t placed = 0;
+    while (placed < base.size()) {
+      const std::string_view rest = base.substr(placed);
+      const std::size_t bn = adv_text::CharLength(rest);
+      const std::string_view bch = rest.substr(0, bn);
+      if (!at_once && progressed()) {
+        if (w.Visible() >= limit) break;
+        if (w.Visible() + 2 >= limit) {
+          if (!adv_text::CharInSet(bch, adv_text::LineStartForbidden())) break;
+          const std::string_view next = adv_text::FirstChar(bn < rest.size() ? rest.substr(bn) : after);
+          if (adv_text::CharInSet(next, adv_text::LineStartForbidden())) break;
+        }
+      }
+      w.Put(bch, colour);
+      placed += bn;
+    }
+    const bool ended = placed == base.size();
+    const int part_width = w.PenX() - part_x;
+    const std::shared_ptr<MessageFont> rf = ruby.empty() ? nullptr : ruby_font();
+    if (rf) {
+      // Each glyph's centre over the whole base, as one line would show it (`base_done` is where this
+      // line's part begins in it): spread evenly when the reading is narrower than the base, else
+      // packed at R/2 a byte and centred. A line draws the glyphs whose centre falls over its part,
+      // the last line the rest.
+      const std::int64_t R = sz.R, n = static_cast<std::int64_t>(ruby.size()), W = c.base_width;
+      const int ruby_y = y + static_cast<int>(sz.s / 4) - sz.R;
+      std::size_t i = c.ruby_next;
+      while (i < ruby.size()) {
+        const std::size_t rn = adv_text::CharLength(ruby.substr(i));
+        const auto bi = static_cast<std::int64_t>(i);
+        const std::int64_t centre = W < R * n / 2 ? W / 2 - R * n / 4 + R * bi / 2 + R / 2 : (bi + 1) * W / n;
+        if (!ended && centre >= c.base_done + part_width) break;
+        const int gx = static_cast<int>(part_x + centre - c.base_done - R / 2);
+        const std::string glyph(ruby.substr(i, rn));
+        if (gradual)
+          MessageText().glyphs.push_back(
+              GlyphEntry{MessageText().queueTime, CurrentPageRecord, gx, ruby_y, rf, colour, glyph});
+        else
+          draw(gx, ruby_y, rf, nullptr, glyph, true);
+        i += rn;
+      }
+      c.ruby_next = i;
+    }
+    c.base_done += part_width;
+    c.base_left -= placed;
+    consumed += placed;
+    text.remove_prefix(placed);
+    if (!ended) return false;
+    consumed += c.ruby_bytes + 2;
+    text.remove_prefix(c.ruby_bytes + 2);
+    c = RubyCarry{};
+    return true;
+  };
+
+  // The rest of a base from the line before starts this line.
+  if (carry.base_left > 0 && !lay_base(carry, false)) return finish(false);
 
   while (!text.empty() && w.Visible() < limit) {
     const std::size_t n = adv_text::CharLength(text);
@@ -218,43 +305,18 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
       const std::size_t close = find('}');
       if (slash != std::string_view::npos && close != std::string_view::npos && slash < close) {
         const std::string_view base = text.substr(1, slash - 1);
-        const std::string_view ruby = text.substr(slash + 1, close - slash - 1);
-        if (w.Visible() + base.size() > limit - 2 && progressed()) return finish(false);
-        const int base_x = w.PenX();
-        const int W = font->TextWidth(base);
-        consumed += slash + 1;
-        for (std::string_view b = base; !b.empty();) {
-          const std::size_t bn = adv_text::CharLength(b);
-          w.Put(b.substr(0, bn), colour);
-          b.remove_prefix(bn);
-        }
-        if (Setting("MsgUseRuby") != 0 && !ruby.empty() && backend) {
-          if (!record.rubyFont) {
-            LOGFONTA desc = record.fontDesc;
-            desc.lfHeight = sz.R;
-            record.rubyFont = backend->MakeFont(desc, record.fontFactor, record.fontQuality);
-          }
-          if (record.rubyFont) {
-            const int R = sz.R;
-            const int count = static_cast<int>(ruby.size());
-            const int ruby_y = y + static_cast<int>(sz.s / 4) - R;
-            for (std::size_t i = 0; i < ruby.size();) {
-              const std::size_t rn = adv_text::CharLength(ruby.substr(i));
-              const int bi = static_cast<int>(i);
-              const int centre = W < R * count / 2 ? base_x + W / 2 - R * count / 4 + R * bi / 2 + R / 2
-                                                   : base_x + (bi + 1) * W / count;
-              const std::string glyph(ruby.substr(i, rn));
-              if (gradual)
-                MessageText().glyphs.push_back(GlyphEntry{MessageText().queueTime, CurrentPageRecord, centre - R / 2,
-                                                          ruby_y, record.rubyFont, colour, glyph});
-              else
-                draw(centre - R / 2, ruby_y, record.rubyFont, nullptr, glyph, true);
-              i += rn;
-            }
-          }
-        }
-        consumed += ruby.size() + 1;
-        text.remove_prefix(close + 1);
+        const std::size_t ruby_bytes = close - slash - 1;
+        // A base that fits a line of its own but not the rest of this one starts the next line; a
+        // base longer than a line starts where it stands and breaks like text.
+        const bool fits = w.Visible() + base.size() <= limit - 2;
+        const bool longer_than_a_line = w.start + base.size() > limit - 2;
+        if (!fits && !longer_than_a_line && progressed()) return finish(false);
+        const bool at_once = fits || !longer_than_a_line;
+        if (!at_once && progressed() && w.Visible() + 2 >= limit) return finish(false);
+        carry = RubyCarry{base.size(), ruby_bytes, font->TextWidth(base), 0, 0};
+        consumed += 1;
+        text.remove_prefix(1);
+        if (!lay_base(carry, at_once)) return finish(false);
         continue;
       }
     }
@@ -291,7 +353,7 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
 }
 
 int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink, bool* clear_request, bool is_name,
-                    const std::shared_ptr<MessageFont>& font, bool first_line) {
+                    const std::shared_ptr<MessageFont>& font, bool first_line, RubyCarry& carry) {
   (void)first_line;
   PageRecord& record = CurrentPage();
   MessageTextState& m = MessageText();
@@ -325,6 +387,7 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
   // A page holds as many lines as the line table has entries; the rest of the text is not drawn.
   if (record.lineCount >= kPageLineLimit) {
     consumed += text.size() + 1;
+    carry = RubyCarry{};
     return 0;
   }
 
@@ -347,6 +410,7 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
   if (backend && y + FontHeightOr(*font, sz.L) > backend->TextAreaHeight(record)) {
     DebugPrintf("%s:%s: warning. line %d did not fit the window", "script", "_text", record.lineCount + 1);
     consumed += text.size() + 1;
+    carry = RubyCarry{};
     return 0;
   }
 
@@ -368,8 +432,8 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
   }
 
   const bool gradual = !ScenarioServices().skipAuto->IsSkipping() && !IsFastAdvance();
-  const int result =
-      LayoutMessageText(text, consumed, line, colour, sink, true, nullptr, font, gradual, record.lineCount + 1, x, y);
+  const int result = LayoutMessageText(text, consumed, line, colour, sink, true, nullptr, font, gradual,
+                                       record.lineCount + 1, x, y, carry);
   record.lineCount += 1;
 
   if (!m.voiceOnPage && Setting("MsgAutoNoVoiceToSkip") != 0)

@@ -122,16 +122,19 @@ bool LayOutPageText(const std::string& text, bool has_name, std::string_view pla
     D3DCOLOR sink = 0;
     if (has_name) {
       std::size_t used = 0;
-      DrawMessageLine(record.speakerName, used, &sink, &clear, true, font, false);
+      RubyCarry none;
+      DrawMessageLine(record.speakerName, used, &sink, &clear, true, font, false, none);
       record.speakerName.assign(1, '*');
       clear = !clear;  // the name cleared the page: the text must not clear it again
       sink = 0;
     }
     std::size_t consumed = 0;
     bool first = true;
+    RubyCarry carry;  // a ruby base too long for one line goes on over the next
     while (consumed < text.size()) {
       const std::size_t was = consumed;
-      if (DrawMessageLine(std::string_view(text).substr(consumed), consumed, &sink, &clear, false, font, first) == 0)
+      if (DrawMessageLine(std::string_view(text).substr(consumed), consumed, &sink, &clear, false, font, first,
+                          carry) == 0)
         ok = false;
       first = false;
       if (consumed == was) {  // nothing fitted: stop rather than loop

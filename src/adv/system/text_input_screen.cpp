@@ -1,10 +1,10 @@
 #include "adv/system/text_input_screen.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
-#include "core/codepage.h"
 #include "device/font/d3d_font.h"
 #include "device/font/message_font_setting.h"
 #include "device/input/di_application.h"
@@ -18,17 +18,14 @@ constexpr int kDiNumpadEnter = 0x9C;
 constexpr int kDiEscape = 0x01;
 constexpr int kDiBackspace = 0x0E;
 
-// The byte length of the text without its last character.
-std::size_t WithoutLastCharacter(const std::string& text) {
-  std::size_t i = 0, last = 0;
-  while (i < text.size()) {
-    last = i;
-    i += (sorvane::is_cp932_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
-  }
-  return last;
-}
+// The box the screen draws, in layout pixels, its text's margin and the height of its font.
+constexpr int kBoxWidth = 800, kBoxHeight = 150, kMargin = 24, kFontHeight = 28;
+// The most characters a line of the box shows: its width in glyphs a quarter of the font's height
+// wide, so that even a line of narrow Latin letters fills the box first. Only so many characters
+// of a line are ever measured or drawn.
+constexpr std::size_t kShownGlyphs = 4 * (kBoxWidth - 2 * kMargin) / kFontHeight;
 
-void DrawLine(D3DFont* font, float x, float y, const std::string& line, D3DCOLOR colour) {
+void DrawLine(D3DFont* font, float x, float y, std::string_view line, D3DCOLOR colour) {
   if (!font || line.empty()) return;
   font->color = colour;
   font->DrawAt(x, y, line.data(), line.data() + line.size());
@@ -39,7 +36,7 @@ void DrawLine(D3DFont* font, float x, float y, const std::string& line, D3DCOLOR
 TextInputScreen::TextInputScreen(std::shared_ptr<INPUTTEXTINFO> request)
     : CProcess(kName), request_(std::move(request)) {
   if (!request_) return;
-  text_ = request_->text;
+  line_ = TypedLine(request_->text);
   request_->accepted = 0;
   request_->state = INPUTTEXTINFO::kDialogOpen;
 }
@@ -68,7 +65,7 @@ void TextInputScreen::Key(int key) {
   if (ended_ || !request_) return;
   switch (key) {
     case kKeyEnter:
-      request_->text = text_;
+      request_->text = line_.text();
       request_->accepted = 1;
       request_->state = INPUTTEXTINFO::kDone;
       End();
@@ -78,7 +75,7 @@ void TextInputScreen::Key(int key) {
       End();
       break;
     case kKeyBackspace:
-      text_.resize(WithoutLastCharacter(text_));
+      line_.RemoveLastCharacter();
       break;
     default:
       break;
@@ -89,32 +86,43 @@ int TextInputScreen::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (message != WM_CHAR || ended_ || !request_) return 1;
   const auto c = static_cast<unsigned char>(wparam & 0xFF);
   const auto limit = static_cast<std::size_t>(std::max(0, request_->max_length));
-  if (c >= 0x20 && c != 0x7F && (request_->max_length == 0 || text_.size() < limit))
-    text_.push_back(static_cast<char>(c));
+  if (c >= 0x20 && c != 0x7F && (request_->max_length == 0 || line_.size() < limit)) line_.Append(static_cast<char>(c));
   return 0;  // the typed word buffer does not see what is typed here
 }
 
 int TextInputScreen::Draw() {
   DrawSceneBeneath();
 
-  const int w = 800, h = 150;
-  const int left = (kVirtualWidth - w) / 2, top = (kVirtualHeight - h) / 2;
-  const POINT a = VirtualToClient(left, top), b = VirtualToClient(left + w, top + h);
+  const int left = (kVirtualWidth - kBoxWidth) / 2, top = (kVirtualHeight - kBoxHeight) / 2;
+  const POINT a = VirtualToClient(left, top), b = VirtualToClient(left + kBoxWidth, top + kBoxHeight);
   const RECT box{a.x, a.y, b.x, b.y};
   D3DTexture::Draw(nullptr, &box, nullptr, 0xD0000000u);
 
+  const float scale = static_cast<float>(ScreenScale);
   if (!font_) {
     LOGFONTA desc = DefaultMessageFont().desc;
-    desc.lfHeight = static_cast<LONG>(28 * ScreenScale);
+    desc.lfHeight = static_cast<LONG>(kFontHeight * ScreenScale);
     if (FAILED(CreateD3DFontFromLogFont(&font_, &desc))) font_ = nullptr;
   }
   D3DFont* font = font_;
   if (!font) return 0;
-  const float x = static_cast<float>(a.x) + 24.0f * static_cast<float>(ScreenScale);
-  DrawLine(font, x, static_cast<float>(a.y) + 24.0f * static_cast<float>(ScreenScale), request_ ? request_->prompt : "",
-           0xFFFFFFFFu);
-  DrawLine(font, x, static_cast<float>(a.y) + 80.0f * static_cast<float>(ScreenScale), text_ + "_", 0xFFFFE080u);
+  const ShownLines shown =
+      ShownText([font](std::string_view ch) { return font->GetTextSize(ch.data(), ch.data() + ch.size()).x; },
+                static_cast<float>(kBoxWidth - 2 * kMargin) * scale);
+  const float x = static_cast<float>(a.x) + static_cast<float>(kMargin) * scale;
+  DrawLine(font, x, static_cast<float>(a.y) + 24.0f * scale, shown.prompt, 0xFFFFFFFFu);
+  DrawLine(font, x, static_cast<float>(a.y) + 80.0f * scale, shown.typed, 0xFFFFE080u);
   return 0;  // the font stays for the next frames; the destructor releases it
+}
+
+TextInputScreen::ShownLines TextInputScreen::ShownText(const GlyphAdvance& advance, float width) const {
+  ShownLines shown;
+  if (request_) shown.prompt = HeadThatFits(request_->prompt, width, kShownGlyphs, advance);
+  // The typed line shows its end, where the cursor stands.
+  const char* cursor = "_";
+  shown.typed = TailThatFits(line_.Tail(2 * kShownGlyphs), width - advance(cursor), kShownGlyphs - 1, advance);
+  shown.typed += cursor;
+  return shown;
 }
 
 void TextInputScreen::DrawSceneBeneath() {

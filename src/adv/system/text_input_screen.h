@@ -1,13 +1,17 @@
 // The text input screen: the in-game form of the text input request a script makes. It stands on
 // top of the process stack over the scene (which stays drawn beneath it), shows the prompt and the
-// line being typed, and ends with Enter (the text is taken), Escape (cancelled) or, for the request
-// that replaced it, a newer request. Typed characters arrive as WM_CHAR; Backspace removes the last
-// character (a double-byte one whole).
+// line being typed (as much of each as its box holds: the prompt's start, the line's end), and ends
+// with Enter (the text is taken), Escape (cancelled) or, for the request that replaced it, a newer
+// request. Typed characters arrive as WM_CHAR; Backspace removes the last character (a double-byte
+// one whole).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "adv/system/line_fit.h"
+#include "adv/system/typed_line.h"
 #include "app/shell/process.h"
 #include "app/shell/text_input.h"
 
@@ -29,14 +33,23 @@ class TextInputScreen : public CProcess {
 
   // Enter, Escape or Backspace (virtual key numbers).
   void Key(int key);
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return line_.text(); }
+
+  // What the box shows of the prompt (its start) and of the typed line with its cursor (its end),
+  // for a box `width` wide whose font lays a character out `advance` wide. Only what fits is
+  // measured and kept, so a frame costs the same for a prompt or a line of any length.
+  struct ShownLines {
+    std::string_view prompt;
+    std::string typed;
+  };
+  ShownLines ShownText(const GlyphAdvance& advance, float width) const;
 
  private:
   void End();
   // The process beneath (the scene that asked) draws first.
   void DrawSceneBeneath();
   std::shared_ptr<INPUTTEXTINFO> request_;
-  std::string text_;
+  TypedLine line_;
   bool ended_ = false;
   D3DFont* font_ = nullptr;  // made on the first draw, released with the screen
 };

@@ -1,5 +1,7 @@
 #include "app/shell/text_input.h"
 
+#include <utility>
+
 #include "app/shell/messages.h"
 #include "core/log.h"
 
@@ -8,12 +10,12 @@ std::weak_ptr<INPUTTEXTINFO> pending;
 std::function<void(std::shared_ptr<INPUTTEXTINFO>)> screen;
 }  // namespace
 
-std::shared_ptr<INPUTTEXTINFO> RequestTextInput(const std::string& prompt, const std::string& text) {
+std::shared_ptr<INPUTTEXTINFO> RequestTextInput(std::string prompt, std::string text) {
   if (auto older = pending.lock(); older && older->state == INPUTTEXTINFO::kNew)
     older->state = INPUTTEXTINFO::kCancelled;
   auto request = std::make_shared<INPUTTEXTINFO>();
-  request->prompt = prompt;
-  request->text = text;
+  request->prompt = std::move(prompt);
+  request->text = std::move(text);
   pending = request;
   PostMessage(MainWindow(), kMsgTextInput, 0, 0);
   return request;

@@ -16,8 +16,9 @@ struct INPUTTEXTINFO {
   std::uint8_t accepted = 0;
 };
 
-// Publishes a request; an older one still new is cancelled. Posts message 1047.
-std::shared_ptr<INPUTTEXTINFO> RequestTextInput(const std::string& prompt, const std::string& text);
+// Publishes a request; an older one still new is cancelled. Posts message 1047. The texts are taken
+// over (a prompt or a default text may be megabytes).
+std::shared_ptr<INPUTTEXTINFO> RequestTextInput(std::string prompt, std::string text);
 // The handler of message 1047: hands the pending request to the text input screen, or cancels it
 // when there is none.
 void ShowPendingTextInput();
