@@ -1,8 +1,9 @@
 // Scene particles and lightning per frame on the null backend: 2,000 live scene particles updated and
-// drawn under the scene camera (target under 0.5 ms of CPU a frame), and 100 bolts of 32 segments
-// drawn (target under 0.3 ms).
+// drawn under the scene camera (target under 0.5 ms of CPU a frame), a pool at its budget asked for
+// more every frame (below), and 100 bolts of 32 segments drawn (target under 0.3 ms).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "effect/effect_registry.h"
@@ -55,6 +56,34 @@ static void BM_SceneParticlesFrame(benchmark::State& state) {
   StopEffects();
 }
 BENCHMARK(BM_SceneParticlesFrame)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The pool at its budget, as `_SceneSetInfo(0, 1, 1, 16384, "")` and `_SceneExec(true)` make it: flakes
+// asked for at about 11,000 a frame of 1/30 s, the pool full of 16,384, a few dying every frame and
+// rebuilt by the first emissions, the rest refused. The frames timed come after the warm-up, once the
+// first flakes have died (they live 25 to 31 s). Target: under 3 ms of CPU a frame, as for any full
+// pool advanced (an emission or a refusal costs the same however full the pool is).
+static void BM_SceneParticlesAtTheBudget(benchmark::State& state) {
+  D3DApplication app;
+  if (!set_up(app, state)) return;
+  SceneSetInfo(0, 1.0f, 1.0f, 16384.0, nullptr);
+  SceneExec(true);
+  CSceneMgr* m = CSceneMgr::Current();
+  constexpr double kFrame = 1.0 / 30;
+  for (int i = 0; i < 16 * 30; ++i) {
+    m->time += kFrame;
+    m->Update(kFrame);
+  }
+  const std::uint64_t before = m->emissions;
+  for (auto _ : state) {
+    m->time += kFrame;
+    m->Update(kFrame);
+  }
+  state.counters["rebuilt a frame"] =
+      benchmark::Counter(static_cast<double>(m->emissions - before), benchmark::Counter::kAvgIterations);
+  state.counters["pool"] = static_cast<double>(m->particles.size());
+  StopEffects();
+}
+BENCHMARK(BM_SceneParticlesAtTheBudget)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static void BM_LightningBoltsDraw(benchmark::State& state) {
   D3DApplication app;

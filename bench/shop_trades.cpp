@@ -1,7 +1,7 @@
 // The shop's two trades of a huge count through the game data: buying n pieces of an item whose
 // stack holds 2^31 - 1 into empty belongings, and selling n pieces of such a stack, for n = 10, 10^4,
-// 10^7 and 2^31 - 1. A trade goes a stack at a time, so that its time does not grow with n. Target:
-// median under 50 µs for every n.
+// 10^7 and 2^31 - 1, and the most a full purse buys. A trade goes a stack at a time, so that its time
+// does not grow with n. Target: median under 50 µs for every n.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -78,6 +78,27 @@ void SellPieces(benchmark::State& state) {
   if (sold != n) state.SkipWithError("not every piece was sold");
   vdl::set_data_file_loader(nullptr);
 }
+
+// The most the quantity list offers a full purse: 2,147,483,647 at 10 a piece buys 214,748,364 pieces
+// into one stack of 2^31 - 1. Target: median under 50 µs, as the trades above.
+void BuyTheMostThePurseAllows(benchmark::State& state) {
+  install_stone();
+  sorvane::data::io_t io;
+  const sorvane::data::item_t stone(sorvane::data::find_unit_record(kStone), 2);
+  constexpr std::int64_t kPurse = 2147483647, kPrice = 10, kMost = kPurse / kPrice;
+  std::int64_t taken = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sorvane::data::belongings().get_mutable().items.clear();
+    state.ResumeTiming();
+    taken = sorvane::camp::buy_pieces(io, stone, kMost, kPurse, kPrice).taken;
+    benchmark::DoNotOptimize(taken);
+  }
+  if (taken != kMost || sorvane::data::belongings().peek().items.size() != 1)
+    state.SkipWithError("not every piece was bought into one stack");
+  vdl::set_data_file_loader(nullptr);
+}
+BENCHMARK(BuyTheMostThePurseAllows)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The counts traded, and how each is reported.
 void counts(benchmark::internal::Benchmark* b) {

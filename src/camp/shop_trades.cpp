@@ -18,16 +18,22 @@ std::int64_t money_cap() { return battle::bt_config_int(kMoneyCapConfig, kMoneyC
 
 purchase_t buy_pieces(io_t& io, const data::item_t& item, std::int64_t n, std::int64_t money, std::int64_t cost) {
   purchase_t out;
-  const std::int64_t wanted = cost > 0 ? std::min(n, money / cost) : n;
-  for (std::int64_t i = 0; i < wanted; ++i) {
-    // One piece a take.
-    data::item_t piece = item;
-    if (!item.is_equipment()) piece.set_owner(1);
-    if (!io.can_take_item(&piece)) break;
-    const int r = io.take_item(&piece);
+  std::int64_t wanted = cost > 0 ? std::min(n, money / cost) : n;
+  while (wanted > 0) {
+    // As many pieces a take as fill the belongings the way one piece a take would: the stacks in
+    // their order, then one new stack; a piece that does not stack goes alone.
+    data::item_t pieces = item;
+    std::int64_t step = 1;
+    if (!item.is_equipment()) {
+      step = data::pieces_one_insertion_holds(data::belongings().peek(), item, wanted);
+      pieces.set_owner(static_cast<std::int32_t>(step));
+    }
+    if (!io.can_take_item(&pieces)) break;
+    const int r = io.take_item(&pieces);
     out.result = std::max(out.result, r);
     if (r == -1) break;
-    ++out.taken;
+    out.taken += step;
+    wanted -= step;
   }
   return out;
 }

@@ -1,7 +1,8 @@
 // The two trades of the shop's quantity sub-menus, apart from their menus: buying pieces of the
 // shop's goods into the belongings and selling pieces of an element of a list, through the game-data
-// interface. Buying takes one piece a take; selling removes as many pieces of an element as it holds
-// and the money allows at a time.
+// interface. Buying leaves the belongings as one piece a take would, taking as many pieces at a time
+// as that allows; selling removes as many pieces of an element as it holds and the money allows at a
+// time.
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 #include "app/files/path_table.h"
@@ -34,18 +33,6 @@ constexpr std::size_t kQuads = 256;
 constexpr int kBatchVertices = 1024;
 
 CSceneMgr* g_current = nullptr;
-
-// What a manager's pool keeps beside its particles: no particle before first_free is dead (the search
-// for one to rebuild starts there, so a full pool is not scanned at every emission), and whether the
-// log has said the budget was reached.
-struct pool_state_t {
-  std::size_t first_free = 0;
-  bool budget_said = false;
-};
-std::unordered_map<const CSceneMgr*, pool_state_t>& pool_states() {
-  static std::unordered_map<const CSceneMgr*, pool_state_t> states;
-  return states;
-}
 
 // Emission interval of the kind at the rate; 0 (nothing) for other kinds.
 double emission_interval(int kind, double rate) {
@@ -222,7 +209,6 @@ CSceneMgr::CSceneMgr() : CEffect(5, 0.0, 1) {
 }
 
 CSceneMgr::~CSceneMgr() {
-  pool_states().erase(this);
   for (CBillboard* p : particles) delete p;
   if (texture) texture->Release();
   if (g_current == this) g_current = nullptr;
@@ -248,30 +234,25 @@ void CSceneMgr::Start(bool prewarm) {
 }
 
 void CSceneMgr::emit() {
-  pool_state_t& pool = pool_states()[this];
-  pool.first_free = std::min(pool.first_free, particles.size());
-  auto dead = std::find_if(particles.begin() + static_cast<std::ptrdiff_t>(pool.first_free), particles.end(),
-                           [](const CBillboard* p) { return !p || !(p->flags & CBillboard::kRegistered); });
-  if (dead == particles.end() && particles.size() >= kMaxSceneParticles) {
-    if (!pool.budget_said)
+  const bool reuse = next_dead_ < dead_.size();
+  if (!reuse && particles.size() >= kMaxSceneParticles) {
+    if (!budget_said_)
       ErrorPrintf("scene particles: %zu live at once, the most a scene holds; the rate %g is not met",
                   kMaxSceneParticles, scene_settings().rate);
-    pool.budget_said = true;
+    budget_said_ = true;
     return;
   }
   ++emissions;
   const particle_plan_t plan = plan_particle(scene_settings(), D3DApplication::Instance()->look_at);
-  pool.first_free = static_cast<std::size_t>(dead - particles.begin()) + 1;
-  if (dead != particles.end() && *dead) {
-    rebuild(*dead, plan);
+  if (reuse) {
+    CBillboard*& slot = particles[dead_[next_dead_++]];
+    if (!slot) slot = new CBillboard(plan.life, plan.desc, 5);
+    rebuild(slot, plan);
     return;
   }
   auto* p = new CBillboard(plan.life, plan.desc, 5);
   rebuild(p, plan);
-  if (dead != particles.end())
-    *dead = p;
-  else
-    particles.push_back(p);
+  particles.push_back(p);
 }
 
 bool CSceneMgr::Update(double dt) {
@@ -286,14 +267,19 @@ bool CSceneMgr::Update(double dt) {
     const std::uint32_t n = std::min(CountEffectTicks(emission_interval(s.kind, s.rate), time, dt), kMaxSceneEmissions);
     for (std::uint32_t i = 0; i < n; ++i) emit();
   }
+  // The advance lists the dead particles in order, for the emissions of the next update.
+  dead_.clear();
+  next_dead_ = 0;
   for (std::size_t i = 0; i < particles.size(); ++i) {
     CBillboard* p = particles[i];
-    if (!p || !(p->flags & CBillboard::kRegistered)) continue;
+    if (!p || !(p->flags & CBillboard::kRegistered)) {
+      dead_.push_back(i);
+      continue;
+    }
     p->age += dt;
     if (!p->Update(dt)) {
       p->flags &= ~CBillboard::kRegistered;
-      std::size_t& first_free = pool_states()[this].first_free;
-      first_free = std::min(first_free, i);
+      dead_.push_back(i);
     }
   }
   return true;

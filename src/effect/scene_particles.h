@@ -6,6 +6,7 @@
 // the settings, the scene camera and the field of view below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ class CSceneMgr : public CEffect {
  private:
   void emit();
   void draw_particles();
+
+  // The dead particles (or empty entries) by index, in order, as the last advance found them; an
+  // emission rebuilds the first one not yet taken, so it never searches, and a full pool refuses at
+  // once until an advance finds a particle dead.
+  std::vector<std::size_t> dead_;
+  std::size_t next_dead_ = 0;
+  bool budget_said_ = false;  // whether the log has said the budget was reached
 };
 
 // The sway of flakes and embers: base + (A − base)·ease(t / life) + a·(cos φ·cos ωt, sin ωt,

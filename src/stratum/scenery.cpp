@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/log.h"
 
 namespace sorvane::stratum {
@@ -254,13 +255,26 @@ class scenery_loader_t {
   std::array<char, kPieces> last_letter_{};
 };
 
-// The folder and name parts of a path, as normalize_path joins them.
+// Where the CP932 character at `at` ends: a lead byte takes the byte after it, whatever that is (the
+// second byte of 表, ソ or 能 is 0x5C, the backslash), unless the text ends first.
+std::size_t character_end(std::string_view text, std::size_t at) {
+  return is_cp932_lead_byte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? at + 2 : at + 1;
+}
+
+// The folder and name parts of a path, as normalize_path joins them, split at the last separator
+// character; the folder loses the separators it ends with.
 std::pair<std::string, std::string> split_path(std::string_view path) {
-  const auto cut = path.find_last_of("\\/");
+  std::size_t cut = std::string_view::npos, folder_end = 0, content_end = 0;
+  for (std::size_t at = 0; at < path.size(); at = character_end(path, at)) {
+    if (is_separator(path[at])) {
+      cut = at;
+      folder_end = content_end;
+    } else {
+      content_end = character_end(path, at);
+    }
+  }
   if (cut == std::string_view::npos) return {std::string(path), std::string(path)};
-  std::string_view folder = path.substr(0, cut);
-  while (!folder.empty() && is_separator(folder.back())) folder.remove_suffix(1);
-  return {std::string(folder), std::string(path.substr(cut + 1))};
+  return {std::string(path.substr(0, folder_end)), std::string(path.substr(cut + 1))};
 }
 
 }  // namespace
@@ -272,15 +286,17 @@ std::string normalize_path(std::string_view path) {
 
 bool is_confined_floor_path(std::string_view path) {
   if (path.empty() || is_separator(path.front())) return false;
-  if (path.find(':') != std::string_view::npos) return false;
-  std::size_t begin = 0;
-  while (begin <= path.size()) {
-    std::size_t end = path.find_first_of("\\/", begin);
-    if (end == std::string_view::npos) end = path.size();
-    if (path.substr(begin, end - begin) == "..") return false;
-    begin = end + 1;
+  // Walked by CP932 characters: a second byte is never a separator nor a drive's colon.
+  std::size_t component = 0;
+  for (std::size_t at = 0; at < path.size(); at = character_end(path, at)) {
+    if (path[at] == ':') return false;
+    if (!is_separator(path[at])) continue;
+    if (path.substr(component, at - component) == "..") return false;
+    component = at + 1;
   }
-  return !is_separator(path.back());
+  // The last component is the name: neither empty (a separator at the end) nor "..".
+  const std::string_view name = path.substr(component);
+  return !name.empty() && name != "..";
 }
 
 bool load_scenery(implement_t& floor, scenery_field_t& field, const seed_t& seed, int variant_mode,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "battle/logic/dungeon_marks.h"
@@ -186,6 +187,31 @@ TEST_F(InitialSetup, StopSpCyclesItsRecordsOverAShareOfTheFreeCells) {
   add_initial_stop_sp(*battle, 50.0, {});
   add_initial_stop_sp(*battle, 50.0, {{stop_a, 0.5}});
   EXPECT_EQ(battle->lowers.size(), before) << "an empty list places nothing";
+}
+
+// A share past every cell (a percentage of 1e20, 1e300, the largest double or infinite) is held at
+// the free cells before it becomes a count: all ten cells take an object, as with 100 %; shares that
+// fit keep their truncation, and a NaN percentage places nothing.
+TEST_F(InitialSetup, StopSpPercentagesBeyondAnyCountTakeEveryFreeCell) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double percentage;
+    std::size_t placed;
+  } cases[] = {{1e20, 10}, {1e300, 10}, {std::numeric_limits<double>::max(), 10},
+               {inf, 10},  {1e17, 10},  {100.0, 10},
+               {99.0, 9},  {5.0, 0},    {std::nan(""), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percentage);
+    battle_test::put_floor(*battle, {{"############", "#1111111111#", "############"}, {}});  // 10 room cells
+    battle->lowers = {};
+    add_initial_stop_sp(*battle, c.percentage, {{stop_a, inf}});
+    EXPECT_EQ(battle->lowers.size(), c.placed);
+  }
+  // No free cell: an infinite share of none places nothing.
+  battle_test::put_floor(*battle, {{"####", "####", "####"}, {}});
+  battle->lowers = {};
+  add_initial_stop_sp(*battle, inf, {{stop_a, 1.0}});
+  EXPECT_EQ(battle->lowers.size(), 0u);
 }
 
 TEST_F(InitialSetup, APlacementYieldsAtMostOneUniqueTrap) {

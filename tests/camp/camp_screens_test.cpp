@@ -283,7 +283,7 @@ TEST_F(CampScreensOwn, BuyingOffersWhatMoneyAndRoomAllowAndTellsTheScriptResult1
   EXPECT_EQ(sorvane::data::get_variable(3), 100);
   ASSERT_EQ(sorvane::data::belongings().peek().items.size(), 1u);
   EXPECT_EQ(sorvane::data::belongings().peek().items[0].count(), 2);
-  EXPECT_EQ(counting->takes, (std::vector<std::int32_t>{1, 1}));  // one piece a take
+  EXPECT_EQ(counting->takes, (std::vector<std::int32_t>{2}));  // both pieces into the one stack they fill
   // A flag item already owned: one row that explains and cancels.
   sorvane::data::set_int_var(17, 4);
   decide(*goods, 1);

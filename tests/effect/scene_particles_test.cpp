@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/log.h"
 #include "core/random/xorshift.h"
@@ -174,6 +175,49 @@ TEST_F(SceneEnv, AHugeRateFillsTheBudgetOnceAndNoFurther) {
     EXPECT_EQ(logged.find(notice, logged.find(notice) + 1), std::string::npos) << logged;
   }
   sorvane::RemoveLogListener(listener);
+}
+
+// A pool at its budget refuses every emission, emitting nothing and keeping its particles, until an
+// advance finds some dead; the next emissions then rebuild those in place, the first dead first
+// (their slots are their draw order), and the pool is full again once they are taken.
+TEST_F(SceneEnv, AFullPoolRefusesUntilADeathAndRebuildsTheFirstDeadFirst) {
+  SceneSetInfo(0, 1.0f, 1.0f, 1e9, nullptr);  // flakes live 25 s or more
+  SceneExec(false);
+  CSceneMgr* m = CSceneMgr::Current();
+  m->time = 0.1;
+  m->Update(0.1);
+  ASSERT_EQ(m->particles.size(), kMaxSceneParticles);
+  ASSERT_EQ(m->emissions, kMaxSceneEmissions);
+  const std::vector<CBillboard*> pool = m->particles;
+  // Full: a further update of as many emissions emits none.
+  m->Update(0.1);
+  EXPECT_EQ(m->emissions, kMaxSceneEmissions);
+  EXPECT_EQ(m->particles, pool);
+  EXPECT_EQ(Alive(), kMaxSceneParticles);
+
+  // Three particles reach their end in the next advance; its emissions come before it, and are refused.
+  const std::size_t dying[] = {7, 500, kMaxSceneParticles - 1};
+  for (std::size_t i : dying) m->particles[i]->age = m->particles[i]->life;
+  m->Update(0.1);
+  EXPECT_EQ(m->emissions, kMaxSceneEmissions);
+  EXPECT_EQ(Alive(), kMaxSceneParticles - 3);
+
+  // Two emissions an update at rate 1: the first two dead first, then the last one, then nothing.
+  SceneSetInfo(0, 1.0f, 1.0f, 1.0, nullptr);
+  const struct {
+    std::uint64_t emitted;
+    std::size_t alive;
+    std::vector<std::size_t> rebuilt;
+  } steps[] = {{2, kMaxSceneParticles - 1, {7, 500}},
+               {3, kMaxSceneParticles, {kMaxSceneParticles - 1}},
+               {3, kMaxSceneParticles, {}}};
+  for (const auto& step : steps) {
+    m->Update(0.1);  // time 0.1, step 0.1: two ticks of 0.05
+    EXPECT_EQ(m->emissions, kMaxSceneEmissions + step.emitted);
+    EXPECT_EQ(Alive(), step.alive);
+    EXPECT_EQ(m->particles, pool);  // rebuilt in place, nothing appended
+    for (std::size_t i : step.rebuilt) EXPECT_DOUBLE_EQ(m->particles[i]->age, 0.1) << i;
+  }
 }
 
 TEST_F(SceneEnv, DeadParticlesAreRebuiltInPlace) {

@@ -233,5 +233,52 @@ TEST_F(SceneryTest, FloorPathsAreNormalisedAndConfined) {
   EXPECT_TRUE(field.defaults.empty());
 }
 
+// Names whose last character is a CP932 double-byte one with 0x5C as its second byte (表, ソ, 能):
+// that byte is part of the character, not a separator, so such a name is confined and keeps its
+// whole last character; real separators and ".." around it are still what they are.
+TEST_F(SceneryTest, ADoubleByteCharacterEndingInTheSeparatorByteIsPartOfTheName) {
+  const std::string hyou = "\x95\x5C", so = "\x83\x5C", nou = "\x94\x5C";
+  const struct {
+    std::string path;
+    bool confined;
+    std::string normalized;  // for the confined ones
+  } cases[] = {
+      {"art\\" + hyou, true, "art\\" + hyou},
+      {so, true, so + "\\" + so},
+      {"art" + nou + "\\cave", true, "art" + nou + "\\cave"},
+      {so + "\\\\" + hyou, true, so + "\\" + hyou},
+      {hyou + "..", true, hyou + "..\\" + hyou + ".."},
+      {"art\\\x95", true, "art\\\x95"},  // a lead byte cut off at the end stands alone
+      {"art\\" + hyou + "\\", false, ""},
+      {"art\\" + hyou + "/", false, ""},
+      {hyou + "\\..", false, ""},
+      {"..\\" + hyou, false, ""},
+      {hyou + "\\..\\cave", false, ""},
+      {"\\" + hyou, false, ""},
+      {"C:" + hyou, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(is_confined_floor_path(c.path), c.confined);
+    if (c.confined) {
+      EXPECT_EQ(normalize_path(c.path), c.normalized);
+    }
+  }
+
+  // The art set of such a name is found and dressed.
+  const std::string art = "art\\" + hyou;
+  field.files.insert(art + "_env.txt");
+  for (int n = 0; n <= 14; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "_%02da", n);
+    field.files.insert(art + name);
+  }
+  ASSERT_TRUE(floor.make_layout(nullptr, nullptr, build_picture));
+  EXPECT_TRUE(floor.load(field, stratum_test::seed_for(1), 0, art));
+  EXPECT_TRUE(field.defaults.empty());
+  EXPECT_GT(field.count_of(art + "_14a"), 0u);
+  EXPECT_EQ(field.count_of(art + "_"), field.models.size());
+}
+
 }  // namespace
 }  // namespace sorvane::stratum

@@ -315,8 +315,10 @@ void add_initial_stop_sp(system_t& battle, double percentage, const std::vector<
     });
   });
   const auto free = static_cast<std::int64_t>(candidates.size());
-  const std::int64_t wanted =
-      std::max<std::int64_t>(0, std::min(free, static_cast<std::int64_t>(free * percentage / 100.0)));
+  // The share is held at the free cells before it becomes a count: a script's percentage may be as
+  // large as it likes (1e20, infinite), and no cell at all makes an infinite share NaN.
+  const double share = static_cast<double>(free) * percentage / 100.0;
+  const std::int64_t wanted = share < static_cast<double>(free) ? static_cast<std::int64_t>(share) : free;
   std::int64_t placed = 0;
   for (std::int64_t k = 0; k < 2 * wanted && placed < wanted && !candidates.empty(); ++k) {
     const data::unit_record_t& record = list[static_cast<std::size_t>(k) % list.size()];

@@ -134,6 +134,12 @@ std::size_t add_item(item_list_t& list, const item_t& item) {
   return insert_stacked(list, copy);
 }
 
+std::int32_t pieces_one_insertion_holds(const item_list_t& list, const item_t& item, std::int64_t wanted) {
+  if (!stacks(item)) return 1;
+  const std::int64_t room = room_in_stacks(list, item) + (list_is_short(list) ? stack_maximum(item) : 0);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::min(wanted, room), 1, INT32_MAX));
+}
+
 void push_copy(item_list_t& list, const item_t& item) { list.items.push_back(item); }
 
 int remove_result(const item_list_t& list, std::size_t index) {

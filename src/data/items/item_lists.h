@@ -39,6 +39,11 @@ int can_add(const item_list_t& list, const item_t& item);
 std::size_t insert_stacked(item_list_t& list, item_t item);
 // insert_stacked of a copy made by the kind's rule.
 std::size_t add_item(item_list_t& list, const item_t& item);
+// How many of `wanted` pieces of the item one insertion may hold and leave the list as that many
+// insertions of one piece each would: what the list's stacks like it still take, and one stack's
+// worth more while the list has a free place (the insertion opens one element at most). 1 for an
+// item whose pieces do not stack; at least 1 and at most `wanted` and INT32_MAX otherwise.
+std::int32_t pieces_one_insertion_holds(const item_list_t& list, const item_t& item, std::int64_t wanted);
 void push_copy(item_list_t& list, const item_t& item);
 
 // 4 past the end, 9 for worn cursed equipment, else 0.
