@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "camp/camp_sounds.h"
 #include "camp/makers.h"
@@ -189,13 +190,19 @@ void menu_node_t::hooks_t::on_active(menu2::CMenu2&, bool active) {
   menu_node_t& s = screen_;
   if (!active) {
     s.release_focus();
+    s.focus_let_go_ = true;
     return;
   }
+  const bool let_go = std::exchange(s.focus_let_go_, false);
   // A screen that opened a sub-screen builds again when it is the active one once more.
   if (s.system->running && s.saved_cursor.row != INT_MIN) {
     std::shared_ptr<node_t> hold = s.node_t::shared_from_this();
     menu_ptr_t keep = s.menu;
     s.rebuild();
+  } else if (let_go) {
+    // A menu from outside the camp stood in front (the system menu, the save screen): the row under
+    // the cursor, which did not move, gets its help and previews again.
+    s.notify_cursor();
   }
 }
 

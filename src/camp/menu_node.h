@@ -155,6 +155,8 @@ class menu_node_t : public node_t, public on_switch_player_t, public suicider::h
   void drop_menu();
 
   hooks_t hooks_{*this};
+  // The menu went inactive and let the row's objects go; its next activation gives them back.
+  bool focus_let_go_ = false;
 };
 
 // A point beside the cursor row of the nearest opener menu of the screen: the opener's right edge

@@ -22,20 +22,23 @@ int ItemId(int row, int kind) { return row * 4 + kind; }
 
 }  // namespace
 
-voice_menu_t::voice_menu_t(CharacterVoices& voices) : toplevel_menu_t(AnySystemMenuFlagOpen()), voices_(voices) {
+voice_menu_t::voice_menu_t(ScenarioVoices& voices)
+    : toplevel_menu_t(AnySystemMenuFlagOpen()), scenario_(voices), voices_(voices.table) {
   menu2::CMenu2& m = menu();
   m.wrapVertical = true;
   const int rows = static_cast<int>(CharacterVoiceRows().size());
   for (int row = 0; row < rows; ++row) {
     for (int kind : {kVoiceMenuVolume, kVoiceMenuSwitch, kVoiceMenuLastVoice}) {
-      const bool shown_only = kind == kVoiceMenuLastVoice;
-      m.Items().push_back(menu2::CMenu2Item(
-          0, Caption(row, kind), shown_only ? kSystemMenuDisabled : kSystemMenuEnabled, any::CAny(ItemId(row, kind))));
+      m.Items().push_back(menu2::CMenu2Item(0, Caption(row, kind), kSystemMenuEnabled, any::CAny(ItemId(row, kind))));
       m.UpdateHoverTip(menu2::Cell{-1, -1});
     }
   }
   m.Items().push_back(menu2::CMenu2Item(0, GameText("戻る"), any::CAny(kVoiceMenuBack)));
   m.UpdateHoverTip(menu2::Cell{-1, -1});
+}
+
+voice_menu_t::~voice_menu_t() {
+  if (test_voice_) test_voice_->Stop();
 }
 
 int voice_menu_t::Volume(int row) const {
@@ -102,14 +105,49 @@ void voice_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* c
       play("se001");
       return;
     default:
-      play("se003");  // the last voice is shown only
+      TestVoice(row);
       return;
   }
+}
+
+menu2::Input_ID voice_menu_t::input_filter_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool mouse,
+                                                bool query) {
+  const int way = id == menu2::kInputLeft ? -1 : id == menu2::kInputRight ? 1 : 0;
+  if (query || mouse || way == 0) return menu2::kInputNone;
+  const menu2::CMenu2Item* item = m.GetCursorItem();
+  const int item_id = item ? item->Id() : 0;
+  const int row = item_id / 4;
+  if (item_id <= 0 || item_id == kVoiceMenuBack || item_id % 4 != kVoiceMenuVolume ||
+      row >= static_cast<int>(CharacterVoiceRows().size()))
+    return menu2::kInputNone;
+  const int next = std::clamp(Volume(row) + way * kVoiceMenuVolumeStep, 0, 100);
+  if (next != Volume(row)) {
+    Change(row, next, On(row));
+    play("se001");
+  } else if (!repeat) {
+    play("se003");  // at the end of the scale
+  }
+  return static_cast<menu2::Input_ID>(-1);  // the cursor stays on the row
+}
+
+void voice_menu_t::TestVoice(int row) {
+  if (test_voice_) test_voice_->Stop();
+  std::string name;
+  test_voice_ = scenario_.PlayTestVoice(row, &name);
+  const char* value = CharacterVoiceRows()[static_cast<std::size_t>(row)].valueName;
+  if (test_voice_) {
+    DebugPrintf("Voice settings: %s's last voice \"%s\" plays at %d%%", value, name.c_str(),
+                test_voice_->GetVolumePercent());
+    return;
+  }
+  // No voice heard yet (the entry says so), or none to hear at this volume and switch.
+  if (!name.empty()) DebugPrintf("Voice settings: %s's last voice \"%s\" is not heard", value, name.c_str());
+  play("se003");
 }
 
 bool OpenVoiceMenu() {
   ScenarioVoices* voices = CurrentVoices();
   if (!voices || IsToplevelMenuOpen<voice_menu_t>()) return false;
-  PushToplevelMenu(std::make_shared<voice_menu_t>(voices->table));
+  PushToplevelMenu(std::make_shared<voice_menu_t>(*voices));
   return true;
 }

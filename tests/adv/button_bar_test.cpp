@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "adv/system/system_commands.h"
 #include "app/files/file_roots.h"
 #include "app/files/path_table.h"
+#include "app/shell/text_input.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 #include "input_test_support.h"
@@ -360,6 +362,53 @@ TEST_F(MessageFrameTest, WithAutoHideTheBarSlidesInWhileThePointerIsInItsZone) {
   EXPECT_EQ(frame.slide, 1.0);
 }
 
+// With auto-hide an inactive bar keeps its slide, the pointer in its zone or not: it does not show
+// under a window that fades in, a select menu or the backlog, nor leave while one is up.
+TEST_F(MessageFrameTest, WithAutoHideAnInactiveBarStaysWhereItWas) {
+  ASSERT_TRUE(frame.LoadMessageFrame());
+  SetSetting("MsgBtnAutoHide", 1);
+  struct ActiveMenu : NullMenus {
+    bool NoScriptMenuActive() override { return false; }
+  } select_menu;
+  struct OpenBacklog : NullBacklog {
+    bool IsOpen() override { return true; }
+  } backlog;
+  const struct {
+    const char* name;
+    std::function<void()> make_inactive;
+  } cases[] = {
+      {"the window not shown yet", [] { CurrentPage().state = kWindowHidden; }},
+      {"the window fading in", [] { MessageText().fadeClock = 0.3f; }},
+      {"a select menu", [&] { ScenarioServices().menus.Use(&select_menu); }},
+      {"the backlog", [&] { ScenarioServices().backlog.Use(&backlog); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const double from : {0.0, 1.0}) {
+      ActiveWindow();
+      frame.slide = from;
+      c.make_inactive();
+      ASSERT_FALSE(frame.IsBarActive());
+      for (const POINT at : {ButtonCentre(kSkipButton), POINT{100, 100}}) {
+        Feed(InputEventKind::MouseMove, 0, at.x, at.y);
+        Poll();
+        frame.SlideBar(0.1);
+        EXPECT_EQ(frame.slide, from);
+      }
+      EXPECT_EQ(Button(kSkipButton)->y, from == 0.0 ? 720 + 20 : 720);
+      ScenarioServices().menus.Use(nullptr);
+      ScenarioServices().backlog.Use(nullptr);
+    }
+  }
+  // Active again, it follows the pointer.
+  ActiveWindow();
+  frame.slide = 0.0;
+  Feed(InputEventKind::MouseMove, 0, ButtonCentre(kSkipButton).x, ButtonCentre(kSkipButton).y);
+  Poll();
+  frame.SlideBar(0.1);
+  EXPECT_DOUBLE_EQ(frame.slide, 0.5);
+}
+
 // A game reset puts the bar where a game starts with it: out of view when it hides by itself, else in.
 TEST_F(MessageFrameTest, AGameResetStartsTheBarsSlideAfresh) {
   for (const int hides : {1, 0}) {
@@ -473,6 +522,38 @@ TEST_F(MessageFrameTest, TheRightKeyWalksTheBarAndWrapsAround) {
   frame.ButtonBarInput(1.0 / 30.0, false);
   EXPECT_EQ(frame.states[kQLoadButton], kButtonOver);
   EXPECT_EQ(frame.states[kSkipButton], kButtonNormal);
+}
+
+// While a text input is open (asked for, shown or on screen) the keys are the player's typing: the
+// bar does not move along them; once the input has ended it does again.
+TEST_F(MessageFrameTest, TheKeysLeaveTheBarAloneWhileATextInputIsOpen) {
+  ASSERT_TRUE(frame.LoadMessageFrame());
+  ActiveWindow();
+  frame.RefreshButtonStates();
+  Feed(InputEventKind::MouseMove, 0, 2000, 700);
+  Poll();
+  frame.ButtonBarInput(1.0 / 30.0, false);
+  auto right = [&] {
+    Feed(InputEventKind::KeyDown, 0xCD);
+    Poll();
+    const bool consumed = frame.ButtonBarInput(1.0 / 30.0, false);
+    Feed(InputEventKind::KeyUp, 0xCD);
+    Poll();
+    frame.ButtonBarInput(1.0 / 30.0, false);
+    return consumed;
+  };
+  const std::shared_ptr<INPUTTEXTINFO> request = RequestTextInput("Name?", "");
+  for (const std::int32_t state : {INPUTTEXTINFO::kNew, INPUTTEXTINFO::kShown, INPUTTEXTINFO::kDialogOpen}) {
+    SCOPED_TRACE(state);
+    request->state = state;
+    EXPECT_FALSE(right());
+    EXPECT_EQ(DIApplication::Instance().pointer.x, 2000);
+    EXPECT_EQ(frame.padCursor, 0);
+  }
+  request->state = INPUTTEXTINFO::kDone;
+  EXPECT_TRUE(right());
+  Poll();
+  EXPECT_EQ(DIApplication::Instance().pointer.x, ButtonCentre(kQLoadButton).x);
 }
 
 // On an advance the pointer the keys put on a button moves next to the bar; a pointer on no button

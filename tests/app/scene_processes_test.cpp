@@ -102,11 +102,16 @@ TEST(TextInput, ANewRequestCancelsAnUnshownOneAndNoScreenCancelsIt) {
   EXPECT_EQ(DispatchPendingMessages(), 2);  // two 1047 messages; the second finds nothing new
   EXPECT_EQ(shown, second);
   EXPECT_EQ(second->state, INPUTTEXTINFO::kShown);
+  EXPECT_TRUE(IsTextInputOpen());
+  second->state = INPUTTEXTINFO::kDone;
+  EXPECT_FALSE(IsTextInputOpen());
 
   SetTextInputScreen(nullptr);
   auto third = RequestTextInput("again", "");
+  EXPECT_TRUE(IsTextInputOpen());  // asked for, not shown yet
   DispatchPendingMessages();
   EXPECT_EQ(third->state, INPUTTEXTINFO::kCancelled);
+  EXPECT_FALSE(IsTextInputOpen());
 }
 
 TEST(PointerGlide, StepsAFractionOfTheRestAndGivesWayToTheUser) {

@@ -3,6 +3,7 @@
 // broadcast, a failing screen maker, and the input hold at the end of the camp.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -121,6 +122,42 @@ TEST_F(CampScreens, TheCursorRestsInTheLastColumnAndTheRowGetsItsFocus) {
   system_->advance(0.01);
   system_->advance(0.01);
   EXPECT_TRUE(watch.expired());
+}
+
+// A menu from outside the camp (the system menu and the save screen it opens) takes the front and
+// goes again: the row under the cursor, which has not moved, holds its objects once more.
+TEST_F(CampScreens, AMenuOverTheCampThatClosesGivesTheCursorRowItsFocusAgain) {
+  make_camp();
+  auto screen = open(nullptr, 3);
+  screen->menu->grid().SetCursorXY(0, 1, true);
+  settle_widgets();
+  auto held = std::make_shared<int>(1);
+  screen->focus_object = held;
+  screen->notify_cursor();
+  std::weak_ptr<int> first = held;
+  held.reset();
+  screen->focus_object.reset();
+  const int builds = screen->builds;
+
+  auto over = std::make_shared<menu2::CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN, nullptr);
+  menu2::CWidgets::Root().BringToFront(over.get());
+  settle_widgets();
+  EXPECT_TRUE(screen->focus_objects.empty());  // inactive: the row's objects are let go
+  auto again = std::make_shared<int>(2);
+  std::weak_ptr<int> second = again;
+  screen->focus_object = again;
+  again.reset();
+  screen->focused.clear();
+
+  over.reset();
+  settle_widgets();
+  screen->focus_object.reset();
+  system_->advance(0.01);
+  system_->advance(0.01);
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(screen->focused, (std::vector<std::int64_t>{101}));
+  EXPECT_FALSE(second.expired()) << "the cursor row's objects are held again";
+  EXPECT_EQ(screen->builds, builds);  // no sub-screen closed: nothing to build anew
 }
 
 TEST_F(CampScreens, TheActivePlayerReachesEveryLiveObserverOnce) {

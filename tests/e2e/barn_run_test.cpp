@@ -129,6 +129,55 @@ e2e::game_run_t PlayBarn(const std::string& name, const std::string& keys, int f
   return e2e::run_game(args, home);
 }
 
+// The first visit makes the purse up to 400 and the stablehand says what he gives; a purse of 400
+// or more gets nothing, and neither does the second visit. Enter ends his page, Escape leaves the
+// barn, Enter ends his last page and, on the second visit, his first page again.
+TEST(BarnRun, TheStablehandSaysWhatHeAddsToThePurseOnTheFirstVisitOnly) {
+  const struct {
+    int purse;
+    int given;  // 0: no word of money
+    int after;
+  } cases[] = {{150, 250, 400}, {900, 0, 900}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.purse);
+    const std::string trial = R"(scenario("trial", {
+  top = function()
+    DAT_SetSigned(3, )" + std::to_string(c.purse) +
+                              R"()
+    call("barn", "top")
+    call("barn", "farewell")
+    print("trial: barn left")
+    call("barn", "top")
+  end,
+})
+)";
+    const fs::path home = e2e::fresh_home("barn_gift_" + std::to_string(c.purse));
+    const fs::path events = home / "events.txt";
+    std::ofstream(events) << "40 key press 0x1C\n70 key press 0x01\n100 key press 0x1C\n140 key press 0x1C\n"
+                             "170 key press 0x01\n";
+    const e2e::game_run_t run =
+        e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, trial).string(), "--fixed-step",
+                       "0.0333333", "--frames", "200", "--input", events.string()},
+                      home);
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+    EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+    const std::string money = "money " + std::to_string(c.after);
+    const std::size_t between = run.log.find("trial: barn left");
+    ASSERT_NE(between, std::string::npos) << run.log;
+    const std::string first = run.log.substr(0, between), second = run.log.substr(between);
+    if (c.given > 0) {
+      EXPECT_TRUE(e2e::logged_in_order(
+          first, {"barn: the stablehand gives " + std::to_string(c.given), "page 40", money, "page 41"}))
+          << run.log;
+    } else {
+      EXPECT_EQ(first.find("barn: the stablehand gives"), std::string::npos) << run.log;
+      EXPECT_TRUE(e2e::logged_in_order(first, {"page 40", money, "page 41"})) << run.log;
+    }
+    EXPECT_EQ(second.find("barn: the stablehand gives"), std::string::npos) << run.log;
+    EXPECT_TRUE(e2e::logged_in_order(second, {"page 40", money})) << run.log;
+  }
+}
+
 TEST(BarnRun, TheKobold_sFirstYourikiRankIsBoughtWithTheKeysAndPaidFor) {
   const e2e::game_run_t run = PlayBarn("barn_youriki", std::string(kYourikiOpen) + kYourikiBuy, 260, nullptr);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;

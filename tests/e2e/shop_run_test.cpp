@@ -2,7 +2,7 @@
 // 2) over the goods of its btShop row; the keys decide "Buy", the first goods row and two of it, then
 // leave the list and the shop; the script goes on and reads "Result" 1, with the money paid and the
 // herbs in the belongings. And the story offers the peddler before the tunnel, where the same keys
-// buy.
+// buy, and where the help of the command under the cursor stays shown across the system menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,6 +91,45 @@ TEST(ShopRun, TheStoryOffersThePeddlerBeforeTheTunnelAndTwoHerbsAreBoughtThere) 
   // Back at the tunnel: its question once more.
   EXPECT_GT(run.log.rfind("choose 2"), run.log.find("page 31")) << run.log;
   EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;
+}
+
+// The story to the peddler's shop (as the story's shop run plays it), F6 there and Escape, and the
+// save screen from F6 with a save made and Escape: the help box below the shop's commands shows the
+// help of "Buy", under the cursor, as it did before the system menu opened.
+TEST(ShopRun, TheHelpOfTheRowUnderTheCursorComesBackAfterTheSystemMenu) {
+  const std::string to_the_shop =
+      "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
+      "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n64 key press 0x1C\n66 key press 0x1C\n"
+      "110 key press 0x1C\n";
+  // The help box's text: the pixels of the box that are not lit.
+  auto help_text = [](const e2e::game_run_t& run) {
+    e2e::Picture shot;
+    if (!shot.Read(run.home / "shot.bmp")) return -1;
+    constexpr int kLeft = 200, kTop = 568, kRight = 1080, kBottom = 700;
+    return (kRight - kLeft) * (kBottom - kTop) - shot.LitIn(kLeft, kTop, kRight, kBottom);
+  };
+  const e2e::game_run_t before = e2e::play_sample("shop_help_before", 135, to_the_shop);
+  ASSERT_EQ(before.exit_code, 0) << before.output << before.log;
+  const int shown = help_text(before);
+  ASSERT_GT(shown, 0);
+  const struct {
+    const char* name;
+    const char* keys;
+    int frames;
+    bool saves;
+  } cases[] = {
+      {"shop_help_menu", "140 key press 0x40\n170 key press 0x01\n", 230, false},
+      {"shop_help_save", "140 key press 0x40\n160 key press 0x1C\n200 key press 0x1C\n230 key press 0x01\n", 290, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::game_run_t after = e2e::play_sample(c.name, c.frames, to_the_shop + c.keys);
+    ASSERT_EQ(after.exit_code, 0) << after.output << after.log;
+    EXPECT_TRUE(e2e::logged_in_order(after.log, {"page 30", "System menu: opened", "System menu: closed"}))
+        << after.log;
+    EXPECT_EQ(after.log.find("Save screen: saved") != std::string::npos, c.saves) << after.log;
+    EXPECT_EQ(help_text(after), shown);
+  }
 }
 
 // The purse of 400 is the first visit's: the second visit (Enter ends the peddler's page, Escape

@@ -23,6 +23,7 @@
 #include "app/shell/messages.h"
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/text_input.h"
 #include "core/log.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
@@ -355,13 +356,15 @@ bool MessageFrame::RunButtonCommand(int button, bool on) {
 }
 
 void MessageFrame::SlideBar(double dt) {
-  if (Setting("MsgBtnAutoHide") != 0 && IsBarActive()) {
+  if (Setting("MsgBtnAutoHide") == 0) {
+    slide = 1.0;
+  } else if (IsBarActive()) {
     const RECT z = GetHoverZone();
     const double step = dt / kSlideSeconds;
     slide = Inside(z, DIApplication::Instance().pointer) ? std::min(1.0, slide + step) : std::max(0.0, slide - step);
-  } else {
-    slide = 1.0;
   }
+  // An inactive bar that hides by itself stays where it was: out of view under a window fading in,
+  // a select menu or the backlog until the pointer calls it in.
   PlaceBar();
 }
 
@@ -419,7 +422,8 @@ bool MessageFrame::ButtonBarInput(double dt, bool earlier) {
 
   // Keys and the pad.
   const bool navigable = !earlier && !sc.menus->TopMenuOpen() && ScenarioPlay().page.pageWait &&
-                         !sc.skipAuto->IsAutoMode() && !sc.skipAuto->IsSkipping() && IsBarActive();
+                         !sc.skipAuto->IsAutoMode() && !sc.skipAuto->IsSkipping() && IsBarActive() &&
+                         !IsTextInputOpen();
   int code = 0;
   if (navigable) {
     const int confirm_key = sc.inputConfig->KeyCustom(4), cancel_key = sc.inputConfig->KeyCustom(5);

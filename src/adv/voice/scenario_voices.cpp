@@ -23,6 +23,12 @@ constexpr int kFadeSteps = 100;
 
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
 
+// The volume (hundredths of a decibel) of a voice at `percent` of the voice level.
+LONG VolumeAt(int level, int percent) {
+  const LONG full = static_cast<LONG>(level) - 10000;
+  return percent >= 100 ? full : ScaleAttenuation(full, percent / 100.0);
+}
+
 }  // namespace
 
 std::string VoiceFiles::Path(const std::string& name) { return sorvane::sound::MakeCuePath(true, name); }
@@ -94,13 +100,17 @@ HRESULT ScenarioVoices::OpenVoice(const char* name, bool remember, CountedRef<DS
   const int p = GetVoiceVolume(name, remember);
   if (percent) *percent = p;
   if (p <= 0) return S_OK;
+  return OpenVoiceFile(name, true, sound);
+}
+
+HRESULT ScenarioVoices::OpenVoiceFile(const char* name, bool skip_test, CountedRef<DSSound>* sound) {
   if (!VoiceNameInFolder(name)) {
     DebugPrintf("Voice \"%s\": the name leaves the voice folder; not played.", name);
     return E_FAIL;
   }
   const std::string path = files->Path(name);
   if (path.empty()) return E_FAIL;
-  if (ScenarioServices().skipAuto->IsSkipping() && !ignore_skipping_ && files->Exists(path)) return S_OK;
+  if (skip_test && ScenarioServices().skipAuto->IsSkipping() && !ignore_skipping_ && files->Exists(path)) return S_OK;
   // A switch: on at exactly 1 (the stored default, 100, reads as off).
   const float gain = Setting("VoicePower") == 1 ? 2.0f : 1.0f;
   DSSound* made = files->Open(path, gain);
@@ -128,14 +138,8 @@ int ScenarioVoices::PlayVoice(const char* name, bool remember) {
   sound->SetKind(DSSound::kKindVoice);
   sound->SetName(replayMark ? ("@@" + std::string(name)).c_str() : name);
   sound->SetVolumePercent(p);
-  const int level = VoiceLevel();
-  LONG volume = static_cast<LONG>(level) - 10000;
-  if (p >= 100) {
-    currentVoiceLevel = level;
-  } else {
-    volume = ScaleAttenuation(volume, p / 100.0);
-    currentVoiceLevel = volume + 10000;
-  }
+  const LONG volume = VolumeAt(VoiceLevel(), p);
+  currentVoiceLevel = volume + 10000;
   sound->SetVolume(volume);
   sound->Play(false);
   ScenarioPlayState& play = ScenarioPlay();
@@ -143,6 +147,22 @@ int ScenarioVoices::PlayVoice(const char* name, bool remember) {
   play.page.waitTimeMs = 0;
   voiceList.push_back(std::move(sound));
   return 1;
+}
+
+CountedRef<DSSound> ScenarioVoices::PlayTestVoice(int row, std::string* name) {
+  std::string last;
+  if (!table.GetLastVoiceName(row, &last)) return {};
+  if (name) *name = last;
+  const int p = GetVoiceVolume(last.c_str(), false);
+  if (p <= 0) return {};
+  CountedRef<DSSound> sound;
+  if (FAILED(OpenVoiceFile(last.c_str(), false, &sound)) || !sound) return {};
+  sound->SetKind(DSSound::kKindVoice);
+  sound->SetName(last.c_str());
+  sound->SetVolumePercent(p);
+  sound->SetVolume(VolumeAt(VoiceLevel(), p));
+  sound->Play(false);
+  return sound;
 }
 
 double ScenarioVoices::GetVoiceTime(const char* name) {

@@ -56,6 +56,11 @@ class ScenarioVoices : public VoiceService, public BackVoiceHost {
   // 1 when played or nothing was to be played, 0 on failure.
   int PlayVoice(const char* name, bool remember);
   double GetVoiceTime(const char* name);
+  // The voice page's test of a character: the row's last voice (its name put in `name`), played
+  // once at the volume and switch the row has now, apart from the page's voices (neither the voice
+  // list, the auto wait nor the lip sync sees it). Null when the row has no last voice, when it is
+  // not to be heard (switched off, at 0, voices off) or when its file does not open.
+  CountedRef<DSSound> PlayTestVoice(int row, std::string* name = nullptr);
   bool IsOncePlayVoice(const char* name) { return table.IsOncePlayVoice(name); }
   // The mouth value (0..1) of the last started of the playing voices whose names begin with
   // `prefix`; -1 when none.
@@ -92,6 +97,9 @@ class ScenarioVoices : public VoiceService, public BackVoiceHost {
     double interval_ms = 1.0;
     double elapsed_ms = 0.0;
   };
+  // Makes the sound of a voice file; with `skip_test` nothing is made (S_OK) while the player skips
+  // and the file exists.
+  HRESULT OpenVoiceFile(const char* name, bool skip_test, CountedRef<DSSound>* sound);
   std::vector<Fade> fades_;
   // The skip test is treated as off for one `_playvoice` with its flag.
   bool ignore_skipping_ = false;

@@ -34,3 +34,8 @@ void ShowPendingTextInput() {
 }
 
 void SetTextInputScreen(std::function<void(std::shared_ptr<INPUTTEXTINFO>)> s) { screen = std::move(s); }
+
+bool IsTextInputOpen() {
+  const std::shared_ptr<INPUTTEXTINFO> request = pending.lock();
+  return request && request->state != INPUTTEXTINFO::kDone && request->state != INPUTTEXTINFO::kCancelled;
+}

@@ -24,3 +24,6 @@ std::shared_ptr<INPUTTEXTINFO> RequestTextInput(std::string prompt, std::string 
 void ShowPendingTextInput();
 // The screen that shows a request (empty: none exists).
 void SetTextInputScreen(std::function<void(std::shared_ptr<INPUTTEXTINFO>)> screen);
+// Whether a text input is open: the newest request has not ended (it waits to be shown, is shown or
+// its screen is up), so the keys are the player's typing and not the scene's.
+bool IsTextInputOpen();
