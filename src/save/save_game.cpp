@@ -229,7 +229,8 @@ int LoadGameData(int command, bool show_error, bool* reset) {
   if (loaded.header.version == 0 || loaded.header.version > kSaveFormatVersion) {
     DebugPrintf("%s:%s: error. The save's format version %u is not known (this program reads 1 to %u).", "saveload",
                 "LoadGameData", loaded.header.version, kSaveFormatVersion);
-    if (g_port != nullptr)
+    // Only a caller that leaves the notices to this function is told here; the load flow shows its own.
+    if (show_error && g_port != nullptr)
       g_port->notify(sorvane::format(kUnknownVersionNotice, loaded.header.version), kWarningCaption);
     return 1;
   }

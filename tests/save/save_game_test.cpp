@@ -218,20 +218,28 @@ TEST_F(SaveGame, LoadFailuresHaveTheirCodes) {
   EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 3);
 }
 
-// A save of a later format is refused with a notice naming its version, before the game is reset.
-TEST_F(SaveGame, AnUnknownFormatVersionIsRefusedWithANoticeNamingIt) {
+// A save of a later format is refused before the game is reset; the notice naming its version is
+// shown only when the caller asks for the notices (the load flow shows its own failure notice).
+TEST_F(SaveGame, AnUnknownFormatVersionIsRefusedWithANoticeNamingItOnlyWhenAskedFor) {
   std::string log;
   const int listener = sorvane::AddLogListener([&](std::string_view text) { log.append(text); });
   for (const std::uint32_t version : {99u, 0u, kSaveFormatVersion + 1}) {
-    SCOPED_TRACE(version);
-    WriteEdited(6, [&](save_image_t& image) { image.header.version = version; });
-    scenario_.notices.clear();
-    const int resets = scenario_.resets;
-    EXPECT_EQ(LoadGameData(kLoadCommandBase + 6, false), 1);
-    EXPECT_EQ(scenario_.resets, resets);
-    ASSERT_EQ(scenario_.notices.size(), 1u);
-    EXPECT_NE(scenario_.notices[0].find(" " + std::to_string(version) + "\x81j"), std::string::npos);
-    EXPECT_NE(log.find("The save's format version " + std::to_string(version) + " is not known"), std::string::npos);
+    for (const bool show_error : {false, true}) {
+      SCOPED_TRACE(testing::Message() << version << (show_error ? " with notices" : " without notices"));
+      WriteEdited(6, [&](save_image_t& image) { image.header.version = version; });
+      scenario_.notices.clear();
+      log.clear();
+      const int resets = scenario_.resets;
+      EXPECT_EQ(LoadGameData(kLoadCommandBase + 6, show_error), 1);
+      EXPECT_EQ(scenario_.resets, resets);
+      EXPECT_NE(log.find("The save's format version " + std::to_string(version) + " is not known"), std::string::npos);
+      if (!show_error) {
+        EXPECT_TRUE(scenario_.notices.empty());
+        continue;
+      }
+      ASSERT_EQ(scenario_.notices.size(), 1u);
+      EXPECT_NE(scenario_.notices[0].find(" " + std::to_string(version) + "\x81j"), std::string::npos);
+    }
   }
   sorvane::RemoveLogListener(listener);
 }
