@@ -248,6 +248,13 @@ int LoadGameData(int command, bool show_error, bool* reset) {
                 fault.c_str());
     return 3;
   }
+  // A label the script lacks (or an empty one) would fail only once the game is reset and the
+  // script runs: the running game is asked first.
+  if (const std::string fault = g_port->saved_scenario_fault(script_name, label); !fault.empty()) {
+    DebugPrintf("%s:%s: error. The save's script \"%s\" at label \"%s\" is refused: %s", "saveload", "LoadGameData",
+                script_name.c_str(), label.c_str(), fault.c_str());
+    return 3;
+  }
   save_image_t& image = slot == kSuspendSlot ? SuspendImage() : CurrentSavePoint();
   image = std::move(loaded);
   g_port->reset_game_state();

@@ -218,6 +218,40 @@ TEST_F(SaveGame, LoadFailuresHaveTheirCodes) {
   EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 3);
 }
 
+// A label the saved script lacks, an empty one among them, is refused before the game is reset: the
+// running game, its save point and its variables stay as they were, and the log names script and label.
+TEST_F(SaveGame, ALabelTheScriptLacksIsRefusedBeforeTheReset) {
+  std::string log;
+  const int listener = sorvane::AddLogListener([&](std::string_view text) { log.append(text); });
+  scenario_.missing_labels = {"", "nowhere"};
+  for (const std::string label : {"nowhere", ""}) {
+    SCOPED_TRACE(label);
+    WriteEdited(5, [&](save_image_t& image) { SetHeaderText(image.header.label, label); });
+    ASSERT_EQ(PushGameData("running", nullptr, false, true, false, kSaveTargetCurrent, nullptr), 0);
+    scenario_.vars["a"] = {4, 2};
+    const std::vector<std::uint8_t> body = CurrentSavePoint().body;
+    const int resets = scenario_.resets;
+    log.clear();
+    bool reset = true;
+    EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, true, &reset), 3);
+    EXPECT_FALSE(reset);
+    EXPECT_EQ(scenario_.resets, resets);
+    EXPECT_TRUE(scenario_.entered.empty());
+    EXPECT_EQ(scenario_.vars["a"], (saved_var_t{4, 2}));
+    EXPECT_EQ(HeaderText(CurrentSavePoint().header.title), "running");
+    EXPECT_EQ(CurrentSavePoint().body, body);
+    EXPECT_NE(log.find("The save's script \"trial\" at label \"" + label + "\" is refused: no such label"),
+              std::string::npos)
+        << log;
+  }
+  sorvane::RemoveLogListener(listener);
+  // A label the script has loads.
+  scenario_.missing_labels = {"nowhere"};
+  WriteEdited(5, [](save_image_t& image) { SetHeaderText(image.header.label, "there"); });
+  EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 0);
+  EXPECT_EQ(scenario_.entered, std::vector<std::string>{"trial:there:12"});
+}
+
 // A save of a later format is refused before the game is reset; the notice naming its version is
 // shown only when the caller asks for the notices (the load flow shows its own failure notice).
 TEST_F(SaveGame, AnUnknownFormatVersionIsRefusedWithANoticeNamingItOnlyWhenAskedFor) {
