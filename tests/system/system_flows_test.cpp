@@ -377,6 +377,56 @@ TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {
   SaveLoadScreensSlot().Use(nullptr);
 }
 
+// The quick save and quick load commands (F7, F8) act only as their window-menu entries would be
+// enabled: by the story's flags, with no save or load screen and no message box open, and the quick
+// load with a save in slot 0. Otherwise they only sound refused: no question, no file written.
+TEST_F(FlowsTest, QuickSaveAndQuickLoadActOnlyAsTheirMenuEntriesWouldBeEnabled) {
+  enum open_t { kNothing, kSaveScreen, kQuestion };
+  const struct {
+    const char* what;
+    bool load_allowed, save_allowed, quick_save;
+    open_t open;
+    bool saves, asks;
+  } rows[] = {
+      {"both allowed, a quick save", true, true, true, kNothing, true, true},
+      {"no quick save yet", true, true, false, kNothing, true, false},
+      {"loading forbidden", false, true, true, kNothing, true, false},
+      {"saving forbidden", true, false, true, kNothing, false, true},
+      {"a save screen open", true, true, true, kSaveScreen, false, false},
+      {"a question open", true, true, true, kQuestion, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    CloseAllToplevelMenus();
+    std::filesystem::remove(SlotFilePath(0));
+    RefreshSaveSlotList(true);
+    if (r.quick_save) PutSaves({0});
+    SetSystemFlag(kSystemFlagLoadAllowed, r.load_allowed);
+    SetSystemFlag(kSystemFlagSaveAllowed, r.save_allowed);
+    if (r.open == kSaveScreen) PushToplevelMenu(std::make_shared<probe_screen_t>(false));
+    if (r.open == kQuestion)
+      PushToplevelMenu(std::make_shared<messagebox_t>(false, "?", "?", kMessageBoxYesNo, nullptr));
+    const std::size_t open = ToplevelMenus().size();
+    const std::string before = TitleOf(0);
+
+    sounds.clear();
+    SendMessage(MainWindow(), WM_COMMAND, kCmdQuickLoad, 0);
+    EXPECT_EQ(sounds, std::vector<std::string>{r.asks ? "se001" : "se003"});
+    ASSERT_EQ(ToplevelMenus().size(), open + (r.asks ? 1 : 0));
+    if (r.asks) {
+      EXPECT_NE(Boxes()[0].find(GameText("ロードします。よろしいですか？")), std::string::npos);
+      Answer(kAnswerNo);
+    }
+
+    sounds.clear();
+    SendMessage(MainWindow(), WM_COMMAND, kCmdQuickSave, 0);
+    EXPECT_EQ(TitleOf(0), r.saves ? "now" : before);
+    EXPECT_EQ(sounds, std::vector<std::string>{r.saves ? "se001" : "se003"});
+    EXPECT_EQ(ToplevelMenus().size(), open);
+  }
+  CloseAllToplevelMenus();
+}
+
 }  // namespace
 
 namespace {
