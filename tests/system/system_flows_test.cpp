@@ -199,6 +199,10 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissalOnlyAft
   save_image_t refused = savetest::FilledSaveImage("refused");
   SetHeaderText(refused.header.label, "two\nlines");
   ASSERT_TRUE(WriteSaveImage(SlotFilePath(5), refused, true));
+  // Slot 6 holds a save of a format this program does not know.
+  save_image_t later = savetest::FilledSaveImage("later");
+  later.header.version = kSaveFormatVersion + 1;
+  ASSERT_TRUE(WriteSaveImage(SlotFilePath(6), later, true));
   const struct {
     const char* what;
     int command;
@@ -207,6 +211,7 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissalOnlyAft
       // Refused before the game was reset: the player stays where they were.
       {"no save in the slot", 40203, 0},
       {"a label no save point has", 40205, 0},
+      {"a format this program does not know", 40206, 0},
       // Failed after the reset: the game starts again.
       {"a script state that does not restore", 40204, 1},
   };
@@ -216,8 +221,10 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissalOnlyAft
     const int resets = scenario_.resets;
     EXPECT_TRUE(RunSaveLoadCommand(c.command, -1, 0));
     EXPECT_EQ(scenario_.resets - resets, c.restarts);
+    // One notice: the load flow's own, none of the load's.
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], GameText("ゲームデータのロードに失敗しました。/"));
+    EXPECT_TRUE(scenario_.notices.empty());
     Answer(kAnswerOk);
     DispatchPendingMessages();
     EXPECT_EQ(restart.restarts, c.restarts);
