@@ -16,7 +16,8 @@
 namespace {
 
 // The window menu's accelerators: F1 the disguise, F3 skip, F4 auto, F5 backlog, F6 the system menu;
-// the window menu's quick save and quick load, which have no menu here, take F7 and F8.
+// the window menu's quick save and quick load, which have no menu here, take F7 and F8 (their
+// commands run only while their entries would be enabled).
 void translate_accelerator(const sorvane::platform::InputEvent& e) {
   if (e.kind != sorvane::platform::InputEventKind::KeyDown) return;
   int command = 0;

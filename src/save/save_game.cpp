@@ -229,7 +229,8 @@ int LoadGameData(int command, bool show_error, bool* reset) {
   if (loaded.header.version == 0 || loaded.header.version > kSaveFormatVersion) {
     DebugPrintf("%s:%s: error. The save's format version %u is not known (this program reads 1 to %u).", "saveload",
                 "LoadGameData", loaded.header.version, kSaveFormatVersion);
-    if (g_port != nullptr)
+    // Only a caller that leaves the notices to this function is told here; the load flow shows its own.
+    if (show_error && g_port != nullptr)
       g_port->notify(sorvane::format(kUnknownVersionNotice, loaded.header.version), kWarningCaption);
     return 1;
   }
@@ -245,6 +246,13 @@ int LoadGameData(int command, bool show_error, bool* reset) {
   if (const std::string fault = SavePointLabelFault(label); !fault.empty()) {
     DebugPrintf("%s:%s: error. The save's label \"%s\" is refused: it %s", "saveload", "LoadGameData", label.c_str(),
                 fault.c_str());
+    return 3;
+  }
+  // A label the script lacks (or an empty one) would fail only once the game is reset and the
+  // script runs: the running game is asked first.
+  if (const std::string fault = g_port->saved_scenario_fault(script_name, label); !fault.empty()) {
+    DebugPrintf("%s:%s: error. The save's script \"%s\" at label \"%s\" is refused: %s", "saveload", "LoadGameData",
+                script_name.c_str(), label.c_str(), fault.c_str());
     return 3;
   }
   save_image_t& image = slot == kSuspendSlot ? SuspendImage() : CurrentSavePoint();

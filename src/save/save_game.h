@@ -45,7 +45,8 @@ std::string CurrentSaveLabel();
 // script state and game data, the memory variables, and enters the saved script. Loading the
 // suspend slot moves its file to save311.dat, so it comes back at the next start. `reset`, when
 // given, tells whether the running game was reset: a load refused before that (no readable file, a
-// format not known, a name no save point has) leaves the game as it was.
+// format not known, a name no save point has, a script or label the game cannot enter) leaves the
+// game as it was. `show_error` shows the notices of an unreadable file and an unknown format.
 int LoadGameData(int command, bool show_error, bool* reset = nullptr);
 // The memory variables from the system save file; false when there is none or it is damaged.
 bool LoadSystemSaveData();

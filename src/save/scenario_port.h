@@ -38,6 +38,9 @@ class scenario_port_t {
   // entered.
   virtual bool enter_saved_scenario(std::string_view script_name, std::string_view label,
                                     std::optional<std::span<const std::uint8_t>> page_state) = 0;
+  // Why the saved script could not be entered at the label (it is not there, or lacks the label),
+  // asked of the running game before a load resets it; empty when it can be entered.
+  virtual std::string saved_scenario_fault(std::string_view script_name, std::string_view label) = 0;
   // The innermost script frame's name and the top frame's label ("" when there is none).
   virtual std::string script_name() = 0;
   virtual std::string current_label() = 0;

@@ -46,6 +46,9 @@ class game_scenario_port_t final : public scenario_port_t {
                             std::optional<std::span<const std::uint8_t>> page_state) override {
     return EnterSavedScenario(script_name, label, page_state);
   }
+  std::string saved_scenario_fault(std::string_view script_name, std::string_view label) override {
+    return SavedScenarioFault(script_name, label);
+  }
   std::string script_name() override {
     const char* name = GetScriptNameAt(0);
     return name != nullptr ? name : "";

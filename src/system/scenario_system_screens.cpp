@@ -5,6 +5,7 @@
 #include "adv/system/system_commands.h"
 #include "save/save_game.h"
 #include "save/slot_table.h"
+#include "system/file_menu_state.h"
 #include "system/system_menu.h"
 #include "system/toplevel_menu.h"
 
@@ -15,7 +16,7 @@ class scenario_system_screens_t final : public ScenarioSystemScreens {
   int LastUsedSlot() override { return AutoSlotState().latest; }
   void SelectLatestAutoSlot() override { SelectLatestAutoSaveSlot(); }
   void LoadGameData(int command, bool flag, int) override { ::LoadGameData(command, flag); }
-  bool QuickSlotFilled() override { return SlotRecord(0).valid; }
+  bool QuickSlotFilled() override { return QuickSlotHoldsSave(); }
   // A script's save point always fills the header (an empty title keeps the previous one).
   void PushGameData(const std::string& label, const char* title, bool flag) override {
     ::PushGameData(title != nullptr ? title : "", label.empty() ? nullptr : label.c_str(), flag, true, false,

@@ -5,6 +5,7 @@
 #include "app/shell/screen_mode.h"
 #include "app/shell/shell_services.h"
 #include "system/display_menu.h"
+#include "system/file_menu_state.h"
 #include "system/system_flows.h"
 #include "system/system_menu.h"
 #include "system/system_services.h"
@@ -15,6 +16,7 @@ namespace {
 class system_shell_commands_t final : public ShellSystemCommands {
  public:
   void RunSaveLoadCommand(int command, int ask, int notice) override { ::RunSaveLoadCommand(command, ask, notice); }
+  bool QuickEntryEnabled(int command) override { return ::QuickEntryEnabled(command); }
   void RunRestartFlow() override { ::RunRestartFlow(); }
   bool RunQuitFlow() override {
     ::RunQuitFlow();

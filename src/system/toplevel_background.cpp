@@ -16,20 +16,6 @@ using sorvane::graphic::current_device;
 
 constexpr D3DCOLOR kLayerColour = 0x20FFFFFF;  // alpha 32 of 255
 
-struct background_t {
-  // The picture the menus stand over: composed once when it was taken, or (where the device could
-  // not draw into a texture) the half-size copy whose layers are drawn every frame.
-  std::shared_ptr<D3DTexture> texture;
-  bool composed = false;
-  float shift = 0;
-  int screen[2] = {0, 0};
-};
-
-background_t& background() {
-  static background_t b;
-  return b;
-}
-
 // The picture cannot be taken again after a device reset (the screen it came from is gone): its
 // pixels are kept in memory, and the texture layer gives them back to the texture it makes anew.
 // A backup serves one reset, so one is taken again once the picture is back.
@@ -38,9 +24,10 @@ void KeepOverResets(D3DTexture& texture) {
     DebugPrintf("System menu BG: the picture could not be kept for a device reset.");
 }
 
-// Copies the picture into the part of the target a quad over the whole screen would cover (the
-// viewport, and the scissor rectangle when that is on); false when the device cannot copy it.
-bool CopyPicture(IDirect3DDevice9* d, const background_t& b) {
+// Copies the picture, taken of a screen of `screen` pixels, into the part of the target a quad over
+// the whole screen would cover (the viewport, and the scissor rectangle when that is on); false when
+// the device cannot copy it.
+bool CopyPicture(IDirect3DDevice9* d, D3DTexture& picture, const int (&screen)[2]) {
   IDirect3DSurface9* target = nullptr;
   if (FAILED(d->GetRenderTarget(0, &target)) || !target) return false;
   const auto target_ref = CountedRef<IDirect3DSurface9>::Adopt(target);
@@ -52,7 +39,7 @@ bool CopyPicture(IDirect3DDevice9* d, const background_t& b) {
     r.left = std::max(r.left, left), r.top = std::max(r.top, top);
     r.right = std::min(r.right, right), r.bottom = std::min(r.bottom, bottom);
   };
-  clip(b.screen[0], b.screen[1]);
+  clip(screen[0], screen[1]);
   clip(static_cast<LONG>(target->Desc().Width), static_cast<LONG>(target->Desc().Height));
   DWORD scissor_on = FALSE;
   d->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor_on);
@@ -62,7 +49,7 @@ bool CopyPicture(IDirect3DDevice9* d, const background_t& b) {
     clip(s.right, s.bottom, s.left, s.top);
   }
   if (r.right <= r.left || r.bottom <= r.top) return true;  // nothing of it shows
-  return SUCCEEDED(d->StretchRect(b.texture->texture->Level(0), &r, target, &r, D3DTEXF_POINT));
+  return SUCCEEDED(d->StretchRect(picture.texture->Level(0), &r, target, &r, D3DTEXF_POINT));
 }
 
 }  // namespace
@@ -132,62 +119,58 @@ std::shared_ptr<D3DTexture> ComposeLayers(IDirect3DDevice9* d, const D3DTexture&
 
 }  // namespace
 
-bool CaptureToplevelBackground(double shift) {
-  background_t& b = background();
-  b.texture.reset();
+std::shared_ptr<toplevel_background_t> toplevel_background_t::Capture(double shift) {
   IDirect3DDevice9* d = current_device();
-  if (!d) return false;
+  if (!d) return nullptr;
   IDirect3DSurface9* back = nullptr;
-  if (FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return false;
+  if (FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return nullptr;
   const auto back_ref = CountedRef<IDirect3DSurface9>::Adopt(back);
   const int w = static_cast<int>(back->Desc().Width), h = static_cast<int>(back->Desc().Height);
-  if (w < 2 || h < 2) return false;
+  if (w < 2 || h < 2) return nullptr;
   std::shared_ptr<D3DTexture> copy = MakeTarget(w / 2, h / 2);
   if (!copy) {
     DebugPrintf("System menu BG: the texture could not be made.");
-    return false;
+    return nullptr;
   }
   const RECT dest{0, 0, w / 2, h / 2};
-  if (FAILED(d->StretchRect(back, nullptr, copy->texture->Level(0), &dest, D3DTEXF_LINEAR))) return false;
-  b.screen[0] = w;
-  b.screen[1] = h;
-  b.texture = ComposeLayers(d, *copy, w, h, static_cast<float>(shift));
-  b.composed = b.texture != nullptr;
-  if (!b.composed) {
-    b.texture = std::move(copy);
-    b.shift = static_cast<float>(shift);
+  if (FAILED(d->StretchRect(back, nullptr, copy->texture->Level(0), &dest, D3DTEXF_LINEAR))) return nullptr;
+  auto b = std::make_shared<toplevel_background_t>();
+  b->screen_[0] = w;
+  b->screen_[1] = h;
+  b->texture_ = ComposeLayers(d, *copy, w, h, static_cast<float>(shift));
+  b->composed_ = b->texture_ != nullptr;
+  if (!b->composed_) {
+    b->texture_ = std::move(copy);
+    b->shift_ = static_cast<float>(shift);
   }
-  KeepOverResets(*b.texture);
-  return true;
+  KeepOverResets(*b->texture_);
+  return b;
 }
 
-void DrawToplevelBackground() {
-  background_t& b = background();
+void toplevel_background_t::Draw() const {
   IDirect3DDevice9* d = current_device();
-  if (!d || !b.texture || !b.texture->texture) return;
-  KeepOverResets(*b.texture);
-  if (!b.composed) {
-    DrawLayers(d, *b.texture, b.screen[0], b.screen[1], b.shift);
+  if (!d || !texture_ || !texture_->texture) return;
+  KeepOverResets(*texture_);
+  if (!composed_) {
+    DrawLayers(d, *texture_, screen_[0], screen_[1], shift_);
     return;
   }
   // The composed picture, texel for texel and opaque: copied, which costs far less than drawing a
   // quad over the whole screen.
-  if (CopyPicture(d, b)) return;
-  const auto tw = static_cast<float>(b.texture->width), th = static_cast<float>(b.texture->height);
+  if (CopyPicture(d, *texture_, screen_)) return;
+  const auto tw = static_cast<float>(texture_->width), th = static_cast<float>(texture_->height);
   menu2::SVertex quad[4];
-  menu2::SetQuad(quad, -0.5f, -0.5f, static_cast<float>(b.screen[0]) - 0.5f, static_cast<float>(b.screen[1]) - 0.5f, 0,
-                 0, static_cast<float>(b.screen[0]) / tw, static_cast<float>(b.screen[1]) / th);
+  menu2::SetQuad(quad, -0.5f, -0.5f, static_cast<float>(screen_[0]) - 0.5f, static_cast<float>(screen_[1]) - 0.5f, 0, 0,
+                 static_cast<float>(screen_[0]) / tw, static_cast<float>(screen_[1]) / th);
   for (auto& vertex : quad) vertex.color = 0xFFFFFFFF;
   menu2::filter_pair_scope_t filters(D3DTEXF_POINT);
   sorvane::graphic::render_state_scope_t lighting(D3DRS_LIGHTING, FALSE), z_write(D3DRS_ZWRITEENABLE, FALSE),
       z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS), blend(D3DRS_ALPHABLENDENABLE, FALSE),
       alpha_test(D3DRS_ALPHATESTENABLE, FALSE), fog(D3DRS_FOGENABLE, FALSE), stencil(D3DRS_STENCILENABLE, FALSE);
   menu2::fvf_scope_t fvf(menu2::kTexturedFvf);
-  menu2::texture_scope_t texture(b.texture.get());
+  menu2::texture_scope_t texture(texture_.get());
   d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(menu2::SVertex));
 }
-
-void ReleaseToplevelBackground() { background().texture.reset(); }
 
 void ClearToBlack() {
   if (IDirect3DDevice9* d = current_device())

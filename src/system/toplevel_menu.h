@@ -16,13 +16,15 @@
 class toplevel_menu_t : public std::enable_shared_from_this<toplevel_menu_t>, public menu2::grid_menu_owner_t {
  public:
   // The open-menus token: its byte marks that the game was replaced (loaded, restarted, quit)
-  // while the menus were open, which the cores learn when they resume.
+  // while the menus were open, which the cores learn when they resume. It also keeps the picture of
+  // the scene the menus stand over (see toplevel_process.h).
   struct caller_t {
     caller_t();
     ~caller_t();
     caller_t(const caller_t&) = delete;
     caller_t& operator=(const caller_t&) = delete;
     std::uint8_t mark = 0;
+    std::shared_ptr<toplevel_background_t> scene_picture;
   };
 
   explicit toplevel_menu_t(bool system_menu);

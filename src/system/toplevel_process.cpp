@@ -8,12 +8,23 @@
 #include "device/input/di_application.h"
 #include "system/scene_hold.h"
 #include "system/toplevel_background.h"
+#include "system/toplevel_menu.h"
 
 namespace {
 
 std::weak_ptr<toplevel_t>& current_process() {
   static std::weak_ptr<toplevel_t> p;
   return p;
+}
+
+// The picture of the scene under the open menus: the one the token keeps, or a new one of the
+// screen, which the token then keeps. A game replaced while the menus were open is taken anew.
+std::shared_ptr<toplevel_background_t> ScenePicture() {
+  const std::shared_ptr<toplevel_menu_t::caller_t> token = CurrentToplevelToken();
+  if (token && token->mark == 0 && token->scene_picture) return token->scene_picture;
+  std::shared_ptr<toplevel_background_t> picture = toplevel_background_t::Capture(1.5 * 1.25 * ScreenScale);
+  if (token) token->scene_picture = picture;
+  return picture;
 }
 
 }  // namespace
@@ -27,13 +38,13 @@ toplevel_registration_t::~toplevel_registration_t() {
 }
 
 toplevel_t::toplevel_t() : CProcess(kName) {
-  has_background_ = CaptureToplevelBackground(1.5 * 1.25 * ScreenScale);
+  background_ = ScenePicture();
   HoldSceneStill();
 }
 
 toplevel_t::~toplevel_t() {
   ReleaseScene();
-  if (has_background_) ReleaseToplevelBackground();
+  background_.reset();
   DIApplication::Instance().Refresh();
 }
 
@@ -71,7 +82,7 @@ int toplevel_t::WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
 
 int toplevel_t::Draw() {
   ClearToBlack();
-  if (has_background_) DrawToplevelBackground();
+  if (background_) background_->Draw();
   return 1;
 }
 

@@ -2,6 +2,9 @@
 // messages and the frame's update first and hands them to the open menus' handlers, newest first;
 // it draws a darkened, slightly blurred half-size copy of the screen as it was when the first menu
 // opened, and holds the scene still (script menus dimmed, balloons and sprites hidden) until it ends.
+// A menu that a closing menu opens in its place (a notice after its question) gets a new process,
+// made while the frame is half drawn: it draws the same picture of the scene, which the open-menus
+// token keeps until the last menu is gone, unless the game was replaced meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@ constexpr UINT kMsgToplevelTick = 1104;
 using toplevel_handler_t = std::function<bool(HWND, UINT, WPARAM, LPARAM)>;
 
 class toplevel_t;
+class toplevel_background_t;
 
 // The handle of one registered handler; destroying it empties the handler's entry (the entry stays,
 // so a walk under way stays valid) while the process still lives.
@@ -52,12 +56,12 @@ class toplevel_t : public CProcess, public std::enable_shared_from_this<toplevel
 
   // Calls the handlers in ascending key order; false at the first handler that returns false.
   bool Walk(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  bool has_background() const { return has_background_; }
+  bool has_background() const { return background_ != nullptr; }
 
  private:
   std::uint32_t next_key_ = 0;
   std::map<std::uint32_t, toplevel_handler_t> handlers_;
-  bool has_background_ = false;
+  std::shared_ptr<toplevel_background_t> background_;
 };
 
 // The existing process or a new one; the process lives while a shared pointer to it is held.

@@ -518,3 +518,41 @@ TEST(SavedScenarioNames, OnlyPlainNamesAndLabelsAreEntered) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before a load resets the game, the running game is asked whether the saved script has the saved
+// label: the script of a frame answers, one no frame holds is run to be asked, and a question that
+// fails (no file, a broken file, no answer) leaves the running scenario able to run on.
+TEST_F(ReplayTest, TheRunningGameSaysWhichSavedLabelsALoadCouldEnter) {
+  EXPECT_EQ(SavedScenarioFault("story", "nowhere"), "");  // no engine up: nothing to ask
+  ASSERT_EQ(ExecScript(Path("story").c_str(), "top"), 1) << log;
+  WritePlanScript("other", "other", "{far = {}}");
+  WriteScript("mute", "_mute_jump_ = function() end\n_mute_loop_ = function() end\n");
+  WriteScript("broken", "this is no Lua\n");
+  const struct {
+    const char* script;
+    const char* label;
+    const char* fault;
+  } cases[] = {
+      {"story", "top", ""},
+      {"story", "nowhere", "the script has no such label"},
+      {"story", "", "the script has no such label"},
+      {"other", "far", ""},
+      {"other", "top", "the script has no such label"},
+      {"missing", "top", "the script is not there or does not run"},
+      {"broken", "top", "the script is not there or does not run"},
+      {"mute", "top", "the script does not say whether it has the label (_mute_exist_ is missing or failed)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + ":" + c.label);
+    EXPECT_EQ(SavedScenarioFault(c.script, c.label), c.fault);
+    EXPECT_EQ(ScriptErrorCount, 0);
+    EXPECT_FALSE(ScenarioStoppedOnError());
+  }
+  EXPECT_EQ(Frames(), "story:top");
+  EXPECT_TRUE(RunScript()) << log;
+  EXPECT_NE(LaidOut().find("page one"), std::string::npos) << LaidOut();
+}
+
+}  // namespace

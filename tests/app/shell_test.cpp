@@ -436,7 +436,15 @@ TEST(WindowActivity, AClosedDialogOrAnEndedDisguiseLeavesTheFramesStillWhileTheW
 TEST(Messages, SaveLoadCommandsCarryTheirMode) {
   struct commands_t : NullShellSystemCommands {
     void RunSaveLoadCommand(int id, int mode, int extra) override { calls.push_back({id, mode, extra}); }
+    bool QuickEntryEnabled(int id) override {
+      asked.push_back(id);
+      return quick_enabled;
+    }
+    void PlaySound(const char* cue) override { sounds.emplace_back(cue); }
     std::vector<std::vector<int>> calls;
+    std::vector<int> asked;
+    std::vector<std::string> sounds;
+    bool quick_enabled = true;
   } commands;
   ShellSystemCommandsSlot().Use(&commands);
   std::vector<std::vector<int>>& calls = commands.calls;
@@ -446,6 +454,15 @@ TEST(Messages, SaveLoadCommandsCarryTheirMode) {
   SendMessage(nullptr, WM_COMMAND, 41000u, 0);
   SendMessage(nullptr, WM_COMMAND, 40600u, 0);  // outside both ranges
   EXPECT_EQ(calls, (std::vector<std::vector<int>>{{40205, 1, 0}, {40410, -1, 0}, {40300, 0, 0}, {40200, 1, -1}}));
+  // The quick entries run only while the menu would offer them; a greyed one sounds refused only.
+  EXPECT_EQ(commands.asked, std::vector<int>{41000});
+  commands.quick_enabled = false;
+  calls.clear();
+  SendMessage(nullptr, WM_COMMAND, 41000u, 0);
+  SendMessage(nullptr, WM_COMMAND, 41001u, 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(commands.asked, (std::vector<int>{41000, 41000, 41001}));
+  EXPECT_EQ(commands.sounds, (std::vector<std::string>{"se003", "se003"}));
   ShellSystemCommandsSlot().Use(nullptr);
 }
 

@@ -230,6 +230,7 @@ TEST_F(DisguiseTest, AnsweringNoKeepsTheDisguiseAndTheQuestionKeysWork) {
 TEST_F(DisguiseTest, WhileADisguiseExistsOnlyQuitAndTheDisguiseCommandsAreCarriedOut) {
   struct system_t : NullShellSystemCommands {
     void RunSaveLoadCommand(int id, int, int) override { commands.push_back(id); }
+    bool QuickEntryEnabled(int) override { return true; }
     bool ToggleSystemMenu() override {
       commands.push_back(kCmdSystemMenu);
       return true;

@@ -10,13 +10,13 @@ namespace {
 class ToplevelBackgroundRenderTest : public GlTextureEnv {
  protected:
   void TearDown() override {
-    ReleaseToplevelBackground();
+    picture_.reset();
     GlTextureEnv::TearDown();
   }
   // A frame of the menus' backdrop alone.
   std::vector<std::uint8_t> Shown() {
     ClearToBlack();
-    DrawToplevelBackground();
+    picture_->Draw();
     return Screen();
   }
   static int Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -24,6 +24,7 @@ class ToplevelBackgroundRenderTest : public GlTextureEnv {
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
     return n + static_cast<int>(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
   }
+  std::shared_ptr<toplevel_background_t> picture_;
 };
 
 TEST_F(ToplevelBackgroundRenderTest, ThePictureStaysTheSameThroughDeviceResets) {
@@ -31,7 +32,8 @@ TEST_F(ToplevelBackgroundRenderTest, ThePictureStaysTheSameThroughDeviceResets) 
   dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
   const D3DRECT band{0, 0, 24, kSize};
   dev_->Clear(1, &band, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
-  ASSERT_TRUE(CaptureToplevelBackground(1.5));
+  picture_ = toplevel_background_t::Capture(1.5);
+  ASSERT_TRUE(picture_);
   const std::vector<std::uint8_t> before = Shown();
   // Five layers of alpha 32 over black keep 1 - (223 / 255)^5 of the colour.
   EXPECT_NEAR(ScreenAt(before, 48, 32).g, 124, 3);
@@ -46,11 +48,12 @@ TEST_F(ToplevelBackgroundRenderTest, ThePictureStaysTheSameThroughDeviceResets) 
 
 TEST_F(ToplevelBackgroundRenderTest, ThePictureFillsOnlyTheViewport) {
   dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
-  ASSERT_TRUE(CaptureToplevelBackground(1.5));
+  picture_ = toplevel_background_t::Capture(1.5);
+  ASSERT_TRUE(picture_);
   ClearToBlack();
   const D3DVIEWPORT9 inner{16, 8, 32, 40, 0.0f, 1.0f};
   ASSERT_EQ(dev_->SetViewport(&inner), D3D_OK);
-  DrawToplevelBackground();
+  picture_->Draw();
   const std::vector<std::uint8_t> screen = Screen();
   EXPECT_NEAR(ScreenAt(screen, 16, 8).g, 124, 3);
   EXPECT_NEAR(ScreenAt(screen, 47, 47).g, 124, 3);

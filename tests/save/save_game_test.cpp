@@ -218,20 +218,62 @@ TEST_F(SaveGame, LoadFailuresHaveTheirCodes) {
   EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 3);
 }
 
-// A save of a later format is refused with a notice naming its version, before the game is reset.
-TEST_F(SaveGame, AnUnknownFormatVersionIsRefusedWithANoticeNamingIt) {
+// A label the saved script lacks, an empty one among them, is refused before the game is reset: the
+// running game, its save point and its variables stay as they were, and the log names script and label.
+TEST_F(SaveGame, ALabelTheScriptLacksIsRefusedBeforeTheReset) {
+  std::string log;
+  const int listener = sorvane::AddLogListener([&](std::string_view text) { log.append(text); });
+  scenario_.missing_labels = {"", "nowhere"};
+  for (const std::string label : {"nowhere", ""}) {
+    SCOPED_TRACE(label);
+    WriteEdited(5, [&](save_image_t& image) { SetHeaderText(image.header.label, label); });
+    ASSERT_EQ(PushGameData("running", nullptr, false, true, false, kSaveTargetCurrent, nullptr), 0);
+    scenario_.vars["a"] = {4, 2};
+    const std::vector<std::uint8_t> body = CurrentSavePoint().body;
+    const int resets = scenario_.resets;
+    log.clear();
+    bool reset = true;
+    EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, true, &reset), 3);
+    EXPECT_FALSE(reset);
+    EXPECT_EQ(scenario_.resets, resets);
+    EXPECT_TRUE(scenario_.entered.empty());
+    EXPECT_EQ(scenario_.vars["a"], (saved_var_t{4, 2}));
+    EXPECT_EQ(HeaderText(CurrentSavePoint().header.title), "running");
+    EXPECT_EQ(CurrentSavePoint().body, body);
+    EXPECT_NE(log.find("The save's script \"trial\" at label \"" + label + "\" is refused: no such label"),
+              std::string::npos)
+        << log;
+  }
+  sorvane::RemoveLogListener(listener);
+  // A label the script has loads.
+  scenario_.missing_labels = {"nowhere"};
+  WriteEdited(5, [](save_image_t& image) { SetHeaderText(image.header.label, "there"); });
+  EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 0);
+  EXPECT_EQ(scenario_.entered, std::vector<std::string>{"trial:there:12"});
+}
+
+// A save of a later format is refused before the game is reset; the notice naming its version is
+// shown only when the caller asks for the notices (the load flow shows its own failure notice).
+TEST_F(SaveGame, AnUnknownFormatVersionIsRefusedWithANoticeNamingItOnlyWhenAskedFor) {
   std::string log;
   const int listener = sorvane::AddLogListener([&](std::string_view text) { log.append(text); });
   for (const std::uint32_t version : {99u, 0u, kSaveFormatVersion + 1}) {
-    SCOPED_TRACE(version);
-    WriteEdited(6, [&](save_image_t& image) { image.header.version = version; });
-    scenario_.notices.clear();
-    const int resets = scenario_.resets;
-    EXPECT_EQ(LoadGameData(kLoadCommandBase + 6, false), 1);
-    EXPECT_EQ(scenario_.resets, resets);
-    ASSERT_EQ(scenario_.notices.size(), 1u);
-    EXPECT_NE(scenario_.notices[0].find(" " + std::to_string(version) + "\x81j"), std::string::npos);
-    EXPECT_NE(log.find("The save's format version " + std::to_string(version) + " is not known"), std::string::npos);
+    for (const bool show_error : {false, true}) {
+      SCOPED_TRACE(testing::Message() << version << (show_error ? " with notices" : " without notices"));
+      WriteEdited(6, [&](save_image_t& image) { image.header.version = version; });
+      scenario_.notices.clear();
+      log.clear();
+      const int resets = scenario_.resets;
+      EXPECT_EQ(LoadGameData(kLoadCommandBase + 6, show_error), 1);
+      EXPECT_EQ(scenario_.resets, resets);
+      EXPECT_NE(log.find("The save's format version " + std::to_string(version) + " is not known"), std::string::npos);
+      if (!show_error) {
+        EXPECT_TRUE(scenario_.notices.empty());
+        continue;
+      }
+      ASSERT_EQ(scenario_.notices.size(), 1u);
+      EXPECT_NE(scenario_.notices[0].find(" " + std::to_string(version) + "\x81j"), std::string::npos);
+    }
   }
   sorvane::RemoveLogListener(listener);
 }

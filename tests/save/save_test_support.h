@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -36,7 +37,8 @@ class FakeScenario : public scenario_port_t {
   bool replaying = false;
   bool answer = true;
   int resets = 0;
-  std::vector<std::string> entered;  // "script:label:pages"
+  std::vector<std::string> entered;         // "script:label:pages"
+  std::vector<std::string> missing_labels;  // labels the script lacks
   std::vector<int> thumbnails_now, thumbnails_queued;
   std::vector<std::string> notices;
 
@@ -63,6 +65,9 @@ class FakeScenario : public scenario_port_t {
     if (fail_enter) return false;
     entered.push_back(std::string(s) + ":" + std::string(l) + ":" + (pages ? std::to_string(pages->size()) : "-"));
     return true;
+  }
+  std::string saved_scenario_fault(std::string_view, std::string_view l) override {
+    return std::find(missing_labels.begin(), missing_labels.end(), l) != missing_labels.end() ? "no such label" : "";
   }
   std::string script_name() override { return script; }
   std::string current_label() override { return label; }

@@ -199,6 +199,10 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissalOnlyAft
   save_image_t refused = savetest::FilledSaveImage("refused");
   SetHeaderText(refused.header.label, "two\nlines");
   ASSERT_TRUE(WriteSaveImage(SlotFilePath(5), refused, true));
+  // Slot 6 holds a save of a format this program does not know.
+  save_image_t later = savetest::FilledSaveImage("later");
+  later.header.version = kSaveFormatVersion + 1;
+  ASSERT_TRUE(WriteSaveImage(SlotFilePath(6), later, true));
   const struct {
     const char* what;
     int command;
@@ -207,6 +211,7 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissalOnlyAft
       // Refused before the game was reset: the player stays where they were.
       {"no save in the slot", 40203, 0},
       {"a label no save point has", 40205, 0},
+      {"a format this program does not know", 40206, 0},
       // Failed after the reset: the game starts again.
       {"a script state that does not restore", 40204, 1},
   };
@@ -216,8 +221,10 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissalOnlyAft
     const int resets = scenario_.resets;
     EXPECT_TRUE(RunSaveLoadCommand(c.command, -1, 0));
     EXPECT_EQ(scenario_.resets - resets, c.restarts);
+    // One notice: the load flow's own, none of the load's.
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], GameText("ゲームデータのロードに失敗しました。/"));
+    EXPECT_TRUE(scenario_.notices.empty());
     Answer(kAnswerOk);
     DispatchPendingMessages();
     EXPECT_EQ(restart.restarts, c.restarts);
@@ -375,6 +382,56 @@ TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {
   // A second save screen is not opened over the first.
   EXPECT_FALSE(OpenSaveMenu(true, false));
   SaveLoadScreensSlot().Use(nullptr);
+}
+
+// The quick save and quick load commands (F7, F8) act only as their window-menu entries would be
+// enabled: by the story's flags, with no save or load screen and no message box open, and the quick
+// load with a save in slot 0. Otherwise they only sound refused: no question, no file written.
+TEST_F(FlowsTest, QuickSaveAndQuickLoadActOnlyAsTheirMenuEntriesWouldBeEnabled) {
+  enum open_t { kNothing, kSaveScreen, kQuestion };
+  const struct {
+    const char* what;
+    bool load_allowed, save_allowed, quick_save;
+    open_t open;
+    bool saves, asks;
+  } rows[] = {
+      {"both allowed, a quick save", true, true, true, kNothing, true, true},
+      {"no quick save yet", true, true, false, kNothing, true, false},
+      {"loading forbidden", false, true, true, kNothing, true, false},
+      {"saving forbidden", true, false, true, kNothing, false, true},
+      {"a save screen open", true, true, true, kSaveScreen, false, false},
+      {"a question open", true, true, true, kQuestion, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    CloseAllToplevelMenus();
+    std::filesystem::remove(SlotFilePath(0));
+    RefreshSaveSlotList(true);
+    if (r.quick_save) PutSaves({0});
+    SetSystemFlag(kSystemFlagLoadAllowed, r.load_allowed);
+    SetSystemFlag(kSystemFlagSaveAllowed, r.save_allowed);
+    if (r.open == kSaveScreen) PushToplevelMenu(std::make_shared<probe_screen_t>(false));
+    if (r.open == kQuestion)
+      PushToplevelMenu(std::make_shared<messagebox_t>(false, "?", "?", kMessageBoxYesNo, nullptr));
+    const std::size_t open = ToplevelMenus().size();
+    const std::string before = TitleOf(0);
+
+    sounds.clear();
+    SendMessage(MainWindow(), WM_COMMAND, kCmdQuickLoad, 0);
+    EXPECT_EQ(sounds, std::vector<std::string>{r.asks ? "se001" : "se003"});
+    ASSERT_EQ(ToplevelMenus().size(), open + (r.asks ? 1 : 0));
+    if (r.asks) {
+      EXPECT_NE(Boxes()[0].find(GameText("ロードします。よろしいですか？")), std::string::npos);
+      Answer(kAnswerNo);
+    }
+
+    sounds.clear();
+    SendMessage(MainWindow(), WM_COMMAND, kCmdQuickSave, 0);
+    EXPECT_EQ(TitleOf(0), r.saves ? "now" : before);
+    EXPECT_EQ(sounds, std::vector<std::string>{r.saves ? "se001" : "se003"});
+    EXPECT_EQ(ToplevelMenus().size(), open);
+  }
+  CloseAllToplevelMenus();
 }
 
 }  // namespace

@@ -341,32 +341,51 @@ void RestartGame() {
   ExecScript(ScriptPath("trial").c_str(), "restart");
 }
 
-bool IsExistLabel(const char* path, const char* label) {
-  LuaScript* e = Engine();
-  if (!e || e->frames.empty()) return false;
-  std::string identifier;
-  if (path) {
-    const std::string folded = sorvane::files::FoldCase(path);
-    const ScriptFrame* match = nullptr;
-    for (const ScriptFrame& frame : e->frames)
-      if (sorvane::files::FoldCase(frame.path) == folded) {
-        match = &frame;
-        break;
-      }
-    if (match) {
-      identifier = match->identifier;
-    } else {
-      if (!e->LoadScript(path)) return false;
-      identifier = ScriptIdentifier(ScriptFileName(path));
-    }
-  } else {
-    identifier = e->frames.back().identifier;
-  }
+namespace {
+
+// The identifier of the script at `path`: a frame's own when one holds the path, else the one of
+// its file name once the file has run; nothing when it does not run.
+std::optional<std::string> LoadedScriptIdentifier(LuaScript* e, const std::string& path) {
+  const std::string folded = sorvane::files::FoldCase(path);
+  for (const ScriptFrame& frame : e->frames)
+    if (sorvane::files::FoldCase(frame.path) == folded) return frame.identifier;
+  if (!e->LoadScript(path)) return std::nullopt;
+  return ScriptIdentifier(ScriptFileName(path));
+}
+
+// The script's _ID_exist_(label): nothing when the call fails or the function is missing.
+std::optional<bool> ExistAnswer(LuaScript* e, const std::string& identifier, const char* label) {
   const std::string function = "_" + identifier + "_exist_";
   const std::vector<LuaValue> args{LuaValue(label)};
   std::vector<LuaValue> results;
-  if (!e->lua.CallFunction(function.c_str(), &results, 1, &args)) return false;
+  if (!e->lua.CallFunction(function.c_str(), &results, 1, &args)) return std::nullopt;
   return !results.empty() && results[0].type == LuaValue::kBoolean && results[0].value.boolean;
+}
+
+}  // namespace
+
+bool IsExistLabel(const char* path, const char* label) {
+  LuaScript* e = Engine();
+  if (!e || e->frames.empty()) return false;
+  const std::optional<std::string> identifier =
+      path ? LoadedScriptIdentifier(e, path) : std::optional<std::string>(e->frames.back().identifier);
+  if (!identifier) return false;
+  return ExistAnswer(e, *identifier, label).value_or(false);
+}
+
+ScriptLabelAnswer AskScriptLabel(const std::string& path, const std::string& label) {
+  LuaScript* e = Engine();
+  if (!e) return ScriptLabelAnswer::kNoEngine;
+  const std::int32_t errors = ScriptErrorCount;
+  const bool failed_entry_before = e->loadFailedOnError;
+  ScriptLabelAnswer answer = ScriptLabelAnswer::kNotRun;
+  if (const std::optional<std::string> identifier = LoadedScriptIdentifier(e, path)) {
+    const std::optional<bool> has = ExistAnswer(e, *identifier, label.c_str());
+    answer = !has ? ScriptLabelAnswer::kNoAnswer : *has ? ScriptLabelAnswer::kHas : ScriptLabelAnswer::kLacks;
+  }
+  ScriptErrorCount = errors;
+  e->loadFailedOnError = failed_entry_before;
+  return answer;
 }
 
 bool ScriptLabelExists(const char* label, const char* script_name) {

@@ -53,6 +53,17 @@ void RestartGame();
 bool IsExistLabel(const char* path, const char* label);
 // The form used by scripts: an empty name or "*" means the current script.
 bool ScriptLabelExists(const char* label, const char* script_name);
+// What the script file at `path` answers, asked without entering it whether it has the label (the
+// file is run first when no run did, as for `_is_exist_label`). It needs no frame. The count of
+// script errors is left as it was, so a question that fails does not stop the running scenario.
+enum class ScriptLabelAnswer {
+  kHas,
+  kLacks,
+  kNoEngine,  // no engine is up to ask
+  kNotRun,    // the file is not there or does not run
+  kNoAnswer,  // the script defines no _ID_exist_, or it failed
+};
+ScriptLabelAnswer AskScriptLabel(const std::string& path, const std::string& label);
 // Loads and runs a script file once by name (the body of the Lua _include); false when no engine
 // exists or the script cannot be run.
 bool IncludeScript(const char* name);

@@ -5,6 +5,7 @@
 #include "adv/choice/decision_history.h"
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
+#include "adv/engine/script_frame.h"
 #include "adv/engine/script_path.h"
 #include "adv/layers/layer_action.h"
 #include "adv/message/page_text.h"
@@ -155,6 +156,24 @@ bool Refused(const char* what, std::string_view text, const std::string& fault) 
 bool IsPlainSavedScriptName(std::string_view name) { return !Refused("script name", name, SavePointScriptFault(name)); }
 
 bool IsPlainSavedLabel(std::string_view label) { return !Refused("label", label, SavePointLabelFault(label)); }
+
+std::string SavedScenarioFault(std::string_view script_name, std::string_view label) {
+  const std::string path = ScriptPath(std::string(script_name));
+  if (path.empty()) return "the script name gives no path in the game folder";
+  switch (AskScriptLabel(path, std::string(label))) {
+    case ScriptLabelAnswer::kHas:
+    case ScriptLabelAnswer::kNoEngine:
+      return {};
+    case ScriptLabelAnswer::kLacks:
+      return "the script has no such label";
+    case ScriptLabelAnswer::kNotRun:
+      return "the script is not there or does not run";
+    case ScriptLabelAnswer::kNoAnswer:
+      break;
+  }
+  return "the script does not say whether it has the label (_" + ScriptIdentifier(ScriptFileName(path)) +
+         "_exist_ is missing or failed)";
+}
 
 bool EnterSavedScenario(std::string_view script_name, std::string_view label,
                         std::optional<std::span<const std::uint8_t>> page_state) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // Restores the script variables from the "SCR " block at the start of `bytes`; unless quiet plays
@@ -28,6 +29,11 @@ bool ReplayToSavedPage();
 // (app/files/save_point_names.h). Refusals are logged with their reason.
 bool IsPlainSavedScriptName(std::string_view name);
 bool IsPlainSavedLabel(std::string_view label);
+
+// Why a load could not enter the saved script at its label, asked of the running game before the
+// load resets it: the script is not there or does not run, it lacks the label (an empty one
+// included), or it does not say. Empty when it can be entered, and when no engine is up to ask.
+std::string SavedScenarioFault(std::string_view script_name, std::string_view label);
 
 // The scenario's part of loading a game, after the game reset, the variables and the game data:
 // the saved script entered at its label, the script's "load_init", then, when the save has a

@@ -52,10 +52,17 @@ void handle_command(WPARAM wparam) {
   if (disguise.Shown() && id != kCmdExit && id != kCmdDisguise && id != kCmdDisguiseAlt) return;
   switch (id) {
     case kCmdQuickLoad:
-      system.RunSaveLoadCommand(kCmdLoadFirst, 1, -1);
-      return;
     case kCmdQuickSave:
-      system.RunSaveLoadCommand(kCmdSaveFirst, -1, -1);
+      // Only as the menu entry would offer it: a greyed entry (over a save or load screen, under a
+      // question, where the story forbids it, a quick load with no quick save) only sounds refused.
+      if (!system.QuickEntryEnabled(id)) {
+        system.PlaySound("se003");
+        return;
+      }
+      if (id == kCmdQuickLoad)
+        system.RunSaveLoadCommand(kCmdLoadFirst, 1, -1);
+      else
+        system.RunSaveLoadCommand(kCmdSaveFirst, -1, -1);
       return;
     case kCmdReturnToTitle:
       system.RunRestartFlow();

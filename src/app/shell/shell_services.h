@@ -45,6 +45,8 @@ class ShellSystemCommands {
   virtual ~ShellSystemCommands() = default;
   // A save or load command id (40400 + slot, 40200 + slot) with its ask and notice modes.
   virtual void RunSaveLoadCommand(int command, int ask, int notice) = 0;
+  // Whether the window menu's quick load (41000) or quick save (41001) entry would be enabled now.
+  virtual bool QuickEntryEnabled(int command) = 0;
   // Asks before returning to the title.
   virtual void RunRestartFlow() = 0;
   // Asks before quitting; false when nothing asks (the program then ends at once).
@@ -62,6 +64,7 @@ class ShellSystemCommands {
 class NullShellSystemCommands : public ShellSystemCommands {
  public:
   void RunSaveLoadCommand(int, int, int) override { notice.Note(); }
+  bool QuickEntryEnabled(int) override { return notice.Answer(false); }
   void RunRestartFlow() override { notice.Note(); }
   bool RunQuitFlow() override { return notice.Answer(false); }
   void RestartGame() override { notice.Note(); }
