@@ -282,10 +282,11 @@ bool Walker::HitOutline(CollisionBody* copy, const MoveRecord& record, D3DXVECTO
   MovedEdge(f, hit_edge, r, &a, &b);
   const float u = ProjectXZ(record.target, a, b);
   *target = a + (b - a) * u;
-  if (!StopInCorner(PointOf(f, hit_edge), false, a, b, u, record, target))
-    StopInCorner(PointOf(f, (hit_edge + 1) % 3), true, a, b, u, record, target);
+  // The body stands on the edge at once; a corner it stops in moves only the target.
   copy->position = *target;
   copy->face = hit_face;
+  if (!StopInCorner(PointOf(f, hit_edge), false, a, b, u, record, target))
+    StopInCorner(PointOf(f, (hit_edge + 1) % 3), true, a, b, u, record, target);
   return true;
 }
 
@@ -346,6 +347,9 @@ bool Walker::SlideAroundCorner(CollisionBody* copy, const MoveRecord& record, D3
                                          info.incoming_angle, info.outgoing_angle);
   const D3DXVECTOR3 circle = v + D3DXVECTOR3(std::cos(angle), 0, std::sin(angle)) * r;
   *target = circle;
+  // The body stands on the circle at once; a slide on past the arc moves only the target.
+  copy->position = circle;
+  copy->face = corner_face;
   if (ratio < 0 || ratio > 1) {
     const bool before = ratio < 0;
     const D3DXVECTOR3& wall = before ? info.incoming_reversed : info.outgoing;
@@ -357,8 +361,6 @@ bool Walker::SlideAroundCorner(CollisionBody* copy, const MoveRecord& record, D3
       *target = a + (b - a) * ProjectXZ(ahead, a, b);
     }
   }
-  copy->position = *target;
-  copy->face = corner_face;
   return true;
 }
 
@@ -396,14 +398,14 @@ int Walker::Step(CollisionBody* body, const D3DXVECTOR3& move) {
   D3DXVECTOR3 target = record.target;
   CollectReachable(copy.face, record.target, record.reach);
   const bool slid = HitOutline(&copy, record, &target) || SlideAroundCorner(&copy, record, &target);
-  if (slid) {
-    record = MakeRecord(copy, D3DXVECTOR3(0, 0, 0));
-    if (FloorNearby(copy.face, target, record.reach).face < 0) {
-      *body = copy;
-      return copy.face;
-    }
-  }
+  // After a slide the search reaches as far as the move from the slid point to the new target;
+  // with no floor near that target the body keeps the slid point, which lies on the floor.
+  if (slid) record = MakeRecord(copy, target - copy.position);
   Found floor = FloorNearby(copy.face, target, record.reach);
+  if (slid && floor.face < 0) {
+    *body = copy;
+    return copy.face;
+  }
   if (floor.face < 0) floor = FloorNearby(start_face, target, record.reach);
   copy.face = floor.face;
   copy.position = floor.face >= 0 ? floor.point : target;

@@ -66,27 +66,78 @@ void DrawQuad(D3DTexture* texture, DWORD fvf, const std::array<Vertex, 4>& v) {
   D3DTexture::DrawPrimitive(texture, fvf, v.data(), sizeof(Vertex));
 }
 
-// Where the ray through the screen point meets the ground plane y = height in front of the eye. A ray
-// that misses the plane (level with it, or pointing away) takes its point at `reach` along the ray; one
-// that meets it beyond the far plane (a row at the horizon) stops at the far plane, where the drawing
-// still reaches.
-D3DXVECTOR3 GroundPoint(float x, float y, const D3DVIEWPORT9& viewport, const D3DXMATRIX& view,
-                        const D3DXMATRIX& projection, float height, float reach) {
+// The ray through a screen point of the viewport: its point on the near plane and the span from there
+// to the far plane, along which depth grows evenly.
+struct screen_ray_t {
+  D3DXVECTOR3 near_point, span;
+};
+
+screen_ray_t ScreenRay(float x, float y, const D3DVIEWPORT9& viewport, const D3DXMATRIX& view,
+                       const D3DXMATRIX& projection) {
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   D3DXVECTOR3 near_point, far_point;
   const D3DXVECTOR3 a(x, y, 0), b(x, y, 1);
   D3DXVec3Unproject(&near_point, &a, &viewport, &projection, &view, &identity);
   D3DXVec3Unproject(&far_point, &b, &viewport, &projection, &view, &identity);
-  const D3DXVECTOR3 span = far_point - near_point;
-  if (span.y != 0) {
-    // The share of the way from the near plane to the far one, along which depth grows evenly.
-    const float s = (height - near_point.y) / span.y;
-    if (s >= 0 && std::isfinite(s)) return near_point + span * std::min(s, 1.0f);
-  }
+  return {near_point, far_point - near_point};
+}
+
+// The share of the ray's span at which it meets the ground plane y = height; negative or not finite
+// for a ray that meets it behind the near plane or never.
+float GroundShare(const screen_ray_t& ray, float height) {
+  return ray.span.y != 0 ? (height - ray.near_point.y) / ray.span.y : -1.0f;
+}
+
+// Where the ray through the screen point meets the ground plane y = height in front of the eye. A ray
+// that misses the plane (level with it, or pointing away) takes its point at `reach` along the ray; one
+// that meets it beyond the far plane (a row at the horizon) stops at the far plane, where the drawing
+// still reaches.
+D3DXVECTOR3 GroundPoint(float x, float y, const D3DVIEWPORT9& viewport, const D3DXMATRIX& view,
+                        const D3DXMATRIX& projection, float height, float reach) {
+  const screen_ray_t ray = ScreenRay(x, y, viewport, view, projection);
+  const float s = GroundShare(ray, height);
+  if (s >= 0 && std::isfinite(s)) return ray.near_point + ray.span * std::min(s, 1.0f);
   D3DXVECTOR3 direction;
-  D3DXVec3Normalize(&direction, &span);
-  return near_point + direction * reach;
+  D3DXVec3Normalize(&direction, &ray.span);
+  return ray.near_point + direction * reach;
+}
+
+// Without fog the ground shows as far as anything is drawn, the far plane. The quad's top row is then
+// the first whole row whose rays meet the ground inside the far plane, and the horizon point is the
+// ground straight ahead under the middle of that row (the row measured as the horizon row is, on the
+// halved height made whole), so that the quad's top corners lie on the ground, not on the far plane
+// above it. Looking straight down or up, the point lies the far plane's distance ahead of the look-at
+// point.
+D3DXVECTOR3 FarHorizon(const D3DApplication& app, const RECT& rect, const D3DXVECTOR3& d, float height) {
+  const D3DXVECTOR3 fallback(app.look_at.x + d.x * app.far_plane, height, app.look_at.z + d.z * app.far_plane);
+  // The view depth of the ground straight ahead grows evenly with the distance along d.
+  const D3DXMATRIX& view = app.view;
+  const D3DXVECTOR3 base(app.look_at.x, height, app.look_at.z);
+  const float slope = d.x * view._13 + d.z * view._33;
+  const LONG half = (rect.bottom - rect.top) / 2;
+  if (!(slope > 0) || half <= 0) return fallback;
+  const float base_depth = base.x * view._13 + base.y * view._23 + base.z * view._33 + view._43;
+  // A hair inside the far plane, so that rounding keeps the corners in front of it.
+  const D3DXVECTOR3 far_ground = base + d * ((app.far_plane * (1 - 1e-4f) - base_depth) / slope);
+  D3DXVECTOR4 p;
+  const D3DXMATRIX view_projection = view * app.projection;
+  D3DXVec3Transform(&p, &far_ground, &view_projection);
+  if (!(p.w > 0)) return fallback;
+  // Rows lower on the screen meet the ground nearer: the first whole row at or below the far one.
+  const double far_row =
+      (1.0 - p.y / p.w) * static_cast<double>(rect.bottom - rect.top) / 2 + static_cast<double>(rect.top);
+  const auto row = static_cast<float>(std::ceil(far_row));
+  const D3DVIEWPORT9 rows{static_cast<DWORD>(rect.left),
+                          static_cast<DWORD>(rect.top),
+                          static_cast<DWORD>(rect.right - rect.left),
+                          static_cast<DWORD>(2 * half),
+                          0.0f,
+                          1.0f};
+  const float centre = static_cast<float>(rect.left + rect.right) / 2;
+  const screen_ray_t ray = ScreenRay(centre, row + 0.5f, rows, view, app.projection);
+  const float s = GroundShare(ray, height);
+  return s >= 0 && std::isfinite(s) ? ray.near_point + ray.span * s : fallback;
 }
 
 }  // namespace
@@ -163,13 +214,15 @@ std::optional<std::array<field_fog_vertex_t, 4>> BackgroundLandscapeQuad(const R
                                                                          const field_fog_t& fog) {
   D3DApplication* app = D3DApplication::Instance();
   if (!app) return std::nullopt;
-  // 1. The horizon point: straight ahead, as far as anything shows (the fog's end, else the far
-  // plane), on the ground.
+  // 1. The horizon point: straight ahead on the ground, as far as anything shows (the fog's end,
+  // else the far plane).
   D3DXVECTOR3 d(app->look_at.x - app->eye.x, 0, app->look_at.z - app->eye.z);
   if (D3DXVec3LengthSq(&d) > 0) D3DXVec3Normalize(&d, &d);
   const float reach = define.fog_enabled != 0 ? define.fog_end : app->far_plane;
   const float height = define.background_form_value;
-  const D3DXVECTOR3 horizon(app->look_at.x + d.x * reach, height, app->look_at.z + d.z * reach);
+  const D3DXVECTOR3 horizon = define.fog_enabled != 0
+                                  ? D3DXVECTOR3(app->look_at.x + d.x * reach, height, app->look_at.z + d.z * reach)
+                                  : FarHorizon(*app, rect, d, height);
   // 2. Its row on the screen: nothing shows when it is at or below the bottom; the quad starts there.
   const D3DXMATRIX view_projection = app->view * app->projection;
   D3DXVECTOR4 h;

@@ -336,7 +336,8 @@ HRESULT CModel::Load(const char* path, void* context, const D3DXMATRIX* matrix, 
       object = found;
     }
   }
-  if (!object) {
+  const bool loaded_here = !object;
+  if (loaded_here) {
     const HRESULT hr = D3DObject::Load(&object, path);
     if (FAILED(hr)) {
       object = nullptr;
@@ -344,13 +345,14 @@ HRESULT CModel::Load(const char* path, void* context, const D3DXMATRIX* matrix, 
     }
     if (!object) return E_FAIL;
   }
-  // A set-up object's root transform holds the drawing world of the model drawn last, not the
-  // model's own placement: only a fresh object lends it to the adjustment.
+  // The root transform of an object that another figure holds (shared, or copied from it with
+  // everything it had) is that figure's drawing world, not this one's placement: only an object
+  // loaded here lends its root transform to the adjustment; a shared or copied one starts from none.
   D3DXMATRIX root;
-  if (Info())
-    D3DXMatrixIdentity(&root);
-  else
+  if (loaded_here)
     root = object->root_transform;
+  else
+    D3DXMatrixIdentity(&root);
   adjustment = matrix ? root * *matrix : root;
   if (Info()) return D3D_OK;
 

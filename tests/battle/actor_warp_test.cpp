@@ -1,9 +1,10 @@
 // Warp and death of actors: the departure toward the eye (0.5 facing south, else 2.0) and the
 // arrival at the record's own value, the route's facings, the figure copy shrinking while the actor
-// grows, one executor per description, no arrival without its flag or once the interface is being
-// torn down, the order run's warp reaching the executor under the run's token, a step of the
-// warping unit holding the arrival back, a hidden actor's invisible copy, and the death fade that
-// removes the actor.
+// grows and drawn as near the eye as the actor was, one executor per description, no arrival
+// without its flag or once the interface is being torn down, the order run's warp reaching the
+// executor under the run's token, a step of the warping unit holding the arrival back, a hidden
+// actor's invisible copy, and the death fade that removes the actor.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -127,6 +128,37 @@ TEST_F(actor_warp_test_t, TheCopyShrinksWhileTheActorGrows) {
   EXPECT_FLOAT_EQ(actor->extent().x, 2.0f);
   step(0.1);
   EXPECT_EQ(impl.figures.live_count(), before);
+}
+
+// The copy left behind is drawn as near the eye as the actor was when it left: its toward-eye base is
+// the amount the actor was drawn with, a pushed toward-eye source of the actor's included.
+TEST_F(actor_warp_test_t, TheCopyTakesTheTowardEyeAmountTheActorWasDrawnWith) {
+  struct case_t {
+    float pushed;  // NaN: none
+    float copied;
+  };
+  const float nan = std::nanf("");
+  gameid::UNIT_ID unit = 1;
+  for (const case_t c : {case_t{nan, kEye}, case_t{3.0f, 3.0f}, case_t{0.0f, 0.0f}}) {
+    SCOPED_TRACE(c.pushed);
+    const auto actor = add(unit, kEyed, {1, 1});
+    std::shared_ptr<float> held;
+    if (!std::isnan(c.pushed)) held = actor->figure().push_toward_eye(c.pushed);
+    actor->figure().body().update_toward_eye();
+    std::vector<const puppet::implement_t*> before;
+    impl.figures.for_each([&](render::node_t& n) { before.push_back(dynamic_cast<puppet::implement_t*>(&n)); });
+    run(ui.warp(unit, description(unit, 4, 4, false), std::make_shared<int>(0)));
+    const puppet::implement_t* copy = nullptr;
+    impl.figures.for_each([&](render::node_t& n) {
+      auto* figure = dynamic_cast<puppet::implement_t*>(&n);
+      if (figure && std::find(before.begin(), before.end(), figure) == before.end()) copy = figure;
+    });
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->toward_eye_effective(), c.copied);
+    EXPECT_FLOAT_EQ(copy->toward_eye_amount(), c.copied);
+    step(0.3);  // the copy is gone
+    ++unit;
+  }
 }
 
 TEST_F(actor_warp_test_t, ASecondNodeReusesTheExecutorAndArrivesOnce) {

@@ -272,6 +272,43 @@ TEST_F(Collision, ABodySlidesAroundTheInnerCornerAndLeavesIt) {
   ExpectNear(body.position, D3DXVECTOR3(1.3f, 0, 0.6f), 1e-3f);
 }
 
+// A 4 × 4 floor whose corner at the origin is cut off by an edge from (0, 0, 0.07) to (0.07, 0, 0),
+// shorter than the body is wide.
+const std::string kCutCorner =
+    "xof 0303txt 0032\n"
+    "Material white { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }\n"
+    "Mesh cut { 5; 0;0;0.07;, 0;0;4;, 4;0;4;, 4;0;0;, 0.07;0;0;;\n"
+    " 3; 3;0,1,2;, 3;0,2,3;, 3;0,3,4;;\n"
+    " MeshMaterialList { 1; 3; 0, 0, 0;; { white } } }\n";
+
+TEST_F(Collision, ABodyPushedAlongAWallIntoACutCornerStaysOnTheFloor) {
+  CollisionMesh* mesh = nullptr;
+  ASSERT_EQ(Load("cut", kCutCorner, &mesh, true), D3D_OK) << log_;
+  // Slanting into a wall towards the cut: where the slide along the wall passes the cut, the corner
+  // moves the target on along the cut, past the floor's other edge. No floor lies there, so the
+  // body keeps the point on the wall it slid to, and comes to rest where the cut and the other wall,
+  // both moved in by the radius, meet.
+  const float rest = 0.07f + 0.1f * std::sqrt(2.0f) - 0.1f;
+  struct Case {
+    const char* what;
+    D3DXVECTOR3 from, move, rest;
+  };
+  const Case cases[] = {
+      {"down the wall x = 0", {0.2f, 0, 0.6f}, {-0.0335f, 0, -0.0726f}, {rest, 0, 0.1f}},
+      {"left along the wall z = 0", {0.6f, 0, 0.2f}, {-0.0726f, 0, -0.0335f}, {0.1f, 0, rest}},
+  };
+  for (const Case& c : cases) {
+    CollisionBody body = Body(0.1f);
+    ASSERT_GE(Collision_Place(mesh, &body, c.from), 0) << c.what;
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_GE(Collision_Move(mesh, &body, c.move), 0) << c.what << " " << i;
+      const D3DXVECTOR3& p = body.position;
+      ASSERT_TRUE(p.x >= 0 && p.z >= 0 && p.x + p.z >= 0.07f) << c.what << " " << i << ": " << p.x << " " << p.z;
+    }
+    ExpectNear(body.position, c.rest);
+  }
+}
+
 TEST_F(Collision, AnAirborneBodyFallsUntilItsTargetPassesTheFloor) {
   ASSERT_NE(MustLoad("square", kSquare), nullptr);
   CollisionBody body = Body(0.1f);

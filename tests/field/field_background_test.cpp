@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "device/texture_test_support.h"
 #include "field/field_background.h"
@@ -55,8 +56,8 @@ class BackgroundTest : public texture_test::TextureEnv {
     texture_->Release();
     TextureEnv::TearDown();
   }
-  static void Look(float yaw, float pitch = 0) {
-    const D3DXVECTOR3 eye(0, 10, 0);
+  static void Look(float yaw, float pitch = 0, float height = 10) {
+    const D3DXVECTOR3 eye(0, height, 0);
     const D3DXVECTOR3 at =
         eye + D3DXVECTOR3(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
     D3D_SetViewMatrix(eye, at, D3DXVECTOR3(0, 1, 0));
@@ -134,6 +135,77 @@ TEST_F(BackgroundTest, LandscapeEndsAtTheFogAndShowsNothingWhenLookingUp) {
   Look(0, -0.5f);
   EXPECT_FALSE(BackgroundLandscapeQuad(rect_, *texture_, 0xFF808080, define_, fog).has_value());
   EXPECT_EQ(DrawBackgroundLandscape(rect_, texture_, 0xFF808080, define_), 0);
+}
+
+// The ray through the screen point (x, y) of the rectangle: its points on the near and the far plane.
+std::pair<D3DXVECTOR3, D3DXVECTOR3> Ray(float x, float y, const RECT& rect) {
+  const D3DApplication* app = D3DApplication::Instance();
+  const D3DVIEWPORT9 viewport{0, 0, static_cast<DWORD>(rect.right), static_cast<DWORD>(rect.bottom), 0, 1};
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  D3DXVECTOR3 near_point, far_point;
+  const D3DXVECTOR3 a(x, y, 0), b(x, y, 1);
+  D3DXVec3Unproject(&near_point, &a, &viewport, &app->projection, &app->view, &identity);
+  D3DXVec3Unproject(&far_point, &b, &viewport, &app->projection, &app->view, &identity);
+  return {near_point, far_point};
+}
+
+// The world point a landscape vertex stands for: on the ray through its pixel, at the depth its 1/w
+// gives (depth grows evenly from the near plane to the far one).
+D3DXVECTOR3 VertexPoint(const field_fog_vertex_t& v, const RECT& rect) {
+  const D3DApplication* app = D3DApplication::Instance();
+  const auto [near_point, far_point] = Ray(v.x + 0.5f, v.y + 0.5f, rect);
+  const float share = (1 / v.rhw - app->near_plane) / (app->far_plane - app->near_plane);
+  return near_point + (far_point - near_point) * share;
+}
+
+// The view depth at which the ray through the middle of a row meets the ground; infinite for a ray
+// that does not meet it ahead.
+float GroundDepth(float row, const RECT& rect) {
+  const D3DApplication* app = D3DApplication::Instance();
+  const auto [near_point, far_point] = Ray(static_cast<float>(rect.right) / 2, row, rect);
+  const float share = -near_point.y / (far_point.y - near_point.y);
+  if (!(share > 0) || !std::isfinite(share)) return INFINITY;
+  return app->near_plane + (app->far_plane - app->near_plane) * share;
+}
+
+// Without fog the ground reaches to the far plane: every corner of the quad, the two at its top
+// included, lies on the ground inside the far plane, where its texture coordinates were taken, for
+// cameras looking down steeply or nearly level, from high up or close to the ground, and for a
+// viewport of an odd height.
+TEST_F(BackgroundTest, WithoutFogTheLandscapesCornersLieOnTheGroundInsideTheFarPlane) {
+  define_.background_form = SFieldDefine::kFormLandscape;
+  define_.fog_enabled = 0;
+  struct case_t {
+    float pitch, height;
+    RECT rect;
+  };
+  const case_t cases[] = {
+      {0.3f, 10, {0, 0, 64, 64}}, {0.05f, 10, {0, 0, 64, 64}}, {0.02f, 2, {0, 0, 320, 180}},
+      {0.6f, 40, {0, 0, 64, 63}}, {0.1f, 3, {0, 0, 64, 63}},   {0.01f, 30, {0, 0, 320, 181}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pitch << " " << c.height << " " << c.rect.bottom);
+    Look(0.4f, c.pitch, c.height);
+    const auto quad = BackgroundLandscapeQuad(c.rect, *texture_, 0xFF808080, define_, field_fog_t{});
+    ASSERT_TRUE(quad.has_value());
+    for (int i = 0; i < 4; ++i) {
+      const field_fog_vertex_t& v = (*quad)[i];
+      EXPECT_TRUE(v.z >= 0 && v.z <= 1) << i << ": " << v.z;
+      EXPECT_LE(1 / v.rhw, 500.0f * 1.0001f) << i;
+      const D3DXVECTOR3 p = VertexPoint(v, c.rect);
+      const float slack = 5e-5f / v.rhw;  // what float unprojection keeps at that depth
+      EXPECT_NEAR(p.y, 0.0f, slack) << i;
+      EXPECT_NEAR(p.x, v.u * define_.background_scale_u, slack) << i;
+      EXPECT_NEAR(p.z, -v.v * define_.background_scale_v, slack) << i;
+    }
+    // The ground is cut short by nothing but the far plane: the rays of the row above the top edge
+    // meet the ground beyond it, or not at all.
+    const float top = (*quad)[0].y + 0.5f;
+    if (top > 0) {
+      EXPECT_GT(GroundDepth(top - 1, c.rect), 500.0f);
+    }
+  }
 }
 
 }  // namespace

@@ -240,6 +240,50 @@ TEST_F(ModelDrawTest, SharedObjectKeepsOneRecordAndIndexListsAreTheMaterialsVert
   EXPECT_EQ(c->subset_uses, 1);
 }
 
+// A figure made of an object that another figure already placed and advanced (whose root holds that
+// figure's drawing world) starts from the matrix it is given, or from none: a shared object, one
+// duplicated on request and one duplicated because it is animated alike.
+TEST_F(ModelDrawTest, ASecondFigureStartsFromItsOwnMatrixNotTheFirstFiguresWorld) {
+  const std::string animated = std::string(kBox) + "key RUN top position 0 0 0 0\nkey RUN top position 4800 0 1 0\n";
+  struct case_t {
+    const char* name;
+    const char* source;
+    bool duplicate;
+  };
+  const case_t cases[] = {
+      {"mesh/shared.x", kBox, false},
+      {"mesh/duplicated.x", kBox, true},
+      {"mesh/animated.x", animated.c_str(), false},
+  };
+  D3DXMATRIX identity, given;
+  D3DXMatrixIdentity(&identity);
+  D3DXMatrixScaling(&given, 2, 2, 2);
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    D3DObject* o = Preload(c.source, c.name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->Controller() != nullptr, c.source != kBox);
+    CModel* first = Place(c.name, 5, 0, 10, &specs_);
+    if (first->object != o) {
+      // An animated object goes to each figure as a copy: the first figure's copy is the one the
+      // second finds, as when the first figure loaded the file.
+      std::erase(objects_, o);
+      o->Release();
+    }
+    CModel::AdvanceAll(0.1, nullptr);
+    ASSERT_EQ(std::memcmp(&first->object->root_transform, &first->world, sizeof(D3DXMATRIX)), 0);
+    const D3DXMATRIX* const matrices[] = {nullptr, &given};
+    for (const D3DXMATRIX* matrix : matrices) {
+      auto* second = new CModel;
+      models_.push_back(second);
+      ASSERT_EQ(second->Load(c.name, &specs_, matrix, c.duplicate), D3D_OK) << log_;
+      EXPECT_EQ(second->object == first->object, !c.duplicate && c.source == kBox);
+      const D3DXMATRIX& want = matrix ? *matrix : identity;
+      EXPECT_EQ(std::memcmp(&second->adjustment, &want, sizeof(D3DXMATRIX)), 0) << (matrix ? "given" : "none");
+    }
+  }
+}
+
 TEST_F(ModelDrawTest, TheRecordsBoxHoldsTheTurnedVerticesNotTheTurnedCornersOfTheirBox) {
   // Four vertices of a unit cube (every other corner), turned 45 degrees about y and then x: the
   // box of the turned vertices starts at y = 0, that of the turned cube at y = -0.5.

@@ -340,6 +340,8 @@ void actor_t::change_record(float new_scale, std::int32_t new_id, std::int32_t m
   to.figure().direction = from.figure().direction;
   to.figure().angle_offset = from.figure().angle_offset;
   to.angle = from.angle;
+  // The new figure's base is the amount the old one is drawn with (its largest live toward-eye
+  // source, else its effective base), as the warp's copy takes it.
   to.set_toward_eye(from.toward_eye_amount(), 1.0f);
   to.set_sources(puppet->colour_sources());
   to.set_sources(puppet::implement_t::list_t::kBrightness, puppet->brightness_sources());

@@ -110,7 +110,9 @@ std::shared_ptr<puppet::puppet_t> warp_t::executor_t::step(actor_t& actor, const
     to.set_sources(actor.figure().colour_sources());
     to.set_sources(puppet::implement_t::list_t::kBrightness, actor.figure().brightness_sources());
     to.angle = from.angle;
-    to.set_toward_eye(from.toward_eye_effective(), 1.0f);
+    // The copy is drawn as near the eye as the actor was: its base is the amount the actor is drawn
+    // with (its largest live toward-eye source, else its effective base), as a rebuilt figure takes it.
+    to.set_toward_eye(from.toward_eye_amount(), 1.0f);
     start_node(impl.core, std::make_shared<scale_down_t>(copy, scale_time, actor.scale_parameter * start, 0.0f));
   }
   scale_up_ = start_node(impl.core, std::make_shared<scale_up_t>(actor, scale_time, 0.0f, 1.0f));
