@@ -198,16 +198,16 @@ TEST_F(ItemCommands, ErasingBySelectionAndById) {
     int count;
     const char* result;
     std::vector<std::pair<std::int32_t, std::int32_t>> left;
-    const char* selected;  // afterwards: nothing happens for no id or no count
+    const char* selected;  // afterwards: never, also for no id or no count
   } cases[] = {
       {{make(potion, 5)}, false, 2, "false", {{potion, 3}}, "false"},       // a stack that only shrank
       {{make(potion, 2), make(potion, 2)}, false, 5, "true", {}, "false"},  // both leave
       {{make(potion, 2), make(herb), make(potion, 4)}, false, 5, "true", {{potion, 1}, {herb, 1}}, "false"},
       {{worn(sword, player_id), make(sword)}, false, 2, "true", {}, "false"},  // then the worn one
       {{make(herb)}, false, 1, "false", {{herb, 1}}, "false"},                 // none of the id held
-      {{make(potion, 2)}, false, 0, "false", {{potion, 2}}, "true"},
-      {{make(potion, 2)}, false, -1, "false", {{potion, 2}}, "true"},
-      {{make(potion, 2)}, true, 1, "false", {{potion, 2}}, "true"},
+      {{make(potion, 2)}, false, 0, "false", {{potion, 2}}, "false"},
+      {{make(potion, 2)}, false, -1, "false", {{potion, 2}}, "false"},
+      {{make(potion, 2)}, true, 1, "false", {{potion, 2}}, "false"},
   };
   for (const auto& c : cases) {
     give(c.start);

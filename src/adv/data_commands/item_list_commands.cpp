@@ -150,9 +150,9 @@ bool erase_item() {
 }
 
 bool erase_items_by_id(std::int32_t id, std::int32_t count) {
-  // No id or nothing to take: nothing happens, the selection included.
-  if (id == 0 || count <= 0) return false;
+  // The selection goes whatever happens, also when there is no id or nothing to take.
   clear_selection();
+  if (id == 0 || count <= 0) return false;
   if (!has_in_list(belongings(), id)) return false;
   item_list_t& list = belongings().get_mutable();
   std::int64_t owed = count;
