@@ -10,6 +10,7 @@
 #include "camp/text_writers.h"
 #include "camp/valet_panels.h"
 #include "core/printf.h"
+#include "data/items/passive_index.h"
 #include "data/query/camp_io.h"
 #include "data/record_tables.h"
 #include "data/valets/valets.h"
@@ -58,7 +59,10 @@ bool open_check(menu_node_t& list, const party_menu_t::plugin_t& plugin, inputte
 }  // namespace
 
 void restore_party(const data::party_t& party, const data::id_set_t& active) {
-  data::party_item().get_mutable() = party;
+  if (data::party() != party) {
+    data::party_item().get_mutable() = party;
+    data::reset_passive_index();
+  }
   data::active_valets().get_mutable() = active;
 }
 

@@ -456,4 +456,47 @@ TEST_F(AiChooser, AValetDropsItsAttacksWhileThePlayersStepMarkedUnits) {
   }
 }
 
+// On a floor of kind 3 (byte 2 of the floor's kind word) a valet whose attack is meant for the other
+// side takes the options that hit a boss: facing south at a foe, it turns north to the boss. The
+// dungeon's maze kind does not count: with maze kind 3 on a floor of kind 0 it strikes ahead.
+TEST_F(AiChooser, OnAFloorOfKind3AValetsAttackSeeksTheBoss) {
+  constexpr std::int32_t attack = 0x22000141;
+  put_table("btSkill", 84, {ach_skill(attack).set<std::int32_t>(28, 2).set<std::uint8_t>(80, 0x20)});
+  data_test::record_t master(128, data_test::valet_a);
+  master.set(8, attack).set<std::int16_t>(12, 1).set<std::int16_t>(14, 99).set<float>(16, 100.0f);
+  put_table("btMaster", 128, {master});
+  sorvane::data::reset_record_tables();
+  const struct {
+    const char* what;
+    std::int32_t floor_kind;
+    std::int32_t maze_kind;
+    int facing;
+  } cases[] = {
+      {"floor kind 3", 3, 0, 0},
+      {"floor kind 2", 2, 0, 4},
+      {"maze kind 3 on a floor of kind 0", 0, 3, 4},
+  };
+  for (const auto& c : cases) {
+    respawn();
+    battle->units.erase(user->id());
+    battle->floor->kind = c.floor_kind << 16 | 5;
+    battle->floor->maze_kind = c.maze_kind;
+    const auto valet = battle_test::add_party_valets(*battle, 1, [](int, unit::unit_make_t& m) {
+      m.x = 3;
+      m.z = 4;
+    })[0];
+    valet->dir = 4;
+    foe_at(3, 6);
+    auto boss = std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, ach_foe, 0x200));
+    boss->x = 3;
+    boss->z = 2;
+    battle->insert_unit(boss);
+    warpable_t placement;
+    ai_step_context_t context;
+    orders.clear();
+    EXPECT_NE(npc_try_action(*valet, hero.get(), 0, placement, false, orders, context), 0) << c.what;
+    EXPECT_EQ(valet->dir, c.facing) << c.what;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // walks, the enemy and cell questions, the exit trap, and the two stable unit orderings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "battle/logic/condition_advance.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/unit_order.h"
 #include "battle/unit/enemy_unit.h"
@@ -213,6 +216,33 @@ TEST_F(PartyQueries, Record1015CellsAndAreas) {
   EXPECT_EQ(lower1015_cells(*battle).size(), 2u);  // cached until dropped
   drop_lower1015_cells(*battle);
   EXPECT_EQ(lower1015_cells(*battle).size(), 3u);
+}
+
+// Whichever way a record-1015 object leaves the floor (taken out by itself, among the objects a rule
+// takes, or as a trap whose count ran out on the player's turn), its cell leaves the list at once.
+TEST_F(PartyQueries, Record1015CellsForgetAnObjectAsSoonAsItIsRemoved) {
+  const struct {
+    const char* what;
+    std::function<void(system_t&, const lower_t&)> remove;
+  } paths[] = {
+      {"remove", [](system_t& b, const lower_t& mark) { b.lowers.remove(mark); }},
+      {"take_where",
+       [](system_t& b, const lower_t& mark) {
+         b.lowers.take_where([&mark](const lower_t& l) { return &l == &mark; });
+       }},
+      {"run out", [](system_t& b, const lower_t&) { sorvane::battle::logic::advance_player_conditions(*player(b)); }},
+  };
+  for (const auto& path : paths) {
+    battle = make();
+    const auto kept = add_trap(mark_race, 6, 1, 0);
+    const auto mark = add_trap(mark_race, 3, 4, 0);
+    mark->rem = 1;
+    add_player();
+    ASSERT_EQ(lower1015_cells(*battle), (std::vector<std::int32_t>{16, 43})) << path.what;
+    path.remove(*battle, *mark);
+    EXPECT_FALSE(area_has_lower1015(*battle, mark->area())) << path.what;
+    EXPECT_TRUE(area_has_lower1015(*battle, kept->area())) << path.what;
+  }
 }
 
 TEST_F(PartyQueries, SavedPartyOrderIsStableWithAbsentUnitsLast) {

@@ -1,7 +1,8 @@
 // Summons: a roster of a missing record gives nothing, the rings at param4 0 are the neighbours of the
 // party, the level product kept within 1 to 99, a summons from the deliverable table by the player
 // (no summon count: count 0, nothing stored, a copy of its own stream), an enemy's summons counted
-// from every source and drawn on its AI stream, and the AI's enemy limit.
+// from every source and drawn on its AI stream, the marks of a unit called in awake and its defeat
+// without drops, and the AI's enemy limit.
 #include "battle/actions/summon_effects.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include "battle/act/action.h"
 #include "battle/act/suborders.h"
 #include "battle/act/unit_suborders.h"
+#include "battle/logic/defeat_settlement.h"
 #include "battle/logic/records.h"
+#include "battle/logic/settlement_listeners.h"
 #include "battle/logic/target.h"
 #include "data/param_table.h"
 #include "data/record_tables.h"
@@ -295,6 +298,51 @@ TEST_F(SummonEffects, ARestoredValetLeavesItsConditionsBehind) {
       EXPECT_EQ(add->mode, 3);
     }
   EXPECT_EQ(appearances, 1);
+}
+
+// A unit called in awake arrives as one that has acted and moved this turn and sits the rest of it
+// out, marked as called in; one kept asleep is left as it was. Neither is drawn to its target.
+TEST_F(SummonEffects, AUnitCalledInAwakeHasActedAndIsMarkedCalledIn) {
+  for (const bool asleep : {false, true}) {
+    SCOPED_TRACE(asleep ? "kept asleep" : "awake");
+    const auto unit = enemy_at(8, 5);
+    auto user = target_t::make_for(hero);
+    effect_row_t row{};
+    make_builtin_record(row, 13, false);
+    call_t effect(order, *user, nullptr, effect_record_t(row.data()), effect_record_t());
+    effect.system = battle.get();
+    ASSERT_TRUE(effect.present_called({unit}, asleep, 1));
+    const ai_t& ai = ai_of(*unit);
+    EXPECT_EQ(ai.acted, !asleep);
+    EXPECT_EQ(ai.moved, !asleep);
+    EXPECT_EQ(ai.moved_again, !asleep);
+    EXPECT_EQ(ai.skip_turn, !asleep);
+    EXPECT_EQ(ai.called_in, !asleep);
+    EXPECT_FALSE(ai.provoked);
+  }
+}
+
+// A summoned enemy that falls leaves no youkon where one that was on the floor before leaves its
+// sure drop.
+TEST_F(SummonEffects, ASummonedEnemyYieldsNoYoukonWhenItFalls) {
+  data_test::record_t floor_bytes{168, 0x25000101};
+  floor_bytes.set<float>(84, 100.0f).set<std::uint8_t>(92, 1);
+  battle->floor->record = sorvane::data::floor_record_t(floor_bytes.bytes().data());
+  const auto caster = enemy_at(9, 6);
+  bool answer = false;
+  const auto made = summon(sfx_row(race, 3, 1, 1, 1.0f), *caster, *hero, &answer);
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_NE(made.front()->type & 0x100u, 0u);
+  const struct {
+    const char* what;
+    unit::unit_t& fallen;
+    std::size_t youkon;
+  } cases[] = {{"summoned", *made.front(), 0}, {"on the floor before", *caster, 1}};
+  for (const auto& c : cases) {
+    sorvane::data::dung2().youkon.clear();
+    settle_defeat(hero.get(), c.fallen, nullptr, 0, settlement_listeners_t{});
+    EXPECT_EQ(sorvane::data::dung2().youkon.size(), c.youkon) << c.what;
+  }
 }
 
 TEST_F(SummonEffects, TheAiSummonsOnlyBelowItsEnemyLimit) {

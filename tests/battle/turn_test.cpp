@@ -16,10 +16,13 @@
 #include "battle/act/action.h"
 #include "battle/act/move.h"
 #include "battle/act/rule_orders.h"
+#include "battle/actions/summon_effects.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/context.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/records.h"
+#include "battle/logic/target.h"
+#include "battle/logic/turn_upkeep.h"
 #include "battle/system/race_distributer.h"
 #include "battle/text/bt_text.h"
 #include "battle/turn/floor_events.h"
@@ -434,6 +437,30 @@ TEST_F(Turn, TheSecondCycleSelectionsStartFastUnitsAndSlowOnesThatHaveNotActed) 
     EXPECT_EQ(ai.acted, c.acted && !c.selected) << c.what;
     EXPECT_TRUE(ai.moved_again) << c.what << ": kept through the reset";
   }
+}
+
+// An enemy that another enemy calls in during its turn does not act in the turn it arrives, nor in
+// the same phase after its caller; it takes its place from the next turn on.
+TEST_F(Turn, AnEnemyCalledInDuringTheTurnActsFromTheNextTurnOn) {
+  foe("a", {6, 2});
+  act::action_t shown;
+  answer = [this, &shown](unit::unit_t& unit, act::order_list&) {
+    if (name_of(unit) != "a" || named.size() > 1) return 1;
+    const auto called = foe("c", {6, 4});
+    auto user = target_t::make_for(unit.shared_unit());
+    effect_row_t row{};
+    make_builtin_record(row, 13, false);
+    call_t effect(shown, *user, nullptr, effect_record_t(row.data()), effect_record_t());
+    effect.system = battle.get();
+    effect.present_called({called}, false, 1);
+    return 1;
+  };
+  run_turn_pass(out, *hero, false, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a m0 s1 11"}));
+  calls.clear();
+  begin_player_turn(*battle);
+  run_turn_pass(out, *hero, false, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a m0 s1 11", "c m0 s1 11"}));
 }
 
 TEST_F(Turn, TheUpkeepCollectionsLeaveOutSkippedAndTurnlessUnitsAndSortOutTheSlowOnes) {

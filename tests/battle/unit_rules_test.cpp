@@ -237,6 +237,27 @@ TEST_F(UnitRules, ALoweredLevelStartsAtItsExperienceTotal) {
   EXPECT_EQ(sorvane::data::valets().at(capped_valet).level.exp, 60);
 }
 
+// An enemy whose passives serial the test can read: it moves whenever the level record is handed out
+// for writing, which also marks the saved bytes for encoding again.
+class watched_enemy_t final : public enemy_unit_t {
+ public:
+  using enemy_unit_t::enemy_unit_t;
+  std::uint64_t serial() const { return passives_serial_; }
+};
+
+TEST_F(UnitRules, AnEnemySetToItsOwnLevelChangesNothing) {
+  const auto foe = std::make_shared<watched_enemy_t>(battle_test::make_of(*battle, race_a, 0x100));
+  foe->set_level(5);
+  const int base = foe->level_record().base_level;
+  const std::uint64_t serial = foe->serial();
+  EXPECT_EQ(foe->set_level(5), level_result_t{});
+  EXPECT_EQ(foe->serial(), serial) << "the record and its saved bytes are left as they were";
+  EXPECT_EQ(foe->level_record().base_level, base);
+  EXPECT_EQ(foe->set_level(6).kind, 2);
+  EXPECT_NE(foe->serial(), serial);
+  EXPECT_EQ(foe->level_record().base_level, base + 1);
+}
+
 TEST_F(UnitRules, ABoundValetKeepsItsYoukonPassives) {
   // The default unit passive (kind 22) and the passive of youkon kind 1 at level 2 (kind 23).
   put_passives({passive(0x24010003, 1, 22), passive(0x2C010102, 1, 23)});

@@ -4,6 +4,7 @@
 
 #include "camp/party_menu.h"
 #include "camp/valet_menu.h"
+#include "data/state/game_variables.h"
 #include "device/input/di_application.h"
 #include "valets_fixture.h"
 
@@ -128,9 +129,11 @@ TEST_F(PartyScreens, LeavingAnEditedPartyAsksAndDiscardRestoresPartyAndActiveSet
   ASSERT_TRUE(check);
   EXPECT_EQ(check->mode, 0);
   EXPECT_EQ(rows(*check), (strings{"text:The party changed.", "93", "94", "57"}));
+  const std::uint64_t passives = sorvane::data::passive_index_revision();
   decide(*check, 2);
   EXPECT_EQ(party(), (party_t{kKobold, kSlime}));
   EXPECT_EQ(sorvane::data::active_valets().get(), (sorvane::data::id_set_t{kKobold}));
+  EXPECT_NE(sorvane::data::passive_index_revision(), passives) << "the party changed back: passives gathered again";
   EXPECT_EQ(newest<itemlike_menu_t>(), nullptr);
   EXPECT_NE(newest<sorvane::camp::command_menu_t>(), nullptr);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <functional>
 
 #include "data/items/item_prices.h"
 #include "data/state/dungeon.h"
+#include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "data/valets/valets.h"
 #include "data/valets/youkon.h"
@@ -104,6 +107,44 @@ TEST_F(Valets, SharedYoukonCapacity) {
   EXPECT_FALSE(youkon_refund(valet_a));  // nothing left to give back
   EXPECT_EQ(get_variable(var::youkon), 30);
   EXPECT_FALSE(youkon_refund(0));
+}
+
+// Every change of the valets owned, of the party or of a valet's youkon drops the player's passive
+// index: its revision moves on and what the battle derived from it is put back.
+TEST_F(Valets, ChangesOfTheValetsDropThePlayersPassiveIndex) {
+  put_config_values({{163, 50}});
+  add_valet(valet_a);
+  add_valet(valet_b);
+  party_in_valet(valet_a);
+  party_in_valet(valet_b);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a valet added", [] { add_valet(valet_c); }},
+      {"a member joins", [] { party_in_valet(valet_c); }},
+      {"members swap", [] { party_swap_at(0, 1); }},
+      {"a member replaced", [] { party_set_at(0, valet_d); }},
+      {"a member removed", [] { party_remove_at(0); }},
+      {"a member leaves", [] { party_out_valet(valet_a); }},
+      {"youkon set", [] { set_valet_youkon(valet_a, 1, 5); }},
+      {"youkon added", [] { youkon_raise_cost(valet_a, 2, 3); }},
+      {"youkon refunded", [] { youkon_refund(valet_a); }},
+      {"a valet erased", [] { erase_valet(valet_b); }},
+  };
+  for (const auto& c : changes) {
+    std::int32_t* fields = status().get_mutable().passive_cache;
+    fields[0] = 7;
+    fields[1] = 3;
+    fields[2] = 2;
+    const std::uint64_t revision = passive_index_revision();
+    c.change();
+    EXPECT_NE(passive_index_revision(), revision) << c.what;
+    const std::int32_t* after = status().get().passive_cache;
+    EXPECT_EQ((std::array<std::int32_t, 3>{after[0], after[1], after[2]}), (std::array<std::int32_t, 3>{0, -1, 0}))
+        << c.what;
+  }
+  EXPECT_EQ(party(), (party_t{valet_c}));
 }
 
 TEST_F(Valets, RankCodes) {

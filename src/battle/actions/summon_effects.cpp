@@ -104,6 +104,17 @@ void clear_saved_conditions(std::int32_t valet_id) {
   found->second.get_mutable().conditions.clear();
 }
 
+// A unit that arrives awake counts as having acted and moved this turn and sits the rest of it out;
+// it stays marked as called in, so that its defeat yields no youkon, kotodama or mutant drop.
+void wake_called(unit::unit_t& unit) {
+  ai_t& ai = ai_of(unit);
+  ai.acted.set(unit, true);
+  ai.moved.set(unit, true);
+  ai.moved_again = true;
+  ai.skip_turn.set(unit, true);
+  ai.called_in = true;
+}
+
 void push_line(act::action_t& order, const std::string& text) {
   if (!text.empty()) order.push_show_log4_copy(text);
 }
@@ -133,7 +144,7 @@ bool base_call_t::present_called(const called_units_t& called, bool keep_asleep,
   }
   bool first = true;
   for (const auto& unit : called) {
-    if (!keep_asleep && dynamic_cast<unit::npc_unit_t*>(unit.get()) != nullptr) ai_of(*unit).provoked = true;
+    if (!keep_asleep && dynamic_cast<unit::npc_unit_t*>(unit.get()) != nullptr) wake_called(*unit);
     const double maximum = unit->max_hp();
     const auto found = sighted.find(unit->id());
     const bool hidden = found != sighted.end() && !found->second.expired();

@@ -28,11 +28,12 @@ class base_call_t : public action_t {
   using action_t::action_t;
 
   // The new units, in the order they were made, arrive: while the player sees only a radius, each is
-  // first looked at by the player's sighting; unless kept asleep an AI unit wakes, each appears on the
-  // use's presentation by the appear kind (1 falls in, 2 and 3 behind an effect, 4 hidden for one
-  // the sighting found out of sight, kept hidden while its hide handle lives; the first of the list
-  // marked, the extra handle held until it shows) and counts as moved. False for an empty list. The
-  // spawners make the units without their actors.
+  // first looked at by the player's sighting; unless kept asleep an AI unit wakes (its record marked
+  // as having acted and moved, sitting out the rest of the turn, and called in: its defeat yields no
+  // youkon, kotodama or mutant drop); each appears on the use's presentation by the appear kind (1
+  // falls in, 2 and 3 behind an effect, 4 hidden for one the sighting found out of sight, kept hidden
+  // while its hide handle lives; the first of the list marked, the extra handle held until it shows)
+  // and counts as moved. False for an empty list. The spawners make the units without their actors.
   bool present_called(const called_units_t& called, bool keep_asleep, int appear_kind,
                       const std::shared_ptr<void>& extra = nullptr);
 };

@@ -545,7 +545,7 @@ struct chooser_t {
     if (is_valet(unit)) {
       if (side_flag) {
         const system_t* battle = unit.owner();
-        if (battle != nullptr && battle->floor && battle->floor->maze_kind == 3)
+        if (battle != nullptr && battle->floor && battle->floor->floor_kind() == 3)
           keep_options_if_any(options, [](ai_option_t& o) { return hits_type200(o); });
         keep_options_if_any(options, enemy_side);
       } else {

@@ -73,7 +73,7 @@ order_position_t party_order_position() {
 
 bool can_attack_now(unit::unit_t& unit) {
   const system_t& battle = *unit.owner();
-  if (!battle.floor || ((battle.floor->kind >> 16) & 0xFF) != 3) return false;
+  if (!battle.floor || battle.floor->floor_kind() != 3) return false;
   const auto& attack = unit.attack_override();
   return attack.record && first_in_skill_reach(unit, attack.record, nullptr) != nullptr;
 }

@@ -14,6 +14,7 @@
 #include "battle/system/party_queries.h"
 #include "battle/system/script_runner.h"
 #include "battle/text/bt_text.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
 #include "core/log.h"
 #include "core/scene/debugdraw.h"
@@ -100,6 +101,10 @@ system_t::system_t(bool first_flag, bool second_flag)
   floor->maze_kind = data::maze_kind_of(data::get_variable(data::var::dungeon_id));
   append(token_a);
   append(token_b);
+  // Whichever rule takes a floor object of record 1015 away, the AI stops avoiding its cell.
+  lowers.set_removal_listener([this](const unit::lower_t& lower) {
+    if (lower.record_id() == 1015) drop_lower1015_cells(*this);
+  });
   reset_game_data_for_battle();
   if (auto* view = dynamic_cast<scene_view_t*>(&layer())) view->join_core(*this, camera());
   layer().set_parameter_records({11.0f, 11.0f, 11.0f, 11.0f, 11.0f, 11.0f}, {11.0f, 11.0f, 11.0f, 11.0f});

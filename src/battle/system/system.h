@@ -50,6 +50,10 @@ std::uint64_t& action_serial();
 
 // The current floor.
 struct floor_holder_t {
+  // The floor kind: byte 2 of the kind word (0 random, 1 side, 2 and 3 fixed-size, 4 the escape
+  // exit's, 5 large fixed-size), as the floor was made current.
+  int floor_kind() const { return (kind >> 16) & 0xFF; }
+
   std::int32_t kind = 0;        // integer game variable 6
   std::int32_t id = 0;          // variable 7
   std::int32_t base_level = 0;  // variable 18

@@ -163,8 +163,9 @@ void enemy_unit_t::save(vdl::writer_t& record) const {
 }
 
 level_result_t enemy_unit_t::set_level(int new_level) {
+  // The same level changes nothing, so the saved bytes stay as they are.
+  if (new_level == level_record().level) return {};
   enemy_level_record_t& r = mutable_level_record();
-  if (new_level == r.level) return {};
   data::player_record_t levels{r.level, r.best_level, r.exp};
   const int before = r.level;
   const level_result_t result = levels.set_level(new_level, enemy_level_limit, level_set_mode(before, new_level));

@@ -26,7 +26,9 @@ bool lower_index_t::add(lower_ptr lower) {
 std::size_t lower_index_t::remove(const unit::lower_t& lower) {
   const auto before = entries_.size();
   std::erase_if(entries_, [&lower](const entry_t& e) { return e.lower.get() == &lower; });
-  return before - entries_.size();
+  const std::size_t removed = before - entries_.size();
+  if (removed != 0 && removal_listener_) removal_listener_(lower);
+  return removed;
 }
 
 std::vector<lower_ptr> lower_index_t::take_where(const lower_predicate_t& predicate) {
@@ -38,6 +40,8 @@ std::vector<lower_ptr> lower_index_t::take_where(const lower_predicate_t& predic
     return true;
   });
   if (!taken.empty()) touch();
+  if (removal_listener_)
+    for (const lower_ptr& lower : taken) removal_listener_(*lower);
   return taken;
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/bt_config.h"
 #include "data/items/item_prices.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
@@ -39,6 +40,10 @@ valet_entry_t* find_valet_mutable(std::int32_t id) {
   return &valets_mutable().at(id);
 }
 
+// A change of the valets owned or of the party: the player's passive index is gathered again on its
+// next use.
+void valets_changed() { reset_passive_index(); }
+
 void leave_active_set(std::int32_t id) {
   if (id == 0 || active_valets().get().count(id) == 0) return;
   active_valets().get_mutable().erase(id);
@@ -66,6 +71,7 @@ std::pair<valet_entry_t*, bool> add_valet(std::int32_t id) {
   valet.level = {};
   // The limit is that of the valet just made (level 1, its rank if any).
   valet.level.set_level(start_level(unit), valet_level_limit(valet), 0);
+  valets_changed();
   return {&valet, true};
 }
 
@@ -87,6 +93,7 @@ bool erase_valet(std::int32_t id) {
   status_t& record = status();
   if (record.get().valets.count(id) != 0) record.get_mutable().valets.erase(id);
   if (valets().count(id) != 0) valets_mutable().erase(id);
+  valets_changed();
   return true;
 }
 
@@ -136,6 +143,7 @@ std::pair<std::size_t, bool> party_in_valet(std::int32_t id) {
   if (const std::size_t at = party_index_of(id); at != absent) return {at, false};
   if (party().size() >= party_capacity) return {absent, false};
   party_item().get_mutable().push_back(id);
+  valets_changed();
   return {party().size() - 1, true};
 }
 
@@ -144,6 +152,7 @@ bool party_out_valet(std::int32_t id) {
   if (!is_in_party(id)) return false;
   party_t& members = party_item().get_mutable();
   members.erase(std::remove(members.begin(), members.end(), id), members.end());
+  valets_changed();
   return true;
 }
 
@@ -152,6 +161,7 @@ bool party_remove_at(std::size_t position) {
   leave_active_set(party()[position]);
   party_t& members = party_item().get_mutable();
   members.erase(members.begin() + static_cast<std::ptrdiff_t>(position));
+  valets_changed();
   return true;
 }
 
@@ -161,6 +171,7 @@ bool party_set_at(std::size_t position, std::int32_t id) {
   if (const std::size_t other = party_index_of(id); other != absent) return party_swap_at(position, other);
   leave_active_set(party()[position]);
   party_item().get_mutable()[position] = id;
+  valets_changed();
   return true;
 }
 
@@ -168,6 +179,7 @@ bool party_swap_at(std::size_t a, std::size_t b) {
   if (a >= party().size() || b >= party().size()) return false;
   party_t& members = party_item().get_mutable();
   std::swap(members[a], members[b]);
+  if (a != b) valets_changed();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "data/bt_config.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
@@ -100,7 +101,11 @@ int set_valet_youkon(std::int32_t id, int index, int value) {
   if (valet == nullptr || index < 0 || index > 3) return 0;
   const int old = valet->youkon[static_cast<std::size_t>(index)];
   const int v = std::clamp(value, 0, std::max(youkon_limit(*valet, index), 0));
-  if (v != old) valets_mutable().at(id).youkon[static_cast<std::size_t>(index)] = v;
+  if (v != old) {
+    valets_mutable().at(id).youkon[static_cast<std::size_t>(index)] = v;
+    // A valet's youkon levels give it passives.
+    reset_passive_index();
+  }
   return v - old;
 }
 
@@ -127,6 +132,7 @@ bool youkon_refund(std::int32_t id) {
   const std::int64_t sum = std::int64_t{youkon[1]} + youkon[2] + youkon[3];
   youkon[1] = youkon[2] = youkon[3] = 0;
   if (sum == 0) return false;
+  reset_passive_index();
   set_youkon(clamp64(get_variable(var::youkon) + sum, INT_MIN, INT_MAX));
   return true;
 }
