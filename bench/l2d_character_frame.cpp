@@ -13,7 +13,7 @@
 #include "device/d3d/d3d_application.h"
 #include "live2d/app/live2d_manager.h"
 #include "live2d/app/live2d_model.h"
-#include "platform/d3d9/null_backend.h"
+#include "null_device.h"
 
 namespace {
 
@@ -23,11 +23,7 @@ void BM_EightCharactersUpdateAndDrawThroughTheOffscreenTarget(benchmark::State& 
   ScreenHeight = 720;
   GameRect = RECT{0, 0, 1280, 720};
   D3DApplication app;
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = 1280;
-  pp.BackBufferHeight = 720;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  app.CreateDevice(d3d9::MakeNullBackend(), pp);
+  bench::CreateNullDevice(app);
   D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
   auto manager = std::make_unique<Live2DManager>();
   std::vector<std::unique_ptr<CLive2DModel>> characters;

@@ -19,16 +19,12 @@
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
-#include "platform/d3d9/null_backend.h"
+#include "null_device.h"
 
 namespace {
 
-void MakeNullDevice(D3DApplication& app) {
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = 1280;
-  pp.BackBufferHeight = 720;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  app.CreateDevice(d3d9::MakeNullBackend(), pp);
+void MakeNullLayoutDevice(D3DApplication& app) {
+  bench::CreateNullDevice(app);
   SetClientSize(1280, 720);
   UseDeviceMessageBackend();
 }
@@ -42,7 +38,7 @@ std::string LongBase(std::size_t bytes) {
 
 void BM_PageRubyBase(benchmark::State& state) {
   D3DApplication app;
-  MakeNullDevice(app);
+  MakeNullLayoutDevice(app);
   ScenarioScope scenario;
   ResetPagePlay();
   sorvane::settings::MainSettingValues().Set("TextSpeed", 8);  // glyph by glyph
@@ -59,7 +55,7 @@ BENCHMARK(BM_PageRubyBase)->Arg(10 * 1024)->Arg(100 * 1024)->Unit(benchmark::kMi
 
 void BM_BacklogRubyBase(benchmark::State& state) {
   D3DApplication app;
-  MakeNullDevice(app);
+  MakeNullLayoutDevice(app);
   ScenarioScope scenario;
   ResetPagePlay();
   const std::shared_ptr<MessageFont> font = EnsureMessageFont();

@@ -10,17 +10,13 @@
 #include "adv/system/text_input_screen.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
-#include "platform/d3d9/null_backend.h"
+#include "null_device.h"
 
 namespace {
 
 void BM_TextInputFrame(benchmark::State& state) {
   D3DApplication app;
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = 1280;
-  pp.BackBufferHeight = 720;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  app.CreateDevice(d3d9::MakeNullBackend(), pp);
+  bench::CreateNullDevice(app);
   SetClientSize(1280, 720);
   const auto bytes = static_cast<std::size_t>(state.range(0));
   auto request = std::make_shared<INPUTTEXTINFO>();

@@ -8,7 +8,7 @@
 #include "core/codepage.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/d3d_font.h"
-#include "platform/d3d9/null_backend.h"
+#include "null_device.h"
 
 namespace {
 
@@ -60,18 +60,9 @@ void BM_LayoutPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutPage)->Unit(benchmark::kMicrosecond);
 
-// A 1280 × 720 device that keeps state and draws nothing.
-void MakeNullDevice(D3DApplication* app) {
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = 1280;
-  pp.BackBufferHeight = 720;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  app->CreateDevice(d3d9::MakeNullBackend(), pp);
-}
-
 void BM_DrawPage(benchmark::State& state) {
   D3DApplication app;
-  MakeNullDevice(&app);
+  bench::CreateNullDevice(app);
   D3DFont* font = MakeFont();
   const std::string page = Page();
   font->DrawAt(40, 40, page.data(), page.data() + page.size());  // warm the glyph pages
@@ -85,7 +76,7 @@ BENCHMARK(BM_DrawPage)->Unit(benchmark::kMicrosecond);
 // The same page with an eight-way outline pass before it, as the menus draw.
 void BM_DrawPageOutlined(benchmark::State& state) {
   D3DApplication app;
-  MakeNullDevice(&app);
+  bench::CreateNullDevice(app);
   D3DFont* font = MakeFont();
   const std::string page = Page();
   const D3DXVECTOR2 offsets[8] = {{-0.92f, -0.38f}, {0.92f, -0.38f}, {-0.92f, 0.38f}, {0.92f, 0.38f},

@@ -370,12 +370,7 @@ class BacklogReplayTest : public BacklogScreenTest {
     sorvane::settings::Settings() = sorvane::settings::SettingsStore();
     BacklogScreenTest::TearDown();
   }
-  struct : sound_test::device_fixture {
-    void TestBody() override {}
-    using device_fixture::files;
-    using device_fixture::SetUp;
-    using device_fixture::TearDown;
-  } device;
+  sound_test::device_member_t device;
   ScenarioVoices* voices = nullptr;
 };
 

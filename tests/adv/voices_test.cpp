@@ -48,14 +48,7 @@ class VoicesTest : public PageFixture {
     }
   }
 
-  struct : sound_test::device_fixture {
-    void TestBody() override {}
-    using device_fixture::ds;
-    using device_fixture::files;
-    using device_fixture::render;
-    using device_fixture::SetUp;
-    using device_fixture::TearDown;
-  } device;
+  sound_test::device_member_t device;
   SkipAutoModes modes;
   std::optional<ScenarioVoices> voices;
 };

@@ -124,6 +124,16 @@ class device_fixture : public ::testing::Test {
   std::map<std::string, bytes_t> files;
 };
 
+// The same device as a member of a fixture of another kind, which calls its SetUp and TearDown.
+struct device_member_t : device_fixture {
+  void TestBody() override {}
+  using device_fixture::ds;
+  using device_fixture::files;
+  using device_fixture::render;
+  using device_fixture::SetUp;
+  using device_fixture::TearDown;
+};
+
 inline int peak(const std::vector<std::int16_t>& s) {
   int m = 0;
   for (std::int16_t v : s) m = std::max(m, std::abs(static_cast<int>(v)));

@@ -181,14 +181,7 @@ TEST_F(VoiceMenuTest, LeftAndRightStepAVolumeEntryWithinItsScale) {
 // at the row's volume and switch now, beside the page's voices; with no voice heard yet, or none to
 // hear, it refuses.
 TEST_F(VoiceMenuTest, TheLastVoiceEntryPlaysTheCharacter_sLastVoiceAsItWouldSoundNow) {
-  struct : sound_test::device_fixture {
-    void TestBody() override {}
-    using device_fixture::ds;
-    using device_fixture::files;
-    using device_fixture::render;
-    using device_fixture::SetUp;
-    using device_fixture::TearDown;
-  } device;
+  sound_test::device_member_t device;
   device.SetUp();
   device.files["voice\\Li_0042"] = sound_test::make_wave(sound_test::constant(44100, 16000));
   OpenPage();
