@@ -193,26 +193,27 @@ TEST_F(TurnUpkeep, Passive28SkipsOneUpkeep) {
   EXPECT_TRUE(battle->first_b);
 }
 
-// The gauge grows to its limit only with a valet in the slot; every upkeep tells the cockpit.
+// The gauge grows to its limit only with a valet in the slot; every upkeep tells the cockpit, and
+// the order names the slot's valet: none for an empty or a blocked slot, so that it shows nothing.
 TEST_F(TurnUpkeep, ValetGaugeGrowsToItsLimitAndIsShownWithOrWithoutAValet) {
   const auto pc = add_player();
   const struct {
     const char* name;
     std::int32_t valet;
     std::int32_t gauge;
-  } cases[] = {{"a valet", data_test::valet_a, 511}, {"no valet", 0, 509}, {"blocked", 0xFFFFFF, 509}};
+    std::int32_t named;
+  } cases[] = {
+      {"a valet", data_test::valet_a, 511, data_test::valet_a}, {"no valet", 0, 509, 0}, {"blocked", 0xFFFFFF, 509, 0}};
   for (const auto& c : cases) {
     sorvane::data::dung2_t::valet_slot_t& slot = sorvane::data::current_valet_slot();
     slot.id = c.valet;
     slot.set_gauge(509);
     for (int turn = 0; turn < 4; ++turn) {
-      // The order carries the slot as it stands; only a valet in it is shown.
       std::shared_ptr<act::change_valet_turn_t> order;
       for (const auto& o : begin_player_turn(*battle))
         if (auto found = std::dynamic_pointer_cast<act::change_valet_turn_t>(o)) order = found;
       ASSERT_TRUE(order) << c.name;
-      EXPECT_EQ(order->valet, c.valet) << c.name;
-      EXPECT_EQ(order->is_needed(), c.valet == data_test::valet_a) << c.name;
+      EXPECT_EQ(order->valet, c.named) << c.name;
     }
     EXPECT_EQ(slot.gauge_value(), c.gauge) << c.name;
   }

@@ -99,7 +99,7 @@ std::string change_valet_turn_t::describe() const {
 }
 
 void change_valet_turn_t::step(position_t& result, Interface::interface_t& ui, const position_t& prior) {
-  if (is_needed()) driver::push(prior, ui.change_valet_turn(valet, value, maximum));
+  if (valet != 0) driver::push(prior, ui.change_valet_turn(valet, value, maximum));
   result = prior;
 }
 

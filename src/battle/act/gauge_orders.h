@@ -82,10 +82,6 @@ class change_valet_turn_t final : public toppable_t {
     flags = order_flags;
   }
   std::string describe() const override;
-  // An empty (0) or blocked (0xFFFFFF) slot shows nothing, so the order neither waits for its units
-  // nor holds others back.
-  bool is_needed() override { return valet != 0 && valet != blocked_slot; }
-  static constexpr std::int32_t blocked_slot = 0xFFFFFF;
   void step(position_t& result, Interface::interface_t& ui, const position_t& prior) override;
   std::int32_t valet;
   std::int32_t value;

@@ -10,6 +10,58 @@ void order_t::execute(run_context_t&) {}
 // A toppable order with nothing to show pushes nothing and runs beside its units' chains.
 void toppable_t::step(position_t& result, Interface::interface_t&, const position_t& prior) { result = prior; }
 
+namespace {
+
+// Where an order starts when nothing of the run continues there: behind a wait in the secondary
+// driver for the units' earlier commands, behind a join of their (or every) primary-driver command,
+// or in the secondary driver itself.
+position_t start_of(Interface::interface_t& ui, std::uint16_t flags, std::int32_t mode, gameid::UNIT_ID unit,
+                    const unit_ids& units) {
+  const bool has_units = unit != 0 || !units.empty();
+  if ((flags & toppable_t::waited) != 0 && has_units) {
+    // The order waits in the secondary driver for a token that goes once the units' earlier
+    // commands of the chosen driver have ended.
+    auto token = std::make_shared<int>(0);
+    position_t prior = driver::push(ui.secondary_driver(), ui.wait_watch(token));
+    const bool primary = mode == 2;
+    const Interface::node_ptr join = units.empty()
+                                         ? (primary ? ui.join_actor_primary(unit) : ui.join_actor_secondary(unit))
+                                         : (primary ? ui.join_actors_primary(units) : ui.join_actors_secondary(units));
+    driver::push(join, ui.discard(std::move(token)));
+    return prior;
+  }
+  if (unit != 0) return ui.join_actor_primary(unit);
+  if (!units.empty()) return ui.join_actors_primary(units);
+  if ((flags & toppable_t::waited) != 0) return ui.secondary_driver();
+  return ui.join_primary();
+}
+
+// The start of an order whose result the run does not keep, made when its step first pushes behind
+// it. The wait or join an order starts behind ends a drive step after it was made; an order that
+// shows nothing (a valet gauge without a valet, say) then leaves none of its own in the drivers,
+// which would keep the battle presenting, and the player waiting, for that step.
+class deferred_start_t final : public driver::has_push_t {
+ public:
+  deferred_start_t(Interface::interface_t& ui, std::uint16_t flags, std::int32_t mode, gameid::UNIT_ID unit,
+                   unit_ids units)
+      : ui_(&ui), flags_(flags), mode_(mode), unit_(unit), units_(std::move(units)) {}
+
+  std::shared_ptr<driver::node_t> push(std::shared_ptr<driver::node_t> node) override {
+    if (!start_) start_ = start_of(*ui_, flags_, mode_, unit_, units_);
+    return driver::push(start_, std::move(node));
+  }
+
+ private:
+  Interface::interface_t* ui_;
+  std::uint16_t flags_;
+  std::int32_t mode_;
+  gameid::UNIT_ID unit_;
+  unit_ids units_;
+  position_t start_;
+};
+
+}  // namespace
+
 void toppable_t::execute(run_context_t& run) {
   if (!is_needed()) return;
   Interface::interface_t& ui = *run.interface;
@@ -26,25 +78,11 @@ void toppable_t::execute(run_context_t& run) {
       units.push_back(unit);
       unit = 0;
     }
-    if ((flags & waited) != 0 && has_units) {
-      // The order waits in the secondary driver for a token that goes once the units' earlier
-      // commands of the chosen driver have ended.
-      auto token = std::make_shared<int>(0);
-      prior = driver::push(ui.secondary_driver(), ui.wait_watch(token));
-      const bool primary = mode == 2;
-      const Interface::node_ptr join =
-          units.empty() ? (primary ? ui.join_actor_primary(unit) : ui.join_actor_secondary(unit))
-                        : (primary ? ui.join_actors_primary(units) : ui.join_actors_secondary(units));
-      driver::push(join, ui.discard(std::move(token)));
-    } else if (unit != 0) {
-      prior = ui.join_actor_primary(unit);
-    } else if (!units.empty()) {
-      prior = ui.join_actors_primary(units);
-    } else if ((flags & waited) != 0) {
-      prior = ui.secondary_driver();
-    } else {
-      prior = ui.join_primary();
-    }
+    // A chained order's start may become the units' recorded position: it is made now.
+    if (from_map)
+      prior = start_of(ui, flags, mode, unit, units);
+    else
+      prior = std::make_shared<deferred_start_t>(ui, flags, mode, unit, units);
   }
   position_t result;
   context = &run;

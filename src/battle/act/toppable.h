@@ -53,7 +53,9 @@ class toppable_t : public base_t {
   std::string describe_binding() const;
 
   // Finds where the order starts (the unit's chain, a wait for its units, or a join), lets `step`
-  // push the order's commands there and, for a chained order, records where the chains go on.
+  // push the order's commands there and, for a chained order, records where the chains go on. The
+  // wait or join of an order that records nothing is made when its step first pushes behind it, so
+  // that an order that shows nothing leaves nothing in the drivers.
   void execute(run_context_t& run) final;
   // False when the order has nothing to show; it then pushes nothing.
   virtual bool is_needed() { return true; }

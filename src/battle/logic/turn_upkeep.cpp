@@ -45,11 +45,14 @@ void apply_change(unit::unit_t& unit, act::order_list& orders, hp_change_t& reco
 
 void valet_gauge(unit::player_unit_t& player, act::order_list& orders) {
   if (data::floor_info().flag != 0) return;
-  // The gauge grows only with a valet in the slot. The order goes either way with the slot as it
-  // stands; an empty or blocked slot shows nothing and holds no presentation back.
+  // The gauge grows only with a valet in the slot. The order goes either way and names the slot's
+  // valet: none (0) for an empty or a blocked slot, whose order then shows nothing and leaves
+  // nothing in the drivers to hold the player's next command back.
   data::dung2_t::valet_slot_t& slot = data::current_valet_slot();
-  if (slot.has_valet() && slot.gauge_value() < gauge_limit) slot.add_gauge(1);
-  orders.push_back(act::make_change_valet_turn_order(player.id(), 0, slot.id, slot.gauge_value(), slot.gauge_size()));
+  const bool has_valet = slot.has_valet();
+  if (has_valet && slot.gauge_value() < gauge_limit) slot.add_gauge(1);
+  orders.push_back(act::make_change_valet_turn_order(player.id(), 0, has_valet ? slot.id : 0, slot.gauge_value(),
+                                                     slot.gauge_size()));
 }
 
 // The AI record's per-turn marks of a valet or an enemy.
