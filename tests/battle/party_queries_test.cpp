@@ -245,6 +245,17 @@ TEST_F(PartyQueries, Record1015CellsForgetAnObjectAsSoonAsItIsRemoved) {
   }
 }
 
+// An object of record 1015 that any rule puts on the floor (a thrown one landing again, say) joins
+// the cells at once, also after the list was gathered.
+TEST_F(PartyQueries, Record1015CellsTakeAnObjectAsSoonAsItIsAdded) {
+  add_trap(mark_race, 6, 1, 0);
+  add_player();
+  ASSERT_EQ(lower1015_cells(*battle), (std::vector<std::int32_t>{16}));
+  const auto mark = add_trap(mark_race, 3, 4, 0);
+  EXPECT_EQ(lower1015_cells(*battle), (std::vector<std::int32_t>{16, 43}));
+  EXPECT_TRUE(area_has_lower1015(*battle, mark->area()));
+}
+
 TEST_F(PartyQueries, SavedPartyOrderIsStableWithAbsentUnitsLast) {
   for (std::int32_t id : {10, 30, 40, 50}) add_unit(data_test::unit(id, 2));
   sorvane::data::party_item().get_mutable() = {40, 10, 30};

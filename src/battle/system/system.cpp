@@ -101,8 +101,9 @@ system_t::system_t(bool first_flag, bool second_flag)
   floor->maze_kind = data::maze_kind_of(data::get_variable(data::var::dungeon_id));
   append(token_a);
   append(token_b);
-  // Whichever rule takes a floor object of record 1015 away, the AI stops avoiding its cell.
-  lowers.set_removal_listener([this](const unit::lower_t& lower) {
+  // Whichever rule puts a floor object of record 1015 on the floor or takes one away, the AI's cells
+  // to avoid are gathered again.
+  lowers.set_change_listener([this](const unit::lower_t& lower) {
     if (lower.record_id() == 1015) drop_lower1015_cells(*this);
   });
   reset_game_data_for_battle();

@@ -300,7 +300,6 @@ std::shared_ptr<unit::lower_t> put_lower(system_t& battle, const data::unit_reco
     lower = unit::make_lower(make);
   }
   battle.lowers.add(lower);
-  if (record.id() == 1015) battle.lower1015_cells_cache.reset();
   const node_ptr first = enter_lower_actor(battle, *lower, in_parallel);
   hide_until_watched(battle, first, lower->id(), watch);
   return lower;

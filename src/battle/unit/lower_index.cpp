@@ -18,8 +18,9 @@ stratum::grid_no cell_key(int x, int z) {
 bool lower_index_t::add(lower_ptr lower) {
   if (!lower) return false;
   const stratum::grid_no key = cell_key(lower->x, lower->z);
-  entries_.push_back({key, std::move(lower)});
+  entries_.push_back({key, lower});
   touch();
+  if (change_listener_) change_listener_(*lower);
   return true;
 }
 
@@ -27,7 +28,7 @@ std::size_t lower_index_t::remove(const unit::lower_t& lower) {
   const auto before = entries_.size();
   std::erase_if(entries_, [&lower](const entry_t& e) { return e.lower.get() == &lower; });
   const std::size_t removed = before - entries_.size();
-  if (removed != 0 && removal_listener_) removal_listener_(lower);
+  if (removed != 0 && change_listener_) change_listener_(lower);
   return removed;
 }
 
@@ -40,8 +41,8 @@ std::vector<lower_ptr> lower_index_t::take_where(const lower_predicate_t& predic
     return true;
   });
   if (!taken.empty()) touch();
-  if (removal_listener_)
-    for (const lower_ptr& lower : taken) removal_listener_(*lower);
+  if (change_listener_)
+    for (const lower_ptr& lower : taken) change_listener_(*lower);
   return taken;
 }
 

@@ -34,18 +34,19 @@ class lower_index_t {
     lower_ptr lower;
   };
 
-  // Told of each lower that a removal took out of the index, once the index no longer holds it: the
-  // owner drops what it built over its floor objects.
-  using removal_listener_t = std::function<void(const unit::lower_t&)>;
+  // Told of each lower an addition put in the index or a removal took out of it, once the index
+  // holds it or no longer does: the owner drops what it built over its floor objects.
+  using change_listener_t = std::function<void(const unit::lower_t&)>;
 
-  // False for an empty pointer; otherwise appends the lower under its cell's key and bumps.
+  // False for an empty pointer; otherwise appends the lower under its cell's key, bumps, and tells
+  // the listener.
   bool add(lower_ptr lower);
   // Removes every entry of the lower; the number removed. The listener hears of it when any went.
   std::size_t remove(const unit::lower_t& lower);
   // Removes the entries whose lower matches, in index order (the later entries move down), and
   // bumps the revision when any went; the removed lowers in that order, each told to the listener.
   std::vector<lower_ptr> take_where(const lower_predicate_t& predicate);
-  void set_removal_listener(removal_listener_t listener) { removal_listener_ = std::move(listener); }
+  void set_change_listener(change_listener_t listener) { change_listener_ = std::move(listener); }
   // The owner moved a lower: the next query re-keys.
   void touch() { revision_ = bump_revision(revision_); }
   // Re-keys and stable-sorts when the current revision differs from the sorted one.
@@ -76,7 +77,7 @@ class lower_index_t {
   std::vector<lower_ptr> collect_distinct(const stratum::cell_rect_t& area);
 
   std::vector<entry_t> entries_;
-  removal_listener_t removal_listener_;
+  change_listener_t change_listener_;
   std::int32_t sorted_revision_ = 0;
   std::int32_t revision_ = 0;
 };
