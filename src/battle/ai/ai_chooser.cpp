@@ -85,7 +85,7 @@ void move_skill_to_front(std::vector<candidate_t>& list, std::int32_t skill) {
 // Step 3: the replacement rules of passive 123.
 void apply_replacements(unit::unit_t& unit, std::vector<candidate_t>& list) {
   const system_t* battle = unit.owner();
-  const std::int32_t floor_kind = battle != nullptr && battle->floor ? (battle->floor->kind >> 16) & 0xFF : 0;
+  const std::int32_t floor_kind = battle != nullptr && battle->floor ? battle->floor->floor_kind() : 0;
   for (const data::passive_record_t& entry : unit.find_passives(123)) {
     const replacement_rule_t rule = replacement_rule_of(entry);
     bool applies = false;

@@ -279,7 +279,7 @@ void settle_defeat(unit::unit_t* killer, unit::unit_t& defeated, const data::ski
     return;
   }
   const bool boss = (defeated.type & 0x200u) != 0;
-  if (boss || (battle.floor && ((battle.floor->kind >> 16) & 0xFF) == 5)) record_boss_position(defeated);
+  if (boss || (battle.floor && battle.floor->floor_kind() == 5)) record_boss_position(defeated);
   if (reason != reason_departed) {
     if (!boss) {
       battle.reward_flag = true;

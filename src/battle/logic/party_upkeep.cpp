@@ -80,7 +80,7 @@ std::int32_t consumption_rate(system_t& battle, unit::player_unit_t& player) {
 
 }  // namespace
 
-int floor_kind(const system_t& battle) { return battle.floor ? (battle.floor->kind >> 16) & 0xFF : 0; }
+int floor_kind(const system_t& battle) { return battle.floor ? battle.floor->floor_kind() : 0; }
 
 void merge_deviltry(std::vector<std::int32_t>& ids) {
   for (const merge_row_t& row : merge_rows) {

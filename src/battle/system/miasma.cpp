@@ -36,7 +36,7 @@ void show_level(system_t& battle, int level, int levels, bool restore) {
 
 void check_miasma(system_t& battle, bool restore) {
   battle.danger_shown = battle.danger;
-  if (battle.floor && ((battle.floor->kind >> 16) & 0xFF) == 2) return;
+  if (battle.floor && battle.floor->floor_kind() == 2) return;
   const int levels = bt_config_int(level_count_entry, 0);
   const auto danger = static_cast<std::uint32_t>(battle.danger);
   if (battle.danger_step != 0) {
