@@ -2,7 +2,8 @@
 // the menu opens: loading while the story allows it (system flag 0), saving while it allows that
 // (flag 1), neither over an open save or load screen, the quick load only with a save in the quick
 // slot (slot 0), and nothing while a message box is open. The game draws no such menu; the keys that
-// stand for its quick entries (F7 and F8) and the button bar ask here.
+// stand for its quick entries (F7 and F8) ask here. The button bar has rules of its own and takes
+// only the quick slot's test from here.
 #pragma once
 
 struct file_menu_state_t {
