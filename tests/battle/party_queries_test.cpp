@@ -213,9 +213,7 @@ TEST_F(PartyQueries, Record1015CellsAndAreas) {
   };
   for (const case_t& c : cases) EXPECT_EQ(area_has_lower1015(*battle, c.area), c.hit) << c.area.x0 << "," << c.area.y0;
   add_trap(mark_race, 5, 5, 0);
-  EXPECT_EQ(lower1015_cells(*battle).size(), 2u);  // cached until dropped
-  drop_lower1015_cells(*battle);
-  EXPECT_EQ(lower1015_cells(*battle).size(), 3u);
+  EXPECT_EQ(lower1015_cells(*battle).size(), 3u);  // the addition dropped what was gathered
 }
 
 // Whichever way a record-1015 object leaves the floor (taken out by itself, among the objects a rule
