@@ -11,7 +11,9 @@ std::atomic<bool> allocation_failed{false};
 
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
+// A sanitizer has allocation functions of its own, which these would stand in front of before it is
+// ready.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 
 void Note(const void* block, std::size_t size) {
