@@ -26,6 +26,12 @@ constexpr bool is_cp932_lead_byte(unsigned char byte) noexcept {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// The bytes of the CP932 character at `at` of `text`: a lead byte takes the byte after it, whatever
+// that is (the second byte of 表 is 0x5C, the backslash), unless the text ends first.
+constexpr std::size_t cp932_character_length(std::string_view text, std::size_t at) noexcept {
+  return is_cp932_lead_byte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
 // Refuses lengths beyond the int range, as the conversions do: throws std::length_error with
 // `message`.
 void check_cast_length(std::size_t length, const char* message);

@@ -255,11 +255,8 @@ class scenery_loader_t {
   std::array<char, kPieces> last_letter_{};
 };
 
-// Where the CP932 character at `at` ends: a lead byte takes the byte after it, whatever that is (the
-// second byte of 表, ソ or 能 is 0x5C, the backslash), unless the text ends first.
-std::size_t character_end(std::string_view text, std::size_t at) {
-  return is_cp932_lead_byte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? at + 2 : at + 1;
-}
+// Where the CP932 character at `at` ends (the second byte of 表, ソ or 能 is 0x5C, the backslash).
+std::size_t character_end(std::string_view text, std::size_t at) { return at + cp932_character_length(text, at); }
 
 // The folder and name parts of a path, as normalize_path joins them, split at the last separator
 // character; the folder loses the separators it ends with.

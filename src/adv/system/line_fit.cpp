@@ -6,9 +6,7 @@
 
 namespace {
 
-std::size_t CharacterLength(std::string_view text, std::size_t at) {
-  return sorvane::is_cp932_lead_byte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
+std::size_t CharacterLength(std::string_view text, std::size_t at) { return sorvane::cp932_character_length(text, at); }
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 
 // The byte length of the character at `at` (a lead byte at the very end stands alone).
 std::size_t CharacterLength(const std::string& text, std::size_t at) {
-  return sorvane::is_cp932_lead_byte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return sorvane::cp932_character_length(text, at);
 }
 
 }  // namespace
