@@ -40,7 +40,9 @@ class camp_t final : public static_youkon_facilitator_t {
 
 // A shop (mode 0) or an exchange (modes 1 and 2, selling only). Its two flags are the shop's side of
 // the trade: `sold` when the player bought its goods, `bought` when it bought the player's
-// belongings. "Result" on closing: 2 when the shop bought, plus 1 when it sold.
+// belongings. "Result" on closing: 2 when the shop bought, plus 1 when it sold. So a player who only
+// bought leaves 1, one who only sold leaves 2: the flags are named for the shop, whose sell list is
+// the player's buying, and scripts read "Result" that way.
 class shop_t final : public dynamic_money_facilitator_t {
  public:
   // The goods: item ids above 0xFFFFFF directly, other ids as rows of btShop (mode 0) or btExchange

@@ -15,6 +15,9 @@ class scenario_frame_t final : public shell::FrameScenario {
   bool ScriptHoldsFrame() override { return ScriptFrameCount() > 0; }
   bool MoviePlaying() override { return ScenarioMoviePlaying(); }
   void MovieFrame() override { ::MovieFrame(); }
+  // The save thumbnail copies the back buffer, so it waits while a top-level menu (the system menu,
+  // the save screen) is open over the scene: taken then it would show the menu, not the story. The
+  // request stays and is met on the first frame drawn after the menus close.
   void AfterDraw() override {
     if (Snapshot().requested && !ScenarioServices().menus->TopMenuOpen()) CaptureSaveThumbnail();
   }

@@ -166,6 +166,11 @@ void take_resume_snapshot() {
   }
 }
 
+// The camp's Save over a battle: the save point is built to enter the label the save point held when
+// the battle was created, in the script that held it then, not in the script running now. The two
+// differ when the battle was made from a script that has since called or handed over to another;
+// the label is one of the first script's, and a save naming the running script with it would name a
+// label that script may lack, which the load refuses.
 bool take_save_command_snapshot() {
   if (!GetSystemFlag(saving_allowed_flag) || !battle_process_exists() || !labelled_save_point_hook()) {
     take_resume_snapshot();
