@@ -243,11 +243,15 @@ void DrawTitleScene() {
   d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
   d->SetRenderState(D3DRS_ALPHAREF, 0);
   d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
+  // The title goes to the screen even when a capture left its own target bound.
+  D3D_SetRenderTarget(nullptr);
 
   D3DVIEWPORT9 whole{
       0, 0, static_cast<DWORD>(std::max(ScreenWidth, 0)), static_cast<DWORD>(std::max(ScreenHeight, 0)), 0.0f, 1.0f};
   d->SetViewport(&whole);
-  if (GameRect.left != 0 || GameRect.top != 0) d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  if (GameRect.left != 0 || GameRect.top != 0) {
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  }
   D3DVIEWPORT9 area{static_cast<DWORD>(GameRect.left),
                     static_cast<DWORD>(GameRect.top),
                     static_cast<DWORD>(std::max(0L, static_cast<long>(GameRect.right - GameRect.left))),

@@ -246,7 +246,10 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     log_close = std::move(on_close);
     return log_window;
   }
-  void keep_radar() override { calls->push_back("keep_radar"); }
+  std::shared_ptr<sorvane::Interface::radar_t> radar() override {
+    calls->push_back("radar");
+    return nullptr;
+  }
   // The radar takes every mode it is given.
   int set_radar_mode(int mode) override {
     calls->push_back("set_radar_mode " + std::to_string(mode));

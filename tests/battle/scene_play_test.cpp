@@ -1,9 +1,10 @@
 // The battle scene node driven by scripted input on the recording interface: the skip factor while
-// the player is awaited and during presentation, the win event and the fallen question once each,
-// decide presses latched just before the battle becomes ready, presses during a modal dropped, the
-// enemies lost from view forgotten at a quiet moment, the grid key's diagonal-only moves, the
-// after-turn step machine over items and traps, and the idle test that lets the proximity of watched
-// units count in the first turns.
+// the player is awaited and during presentation, the win event and the fallen question once each
+// (and, on the battle's own interface, the radar it freezes kept by the node), decide presses
+// latched just before the battle becomes ready, presses during a modal dropped, the enemies lost
+// from view forgotten at a quiet moment, the grid key's diagonal-only moves, the after-turn step
+// machine over items and traps, and the idle test that lets the proximity of watched units count in
+// the first turns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,11 @@
 #include "ai_fixture.h"
 #include "app/settings/main_settings.h"
 #include "battle/act/rule_orders.h"
+#include "battle/interface/battle_interface.h"
+#include "battle/interface/cockpit.h"
+#include "battle/interface/implement.h"
 #include "battle/interface/msgbox.h"
+#include "battle/interface/radar.h"
 #include "battle/io/battle_io.h"
 #include "battle/keys/key_table.h"
 #include "battle/logic/action_use.h"
@@ -21,6 +26,7 @@
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/battle_services.h"
+#include "battle/system/floor_entry.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/one_string_format.h"
 #include "battle/unit/lower.h"
@@ -233,7 +239,7 @@ TEST_F(ScenePlay, WithoutAPlayerTheFallenQuestionIsAskedOnceAndTheNodeEndsWhenIt
   EXPECT_FALSE(node->first_ready);
   ASSERT_FALSE(node->modal_nodes.empty()) << "the question holds the battle";
   EXPECT_TRUE(node->owned());
-  EXPECT_EQ(count_calls("keep_radar"), 1u) << "the radar stays as it stands behind the question";
+  EXPECT_EQ(count_calls("radar"), 1u) << "the radar stays as it stands behind the question";
   const std::size_t asked = node->modal_nodes.size();
   node->update_situation(input);
   EXPECT_EQ(node->modal_nodes.size(), asked) << "asked once";
@@ -242,6 +248,39 @@ TEST_F(ScenePlay, WithoutAPlayerTheFallenQuestionIsAskedOnceAndTheNodeEndsWhenIt
   box->on_answer(false);
   EXPECT_FALSE(node->owned());
   battle->suicides().clear();
+}
+
+// The battle's own interface: the radar frozen at the fallen question is the scene node's to keep,
+// so it stays while the node lives, even once the cockpit has let it go, and goes with the node.
+TEST_F(ScenePlay, TheNodeKeepsTheRadarItFrozeAtTheFallenQuestion) {
+  sorvane::Interface::battle_interface_maker_t real;
+  battle_services().interfaces.Use(&real);
+  battle = make();
+  battle_services().interfaces.Use(&maker);
+  ASSERT_TRUE(build_sized(*battle, 7, 5, "f01", 1, true));
+  put_enemy({4, 2});
+  settle();
+  make_node();
+  auto& face = dynamic_cast<sorvane::Interface::battle_interface_t&>(battle->ui());
+  ASSERT_NE(face.impl->cockpit, nullptr);
+  face.impl->cockpit->set_radar(sorvane::Interface::radar_t::small);
+  frame();
+  ASSERT_FALSE(node->first_ready) << "the question was asked";
+  ASSERT_NE(node->radar, nullptr);
+  EXPECT_EQ(node->radar, face.impl->cockpit->radar) << "the cockpit's radar, not a new one";
+  EXPECT_TRUE(node->radar->frozen);
+  EXPECT_EQ(node->radar->mode, sorvane::Interface::radar_t::small) << "kept as it stood";
+
+  const std::weak_ptr<sorvane::Interface::radar_t> kept = node->radar;
+  face.impl->cockpit->radar.reset();
+  EXPECT_FALSE(kept.expired()) << "the node holds it";
+  const auto box = std::static_pointer_cast<sorvane::Interface::query_msgbox_t>(node->modal_nodes.front().lock());
+  ASSERT_NE(box, nullptr);
+  box->on_answer(false);
+  ASSERT_FALSE(node->owned());
+  node.reset();
+  battle->suicides().clear();
+  EXPECT_TRUE(kept.expired()) << "and lets it go with itself";
 }
 
 // In the battle's first turns a watched unit near the player counts as near only once the scene has

@@ -235,11 +235,10 @@ class battle_interface_t : public interface_t {
   node_ptr touch_radar(std::vector<stratum::grid_no> cells) override;
   // The radar, made when needed (keeping its mode, off when new) and frozen for good: the won
   // battle keeps it without change on the screen. Empty without a cockpit.
-  std::shared_ptr<radar_t> radar();
+  std::shared_ptr<radar_t> radar() override;
   // Kind 13 may send out its rings again.
   node_ptr clear_radar_entry() override;
   int set_radar_mode(int mode) override;
-  void keep_radar() override { radar(); }
   node_ptr caption(const std::string& text, std::shared_ptr<void> owner, bool at_once) override;
 
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of

@@ -23,7 +23,8 @@
 
 namespace sorvane::Interface {
 class interface_t;
-}
+class radar_t;
+}  // namespace sorvane::Interface
 namespace sorvane::battle::unit {
 class unit_t;
 class lower_t;
@@ -276,6 +277,9 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   pointer_pick_t pick;
   // The three lines of the core's debug overlay, supplied while these are held.
   std::vector<std::shared_ptr<void>> overlay_handles;
+  // The radar frozen as it stood when the battle ended for the player (the fallen question): the
+  // node holds it for as long as it lives.
+  std::shared_ptr<Interface::radar_t> radar;
 
  private:
   void handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn,

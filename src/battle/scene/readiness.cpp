@@ -145,7 +145,7 @@ void main_t::update_situation(const inputter::state_t& state) {
       suicide();
       return;
     }
-    if (interface != nullptr) interface->keep_radar();
+    if (interface != nullptr) radar = interface->radar();
     refresh_readiness(state);
   }
   std::int32_t& reserved = system->reserved_win;

@@ -36,6 +36,7 @@ class node_t;
 namespace sorvane::Interface {
 
 class arrow_t;
+class radar_t;
 class manual_t;
 class stable_log_t;
 class puppet_t;
@@ -293,9 +294,9 @@ class interface_t {
   // when there is no radar); the caption band showing the text while the owner lives (flag 1: at
   // once). An Interface without a cockpit shows neither.
   virtual int set_radar_mode(int /*mode*/) { return 1; }
-  // The radar made when it is not yet and kept as it stands from now on (the battle is over for the
-  // player); nothing without a cockpit.
-  virtual void keep_radar() {}
+  // The radar, made when it is not yet, frozen as it stands from now on (the battle is over for the
+  // player) and handed to the caller, who keeps it; empty without a cockpit.
+  virtual std::shared_ptr<radar_t> radar() { return nullptr; }
   // The command holds the owner until it runs; the caption then shows while the owner lives.
   virtual node_ptr caption(const std::string& /*text*/, std::shared_ptr<void> /*owner*/, bool /*at_once*/) {
     return nullptr;
