@@ -14,6 +14,7 @@
 #include "app/settings/key_custom.h"
 #include "app/settings/settings_store.h"
 #include "app/shell/dialog_box.h"
+#include "app/shell/frame.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
 #include "device/input/di_application.h"
@@ -156,11 +157,80 @@ TEST_F(ProcessUpdateTest, AOneSecondWaitLastsThirtyFramesAtAThirtiethOfASecond) 
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(ProcessUpdateTest, AStrictWaitCountsTheFrameStepsNotTheSystemClock) {
+TEST_F(ProcessUpdateTest, AStrictWaitLastsThirtyFramesOfAThirtiethOfASecondOnTheGameClock) {
   queue_page_on_run = false;
   CmdStrictWait(1.0, true);
   ExpectOneSecondOfFrames();
   EXPECT_EQ(ScenarioPlay().timedWait.flag, 0);
+}
+
+// The strict wait runs out by the game clock, which goes on while the script process is not
+// stepped (frames held while the window is inactive): the frame after it has passed the wait's
+// length ends the wait, and no frame before it does.
+TEST_F(ProcessUpdateTest, AStrictWaitRunsOutByTheGameClockWhileTheProcessIsNotStepped) {
+  struct Case {
+    const char* name;
+    double held;  // seconds the clock moves with no update of the script process
+    bool ends;    // whether the next frame ends the wait
+  } const cases[] = {
+      {"half of it held", 0.5, false},
+      {"held to just short of it", 1.0 - kStep - 0.001, false},
+      {"held to its length", 1.0, true},
+      {"held far past it", 5.0, true},
+  };
+  queue_page_on_run = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runs = 0;
+    CmdStrictWait(1.0, true);
+    game_clock.Advance(c.held);
+    Frame();
+    EXPECT_EQ(runs, c.ends ? 1 : 0);
+    EXPECT_EQ(ScenarioPlay().timedWait.Running(), !c.ends);
+    EXPECT_EQ(ScenarioPlay().timedWait.flag, c.ends ? 0 : 1);
+    ScenarioPlay().timedWait = TimedWaitState{};
+  }
+}
+
+// A scene the script called (a camp, a message screen) is on top and the shell steps it, not the
+// script process beneath; the strict wait the script set before runs on by the game clock, so the
+// script goes on at the first frame of its own after the wait's length has passed.
+TEST_F(ProcessUpdateTest, AStrictWaitRunsOutByTheGameClockWhileACalledSceneIsOnTop) {
+  struct called_scene_t : CProcess {
+    called_scene_t() : CProcess("Camp") {}
+    int Update(double) override { return ++updates; }
+    int updates = 0;
+  };
+  // One frame of the shell: the clock moves by the step and the top process is updated.
+  const auto shell_frame = [this] {
+    in().Poll();
+    game_clock.Advance(kStep);
+    shell::UpdateProcessStack(kStep);
+  };
+  struct Case {
+    const char* name;
+    int called_frames;  // frames the called scene stays on top
+    bool ends;          // whether the script's first frame after it ends the wait
+  } const cases[] = {
+      {"the scene left halfway", 15, false},
+      {"the scene left after the wait", 45, true},
+  };
+  queue_page_on_run = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runs = 0;
+    CmdStrictWait(1.0, true);
+    auto* scene = new called_scene_t;
+    for (int i = 0; i < c.called_frames; ++i) shell_frame();
+    EXPECT_EQ(scene->updates, c.called_frames);
+    EXPECT_EQ(runs, 0);
+    scene->Release();
+    ASSERT_EQ(GetTopProcess(), &process);
+    shell_frame();
+    EXPECT_EQ(runs, c.ends ? 1 : 0);
+    EXPECT_EQ(ScenarioPlay().timedWait.Running(), !c.ends);
+    ScenarioPlay().timedWait = TimedWaitState{};
+  }
 }
 
 TEST_F(ProcessUpdateTest, APageWithAWaitGoesOnByItself) {

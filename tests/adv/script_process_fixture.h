@@ -1,5 +1,7 @@
 // A scenario with its script process on top, frames of the process's update fed with scripted
-// input, and a page waiting for the player: the ground of the tests of the process's input.
+// input, and a page waiting for the player: the ground of the tests of the process's input. The
+// game clock is a step clock that each frame moves by the frame's step, as a run with a fixed step
+// moves it; a test moves it alone for time in which the process is not stepped.
 #pragma once
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include "adv/engine/script_process.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
+#include "app/clock/clock.h"
 #include "device/input/di_application.h"
 #include "input_test_support.h"
 #include "page_test_support.h"
@@ -31,6 +34,8 @@ class ScriptProcessFixture : public PageFixture {
 
   void SetUp() override {
     PageFixture::SetUp();
+    sorvane::clock::SetClockSource(&game_clock);
+    ReadClock();  // the game clock starts here
     ResetInput();
     in().SetHasWheel(true);
     ResetWheelCounter();
@@ -39,6 +44,7 @@ class ScriptProcessFixture : public PageFixture {
     ScriptRunnerSlot().Use(nullptr);
     ResetInput();
     PageFixture::TearDown();
+    sorvane::clock::SetClockSource(nullptr);
   }
 
   static DIApplication& in() { return DIApplication::Instance(); }
@@ -46,9 +52,10 @@ class ScriptProcessFixture : public PageFixture {
   static void Feed(sorvane::platform::InputEventKind kind, int code = 0, int value = 0, int x = 0, int y = 0) {
     input_test::Feed(kind, code, value, x, y);
   }
-  // One frame: poll the fed input, then the process's update.
+  // One frame: poll the fed input, move the game clock by the step, then the process's update.
   void Frame() {
     in().Poll();
+    game_clock.Advance(kStep);
     ScriptProcessUpdate(process, kStep);
   }
   // A page on screen waiting for the player, its window's fade over.
@@ -59,5 +66,6 @@ class ScriptProcessFixture : public PageFixture {
     MessageText().fadeClock = 0.0f;
   }
 
+  sorvane::clock::StepClock game_clock;
   CScriptProcess process;
 };

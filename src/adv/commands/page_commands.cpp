@@ -20,6 +20,7 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/replay_state.h"
+#include "app/clock/clock.h"
 #include "app/files/save_point_names.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
@@ -175,7 +176,9 @@ void CmdStrictWait(double seconds, bool flag) {
   if (!(seconds > 0.0)) seconds = 0.0;
   const bool replaying = ScenarioServices().saveRecords->Replaying();
   if (ScenarioServices().skipAuto->IsSkipping() && !replaying) seconds = 0.0001;
-  play.timedWait.end = (replaying || seconds == 0.0) ? 0.0 : play.clock + seconds;
+  // The wait starts now on the game clock, which runs on while the script process is not stepped
+  // (a scene the script called on top, frames held), and ends once the clock has passed its length.
+  play.timedWait.end = (replaying || seconds == 0.0) ? 0.0 : ReadClock() + seconds;
   play.timedWait.flag = flag ? (play.timedWait.end == 0.0 ? -1 : 1) : 0;
 }
 

@@ -19,8 +19,8 @@ struct PageWaitState {
   std::int32_t savePointMark = 1;
 };
 
-// The timed wait of `_strict_wait`: the scenario-clock time (seconds) until which the page holds
-// (0 none), and its flag (0 none, 1 running, -1 expired).
+// The timed wait of `_strict_wait`: the game-clock reading (ReadClock, seconds) until which the
+// page holds (0 none), and its flag (0 none, 1 running, -1 expired).
 struct TimedWaitState {
   double end = 0.0;
   std::int32_t flag = 0;
@@ -61,9 +61,8 @@ struct AdvHoldToken {
 };
 
 struct ScenarioPlayState {
-  // The scenario's clock: seconds of frame steps the script process has run. What moves with time
-  // in the scenario (the timed wait, the enter cursor's bob) reads it rather than the system
-  // clock, so that a run with a fixed frame step repeats exactly.
+  // The scenario's clock: seconds of frame steps the script process has run, which stands still
+  // while the process is not stepped. The enter cursor's bob moves by it.
   double clock = 0.0;
   PageWaitState page;
   TimedWaitState timedWait;

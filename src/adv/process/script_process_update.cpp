@@ -14,6 +14,7 @@
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
 #include "adv/system/variable_viewer.h"
+#include "app/clock/clock.h"
 #include "app/settings/key_custom.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
@@ -414,8 +415,9 @@ class script_update_t {
       // The page is over: its click mark goes, as when a click ends it.
       SetEnterCursorVisible(false);
     }
+    // The strict wait is timed by the game clock, not by this process's steps.
     if (play_.timedWait.end > 0.0) {
-      if (play_.clock < play_.timedWait.end) return true;
+      if (ReadClock() < play_.timedWait.end) return true;
       play_.timedWait.end = 0.0;
       play_.timedWait.flag = 0;
     }
