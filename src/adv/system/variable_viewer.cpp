@@ -80,6 +80,7 @@ void VariableViewer::Open() {
   if (FileBuffer bytes = path.empty() ? FileBuffer() : LoadFile(path, &size))
     entries_ = ParseVariableList(std::string_view(bytes.chars(), size));
   open_ = true;
+  scroll_ = ListScroll();
   Refresh();
 }
 
@@ -87,6 +88,12 @@ void VariableViewer::Close() {
   open_ = false;
   entries_.clear();
   rows_.clear();
+  scroll_ = ListScroll();
+}
+
+std::span<const VariableViewerRow> VariableViewer::ShownRows(std::size_t shown) const {
+  const std::size_t first = scroll_.First(rows_.size(), shown);
+  return std::span<const VariableViewerRow>(rows_).subspan(first, std::min(shown, rows_.size() - first));
 }
 
 void VariableViewer::Refresh() {

@@ -4,9 +4,12 @@
 // whenever the script runs on.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "adv/system/variable_viewer_scroll.h"
 
 struct VariableListEntry {
   std::string name;
@@ -31,9 +34,15 @@ class VariableViewer {
   // The values read again.
   void Refresh();
   const std::vector<VariableViewerRow>& rows() const { return rows_; }
+  // Where the list stands; it opens at its first row.
+  ListScroll& scroll() { return scroll_; }
+  const ListScroll& scroll() const { return scroll_; }
+  // The rows on screen when `shown` of them fit: from the list's place on, at most `shown`.
+  std::span<const VariableViewerRow> ShownRows(std::size_t shown) const;
 
  private:
   bool open_ = false;
+  ListScroll scroll_;
   std::vector<VariableListEntry> entries_;
   std::vector<VariableViewerRow> rows_;
 };

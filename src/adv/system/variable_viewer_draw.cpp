@@ -1,8 +1,10 @@
 #include "adv/system/variable_viewer_draw.h"
 
-#include <algorithm>
+#include <string>
 
 #include "adv/system/variable_viewer.h"
+#include "adv/system/variable_viewer_input.h"
+#include "adv/system/variable_viewer_layout.h"
 #include "app/shell/frame.h"
 #include "app/shell/screen_geometry.h"
 #include "device/font/d3d_font.h"
@@ -10,10 +12,6 @@
 #include "device/texture/d3d_texture.h"
 
 namespace {
-
-constexpr int kRowHeight = 18;
-constexpr int kMaxRows = 30;
-constexpr int kWidth = 520;
 
 D3DFont* ViewerFont() {
   static D3DFont* font = nullptr;
@@ -39,21 +37,25 @@ void DrawVariableViewer() {
   const VariableViewer& viewer = TheVariableViewer();
   if (!viewer.IsOpen()) return;
   D3DFont* font = ViewerFont();
-  const int rows = static_cast<int>(std::min<std::size_t>(viewer.rows().size(), kMaxRows));
-  const int height = (rows + 2) * kRowHeight;
-  const int left = ScreenWidth - kWidth - 8, top = ScreenHeight - height - 8;
-  const RECT box{left, top, left + kWidth, top + height};
+  const std::size_t count = viewer.rows().size();
+  const VariableViewerLayout layout = LayOutVariableViewer(count, ScreenWidth, ScreenHeight);
+  const RECT& box = layout.box;
   D3DTexture::Draw(nullptr, &box, nullptr, 0xC0000000u);
   if (!font) return;
-  Text(font, left + 6, top + 2, "Value List", 0xFFFFFFFFu);
-  // Columns: Name, Dec, Hex, Comment.
-  for (int i = 0; i < rows; ++i) {
-    const VariableViewerRow& row = viewer.rows()[static_cast<std::size_t>(i)];
-    const int y = top + (i + 1) * kRowHeight + 4;
-    Text(font, left + 6, y, row.name, 0xFFFFFFFFu);
-    Text(font, left + 130, y, row.dec, 0xFFFFE080u);
-    Text(font, left + 210, y, row.hex, 0xFFA0C0FFu);
-    Text(font, left + 300, y, row.comment, 0xFFC0C0C0u);
+  Text(font, box.left + 6, box.top + 2, "Value List", 0xFFFFFFFFu);
+  const std::string place = VariableViewerPlace(viewer.scroll().First(count, layout.shown), layout.shown, count);
+  if (!place.empty()) {
+    const int width = static_cast<int>(font->GetTextSize(place.data(), place.data() + place.size()).x);
+    Text(font, box.right - 6 - width, box.top + 2, place, 0xFFC0C0C0u);
+  }
+  // Columns: Name, Dec, Hex, Comment; only the rows on screen are laid out.
+  int y = box.top + kVariableViewerRowHeight + 4;
+  for (const VariableViewerRow& row : viewer.ShownRows(layout.shown)) {
+    Text(font, box.left + 6, y, row.name, 0xFFFFFFFFu);
+    Text(font, box.left + 130, y, row.dec, 0xFFFFE080u);
+    Text(font, box.left + 210, y, row.hex, 0xFFA0C0FFu);
+    Text(font, box.left + 300, y, row.comment, 0xFFC0C0C0u);
+    y += kVariableViewerRowHeight;
   }
 }
 
@@ -62,4 +64,5 @@ void ShowVariableViewerOverlay() {
   if (added) return;
   added = true;
   shell::FrameServices().overlays.add(shell::kDrawStatus, DrawVariableViewer);
+  TakeVariableViewerInputEachFrame();
 }
