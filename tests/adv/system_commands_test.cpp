@@ -548,11 +548,11 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   EXPECT_EQ(order, (std::vector<std::string>{"menus+engine", "game data", "globals+engine"}));
   std::vector<std::string> steps;
   for (const game_reset_step_t& step : GameResetSteps()) steps.push_back(step.name);
-  EXPECT_EQ(steps,
-            (std::vector<std::string>{"object workers", "top-level menus", "script engine", "scenario screen",
-                                      "snapshot, backlog window and enter cursor", "processes", "effects", "game data",
-                                      "script menus", "choices", "backlog", "reading modes", "page play", "layers",
-                                      "movie, music, voices and sounds", "variables", "page records and replay"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"object workers", "top-level menus", "script engine", "scenario screen",
+                                             "snapshot, backlog window and enter cursor", "processes", "text input",
+                                             "effects", "game data", "script menus", "choices", "backlog",
+                                             "reading modes", "page play", "layers", "movie, music, voices and sounds",
+                                             "variables", "page records and replay"}));
   EXPECT_EQ(Trace(), "initialized:true");  // a new engine, with the data kept from a reset
   EXPECT_FALSE(HasVar("Money"));
   EXPECT_TRUE(ReadText().table.IsRead("trial", 1));
@@ -635,6 +635,59 @@ TEST_F(GameResetTest, ARestartOrAnErrorInsideTheResetStopsTheScenario) {
   ScenarioPlay().restartRequested = 0;
   for (const std::string& name : sorvane::script::FilledScriptOperations())
     if (std::find(before.begin(), before.end(), name) == before.end()) sorvane::script::ClearScriptOperation(name);
+}
+
+// A text input the old game had open when the game is reset (a load, the restart to the title)
+// ends with it: cancelled, its screen gone with the other processes, and no longer kept for a
+// `_inputed_text` of the game that follows, so the keys are the scene's again. A request still
+// waiting for its screen never gets one.
+TEST_F(GameResetTest, AnOpenTextInputEndsWithTheReset) {
+  WritePlanScript("trial", "trial", "{top = {}, restart = {}}");
+  ScenarioScope scope;
+  ResetQuitState();
+  UseTextInputScreen();
+  struct Case {
+    const char* name;
+    bool shown;  // the main window showed it before the reset
+    void (*reset)();
+  } const cases[] = {
+      {"shown, game reset", true, ResetGameState},
+      {"waiting, game reset", false, ResetGameState},
+      {"shown, restart", true, RestartGame},
+      {"waiting, restart", false, RestartGame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ExecScript(Path("trial").c_str(), "top"), 1);
+    lua_State* L = GetLuaScript()->lua.state;
+    lua_settop(L, 0);
+    lua_pushstring(L, "Your name?");
+    lua_pushstring(L, "Ilse");
+    ASSERT_EQ(LuaInputText(L), 0);
+    const std::shared_ptr<INPUTTEXTINFO> request = KeptTextInput();
+    ASSERT_TRUE(request);
+    if (c.shown) {
+      DispatchPendingMessages();
+      ASSERT_NE(FindProcess(TextInputScreen::kName), nullptr);
+    }
+    ASSERT_TRUE(IsTextInputOpen());
+
+    c.reset();
+    EXPECT_FALSE(IsTextInputOpen());
+    EXPECT_EQ(request->state, INPUTTEXTINFO::kCancelled);
+    EXPECT_FALSE(request->accepted);
+    EXPECT_FALSE(KeptTextInput());
+    DispatchPendingMessages();  // a 1047 still queued shows nothing
+    EXPECT_EQ(FindProcess(TextInputScreen::kName), nullptr);
+    EXPECT_FALSE(IsTextInputOpen());
+    L = GetLuaScript()->lua.state;
+    lua_settop(L, 0);
+    EXPECT_EQ(LuaInputedText(L), 1);  // the game after the reset asked for nothing
+    EXPECT_EQ(lua_tonumber(L, 1), -2);
+    lua_settop(L, 0);
+  }
+  SetTextInputScreen(nullptr);
+  ResetQuitState();
 }
 
 // Skinning jobs still queued when the game resets run to their end first: the models they skin are

@@ -25,6 +25,7 @@
 #include "adv/sound/scenario_sounds.h"
 #include "adv/system/save_snapshot.h"
 #include "adv/system/system_commands.h"
+#include "adv/system/text_input_commands.h"
 #include "adv/variables/script_variables.h"
 #include "app/shell/process.h"
 #include "data/state/game_state.h"
@@ -128,6 +129,8 @@ const std::vector<game_reset_step_t>& GameResetSteps() {
          const std::vector<CProcess*> processes = ProcessStack();
          for (auto it = processes.rbegin(); it != processes.rend(); ++it) (*it)->Release();
        }},
+      // The text input the old game asked for, shown or still waiting for its screen, ends with it.
+      {"text input", EndKeptTextInput},
       {"effects", [] { ScreenEffects()->clear_all(); }},
       {"game data", sorvane::data::reset_game_data},
       {"script menus", script_menus::DestroyAll},

@@ -49,3 +49,9 @@ int LuaInputedText(lua_State* L) {
   lua_pushstring(L, request->text.c_str());
   return 2;
 }
+
+void EndKeptTextInput() {
+  const std::shared_ptr<INPUTTEXTINFO> request = std::move(KeptTextInput());
+  KeptTextInput().reset();
+  if (request && request->state != INPUTTEXTINFO::kDone) request->state = INPUTTEXTINFO::kCancelled;
+}

@@ -15,3 +15,8 @@ int LuaInputedText(lua_State* L);
 
 // The request the script side keeps (tests, the reset).
 std::shared_ptr<INPUTTEXTINFO>& KeptTextInput();
+// The game reset (a load, the restart to the title): the kept request ends, cancelled unless it was
+// answered, and is no longer kept. Its screen goes with the old game's processes and the game that
+// follows never asks for its answer; left open, it would keep the keys from the scene for good, and
+// one still waiting for its screen would open over the new game.
+void EndKeptTextInput();
