@@ -62,10 +62,14 @@ struct RecordingDevice : shell::NullFrameDevice {
 };
 
 struct HoldingScenario : shell::NullFrameScenario {
+  std::vector<std::string>* order = nullptr;
   bool holds = false;
   bool extra_pass = false;  // the frame marks a script sets, used up when found
   bool draw_skip = false;
+  bool movie = false;  // a movie plays; its frame is written down as "movie"
   bool ScriptHoldsFrame() override { return holds; }
+  bool MoviePlaying() override { return movie; }
+  void MovieFrame() override { order->push_back("movie"); }
   bool TakeExtraPass() override { return std::exchange(extra_pass, false); }
   bool TakeDrawSkip() override { return std::exchange(draw_skip, false); }
 };
@@ -75,6 +79,7 @@ class ProcessStack : public ::testing::Test {
   void SetUp() override {
     trace.clear();
     device_.order = &order_;
+    scenario_.order = &order_;
     shell::FrameDeviceSlot().Use(&device_);
     shell::FrameScenarioSlot().Use(&scenario_);
   }
@@ -212,6 +217,60 @@ TEST_F(ProcessStack, AScriptsFrameMarksRunOneMorePassInTheTick) {
     trace.clear();
     shell::UpdateAndRenderFrame(0.25);  // the next tick is one plain pass
     EXPECT_EQ(trace, (strings{"Script:update:0.250000", "Script:draw"}));
+  }
+}
+
+// A movie the script starts in a pass has the screen from that pass on: the scene ends undrawn and
+// the movie's frame is shown instead of the page, in a pass that was to draw nothing too; a movie
+// started by the first pass leaves no second one. The frames after are the movie's (the sound
+// pulled, then its frame) until it ends, and then plain passes again.
+TEST_F(ProcessStack, AMovieHasTheScreenFromThePassThatStartsIt) {
+  using strings = std::vector<std::string>;
+  struct Case {
+    bool draw_skip;       // the mark the tick before set
+    bool extra_pass;      // the mark the first update sets
+    int starting_update;  // the update of the tick (1 or 2) that starts the movie
+    strings trace, order;
+  } const cases[] = {
+      {false, false, 1, {"Script:update:0.250000"}, {"input", "begin", "end", "movie"}},
+      {true, false, 1, {"Script:update:0.250000"}, {"input", "begin", "end", "movie"}},
+      {false, true, 1, {"Script:update:0.250000"}, {"input", "begin", "end", "movie"}},
+      {false,
+       true,
+       2,
+       {"Script:update:0.250000", "Script:draw", "Script:update:0.000000"},
+       {"input", "begin", "overlays", "end", "present", "input", "begin", "end", "movie"}},
+  };
+  shell::FrameServices().overlays.add(shell::kDrawWidgets, [this] { order_.push_back("overlays"); });
+  shell::FrameServices().movie_advance.add(0, [this](double) { order_.push_back("movie sound"); });
+  scenario_.holds = true;
+  auto* script = new TestProcess("Script");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.draw_skip << c.extra_pass << c.starting_update);
+    int updates = 0;
+    script->on_update = [&] {
+      if (++updates == 1) scenario_.extra_pass = c.extra_pass;
+      if (updates == c.starting_update) scenario_.movie = true;
+    };
+    scenario_.draw_skip = c.draw_skip;
+    trace.clear();
+    order_.clear();
+    shell::UpdateAndRenderFrame(0.25);
+    EXPECT_EQ(trace, c.trace);
+    EXPECT_EQ(order_, c.order);
+    EXPECT_FALSE(scenario_.extra_pass);
+    EXPECT_FALSE(scenario_.draw_skip);
+    script->on_update = nullptr;
+    trace.clear();
+    order_.clear();
+    shell::UpdateAndRenderFrame(0.25);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(order_, (strings{"movie sound", "movie"}));
+    scenario_.movie = false;  // it has ended
+    order_.clear();
+    shell::UpdateAndRenderFrame(0.25);
+    EXPECT_EQ(trace, (strings{"Script:update:0.250000", "Script:draw"}));
+    EXPECT_EQ(order_, (strings{"input", "begin", "overlays", "end", "present"}));
   }
 }
 

@@ -95,7 +95,10 @@ void DrawProcessStack() {
 namespace {
 
 // One update-and-render pass. A draw-skip mark set before the pass (by a script in the pass before)
-// ends its scene once the processes are updated: nothing is drawn, captured or presented.
+// ends its scene once the processes are updated: nothing is drawn, captured or presented. A movie the
+// update started has the screen from this pass on: the scene ends undrawn and the movie's frame is
+// shown instead (black until its first picture), so the page the script went on to behind the movie
+// never shows. The sound was already pulled for this step with the other advances.
 void RunFramePass(double dt) {
   frame_services_t& s = FrameServices();
   FrameDevice& device = *FrameDeviceSlot();
@@ -107,6 +110,11 @@ void RunFramePass(double dt) {
   s.advance.run(dt);
   if (!device.BeginScene()) return;
   UpdateProcessStack(dt);
+  if (scenario.MoviePlaying()) {
+    device.EndScene();
+    scenario.MovieFrame();
+    return;
+  }
   if (!draw) {
     device.EndScene();
     return;
@@ -129,8 +137,9 @@ void UpdateAndRenderFrame(double dt) {
     return;
   }
   RunFramePass(dt);
-  // A script asked for one more pass in this tick: no time has passed since the first.
-  if (FrameScenarioSlot()->TakeExtraPass()) RunFramePass(0.0);
+  // A script asked for one more pass in this tick: no time has passed since the first. A movie the
+  // first pass started has the rest of the tick.
+  if (scenario.TakeExtraPass() && !scenario.MoviePlaying()) RunFramePass(0.0);
 }
 
 void RegisterToplevelDraw(const void* object, std::function<void()> callback) {

@@ -105,7 +105,8 @@ class FrameScenario {
   virtual ~FrameScenario() = default;
   // The script engine holds at least one frame (otherwise the screen is black).
   virtual bool ScriptHoldsFrame() = 0;
-  // While a movie plays the frame only runs MovieFrame (which turns pad buttons into the skip key).
+  // While a movie plays the frame only runs MovieFrame (which turns pad buttons into the skip key
+  // and presents the movie's screen); a movie that an update starts has the frame it starts in too.
   virtual bool MoviePlaying() = 0;
   virtual void MovieFrame() = 0;
   // After everything was drawn, e.g. capturing a save thumbnail.
@@ -166,7 +167,9 @@ void UpdateProcessStack(double dt);
 // clears to black.
 void DrawProcessStack();
 
-// The whole frame with the given step (already measured and clamped, 0 while suspended).
+// The whole frame with the given step (already measured and clamped, 0 while suspended). While a
+// movie plays it is the movie's frame; a pass whose update starts a movie ends its scene undrawn and
+// shows the movie's frame instead of the page.
 void UpdateAndRenderFrame(double dt);
 
 // Overlay draw list walked in the kDrawToplevel slot.
