@@ -1,15 +1,19 @@
 // The text input screen's line: bytes typed one at a time and characters taken off its end agree
-// with a walk from its start, however many double-byte leads it holds; and the box shows and
-// measures only what fits it, the prompt's start and the typed line's end, for any length of either.
+// with a walk from its start, however many double-byte leads it holds; the box shows and measures
+// only what fits it, the prompt's start and the typed line's end, for any length of either; and a
+// top-level menu over the screen takes its keys and characters until it closes.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "adv/input_test_support.h"
 #include "adv/system/line_fit.h"
+#include "adv/system/system_commands.h"
 #include "adv/system/text_input_screen.h"
 #include "adv/system/typed_line.h"
+#include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "core/codepage.h"
 #include "device/d3d/d3d_application.h"
@@ -171,4 +175,79 @@ TEST(TextInputScreen, AFrameDrawsALinesWorthOfGlyphsForAnyLength) {
   const std::size_t huge = primitives(64 * 1024);
   EXPECT_GT(filled, 100u);  // the box and two full lines
   EXPECT_EQ(huge, filled);
+}
+
+namespace {
+
+// The system screens with a top-level menu open or not.
+struct MenuOverScreens : NullScenarioSystemScreens {
+  bool ToplevelMenuOpen() override { return open; }
+  bool open = false;
+};
+
+void Press(int code) {
+  input_test::Feed(sorvane::platform::InputEventKind::KeyDown, code);
+  DIApplication::Instance().Poll();
+}
+void LetGo(int code) {
+  input_test::Feed(sorvane::platform::InputEventKind::KeyUp, code);
+  DIApplication::Instance().Poll();
+}
+
+}  // namespace
+
+// With a menu over it (the system menu, a save screen, a question box) the screen's update and
+// characters change nothing: Enter, Escape and Backspace belong to the menu. When the menu closes
+// the line is as it was; a key held from the menu does nothing, in the poll the menu closed in (the
+// screen may run in it) and after; let go and pressed again, it acts as it always does.
+TEST(TextInputScreen, AMenuOverTheScreenTakesItsKeysUntilItCloses) {
+  struct Case {
+    const char* name;
+    int code;  // DirectInput code
+    std::int32_t state;
+    std::string text;  // the screen's line after the press that acts
+  } const cases[] = {
+      {"Enter", 0x1C, INPUTTEXTINFO::kDone, "Kai"},
+      {"numpad Enter", 0x9C, INPUTTEXTINFO::kDone, "Kai"},
+      {"Escape", 0x01, INPUTTEXTINFO::kCancelled, "Kai"},
+      {"Backspace", 0x0E, INPUTTEXTINFO::kDialogOpen, "Ka"},
+  };
+  MenuOverScreens screens;
+  SystemScreensSlot().Use(&screens);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_test::Reset();
+    auto request = std::make_shared<INPUTTEXTINFO>();
+    request->text = "Ka";
+    auto* screen = new TextInputScreen(request);
+    process_hold_t hold(screen);  // the screen stays readable after it ended
+    EXPECT_EQ(screen->WindowMessage(nullptr, WM_CHAR, 'i', 0), 0);
+
+    screens.open = true;
+    EXPECT_EQ(screen->WindowMessage(nullptr, WM_CHAR, 'x', 0), 1);  // not taken
+    Press(c.code);
+    screen->Update(0.05);
+    EXPECT_EQ(request->state, INPUTTEXTINFO::kDialogOpen);
+    EXPECT_EQ(screen->text(), "Kai");
+    // The press that closed the menu, in the same poll, and held on after it.
+    screens.open = false;
+    screen->Update(0.0);
+    DIApplication::Instance().Poll();
+    screen->Update(0.05);
+    EXPECT_EQ(request->state, INPUTTEXTINFO::kDialogOpen);
+    EXPECT_EQ(screen->text(), "Kai");
+    // Let go and pressed afresh with the menu gone: the key acts.
+    LetGo(c.code);
+    screen->Update(0.05);
+    Press(c.code);
+    screen->Update(0.05);
+    EXPECT_EQ(request->state, c.state);
+    EXPECT_EQ(screen->text(), c.text);
+    if (c.state == INPUTTEXTINFO::kDone) {
+      EXPECT_EQ(request->text, "Kai");
+    }
+    if (request->state == INPUTTEXTINFO::kDialogOpen) screen->Release();
+  }
+  input_test::Reset();
+  SystemScreensSlot().Use(nullptr);
 }

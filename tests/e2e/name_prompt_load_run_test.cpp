@@ -61,8 +61,7 @@ TEST(NamePromptLoadRun, AfterALoadOrTheWayBackToTheTitleTheBarTakesTheKeysAgain)
     const char* ended;   // in the log when it has
   } const cases[] = {
       {"quick_load", "80 key press 0x42\n100 key press 0x15\n", "Message box: answer 6"},  // F8, Y
-      // F6, then clicks (the prompt beneath would take an Enter as its answer): ロード opens the load
-      // screen, the first row (the quick slot) asks, Y.
+      // F6, then clicks: ロード opens the load screen, the first row (the quick slot) asks, Y.
       {"load_screen", "80 key press 0x40\n100 click 560 300\n130 click 480 170\n150 key press 0x15\n",
        "Message box: answer 6"},
       // F6, タイトルに戻る, Y: the game is reset and comes back to the save point.

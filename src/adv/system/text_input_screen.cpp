@@ -1,8 +1,10 @@
 #include "adv/system/text_input_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
+#include "adv/system/system_commands.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "device/font/d3d_font.h"
@@ -17,6 +19,14 @@ constexpr int kDiEnter = 0x1C;
 constexpr int kDiNumpadEnter = 0x9C;
 constexpr int kDiEscape = 0x01;
 constexpr int kDiBackspace = 0x0E;
+// Each code with the key it gives, in the order they are looked at.
+struct key_code_t {
+  int code, key;
+};
+constexpr std::array<key_code_t, 4> kKeyCodes{{{kDiEnter, TextInputScreen::kKeyEnter},
+                                               {kDiNumpadEnter, TextInputScreen::kKeyEnter},
+                                               {kDiEscape, TextInputScreen::kKeyEscape},
+                                               {kDiBackspace, TextInputScreen::kKeyBackspace}}};
 
 // The box the screen draws, in layout pixels, its text's margin and the height of its font.
 constexpr int kBoxWidth = 800, kBoxHeight = 150, kMargin = 24, kFontHeight = 28;
@@ -51,14 +61,27 @@ int TextInputScreen::Update(double) {
     End();
     return 0;
   }
-  const DIApplication& in = DIApplication::Instance();
-  if (in.KeyTrigger(kDiEnter) || in.KeyTrigger(kDiNumpadEnter))
-    Key(kKeyEnter);
-  else if (in.KeyTrigger(kDiEscape))
-    Key(kKeyEscape);
-  else if (in.KeyTrigger(kDiBackspace))
-    Key(kKeyBackspace);
+  if (const int key = PressedKey()) Key(key);
   return 0;
+}
+
+bool TextInputScreen::MenuOver() { return SystemScreensSlot()->ToplevelMenuOpen(); }
+
+int TextInputScreen::PressedKey() {
+  static_assert(std::tuple_size_v<decltype(waits_for_release_)> == kKeyCodes.size());
+  const DIApplication& in = DIApplication::Instance();
+  if (MenuOver()) {
+    // The menu takes this poll's keys; what it leaves held must not reach the screen as a press
+    // when it closes (the screen may next run in the very poll the menu closed in).
+    waits_for_release_.fill(true);
+    return 0;
+  }
+  int pressed = 0;
+  for (std::size_t i = 0; i < kKeyCodes.size(); ++i) {
+    if (!in.KeyDown(kKeyCodes[i].code)) waits_for_release_[i] = false;
+    if (!pressed && !waits_for_release_[i] && in.KeyTrigger(kKeyCodes[i].code)) pressed = kKeyCodes[i].key;
+  }
+  return pressed;
 }
 
 void TextInputScreen::Key(int key) {
@@ -83,7 +106,7 @@ void TextInputScreen::Key(int key) {
 }
 
 int TextInputScreen::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
-  if (message != WM_CHAR || ended_ || !request_) return 1;
+  if (message != WM_CHAR || ended_ || !request_ || MenuOver()) return 1;
   const auto c = static_cast<unsigned char>(wparam & 0xFF);
   const auto limit = static_cast<std::size_t>(std::max(0, request_->max_length));
   if (c >= 0x20 && c != 0x7F && (request_->max_length == 0 || line_.size() < limit)) line_.Append(static_cast<char>(c));

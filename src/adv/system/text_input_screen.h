@@ -3,9 +3,12 @@
 // line being typed (as much of each as its box holds: the prompt's start, the line's end), and ends
 // with Enter (the text is taken), Escape (cancelled) or, for the request that replaced it, a newer
 // request. Typed characters arrive as WM_CHAR; Backspace removes the last character (a double-byte
-// one whole).
+// one whole). While a top-level menu (the system menu, a save or load screen, a question box) stands
+// over it, the menu takes the keys: the screen waits with its line as it is, and afterwards a key
+// still held from the menu acts only once it was let go and pressed again.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,11 +49,19 @@ class TextInputScreen : public CProcess {
 
  private:
   void End();
+  // Whether a top-level menu stands over the screen, which then takes no key or character.
+  static bool MenuOver();
+  // The key of the DirectInput codes pressed in this poll, 0 for none; a code pressed while a menu
+  // was over the screen counts only after it was seen up.
+  int PressedKey();
   // The process beneath (the scene that asked) draws first.
   void DrawSceneBeneath();
   std::shared_ptr<INPUTTEXTINFO> request_;
   TypedLine line_;
   bool ended_ = false;
+  // For each DirectInput code the screen reads: it was down, or may have been, while a menu was
+  // over the screen, and has not been seen up since.
+  std::array<bool, 4> waits_for_release_{};
   D3DFont* font_ = nullptr;  // made on the first draw, released with the screen
 };
 
