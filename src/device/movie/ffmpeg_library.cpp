@@ -30,7 +30,7 @@ bool Bind(ffmpeg_functions_t& f, std::string* error) {
   return SORVANE_BIND(util, av_log_set_level) && SORVANE_BIND(util, av_strerror) &&
          SORVANE_BIND(util, av_frame_alloc) && SORVANE_BIND(util, av_frame_free) &&
          SORVANE_BIND(util, av_frame_unref) && SORVANE_BIND(util, av_channel_layout_copy) &&
-         SORVANE_BIND(util, av_channel_layout_default) && SORVANE_BIND(util, av_channel_layout_uninit) &&
+         SORVANE_BIND(util, av_channel_layout_compare) && SORVANE_BIND(util, av_channel_layout_uninit) &&
          SORVANE_BIND(codec, av_packet_alloc) && SORVANE_BIND(codec, av_packet_free) &&
          SORVANE_BIND(codec, av_packet_unref) && SORVANE_BIND(codec, avcodec_find_decoder) &&
          SORVANE_BIND(codec, avcodec_alloc_context3) && SORVANE_BIND(codec, avcodec_free_context) &&

@@ -23,7 +23,7 @@ struct ffmpeg_functions_t {
   decltype(&::av_frame_free) av_frame_free = nullptr;
   decltype(&::av_frame_unref) av_frame_unref = nullptr;
   decltype(&::av_channel_layout_copy) av_channel_layout_copy = nullptr;
-  decltype(&::av_channel_layout_default) av_channel_layout_default = nullptr;
+  decltype(&::av_channel_layout_compare) av_channel_layout_compare = nullptr;
   decltype(&::av_channel_layout_uninit) av_channel_layout_uninit = nullptr;
   // libavcodec
   decltype(&::av_packet_alloc) av_packet_alloc = nullptr;

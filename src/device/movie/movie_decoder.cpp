@@ -52,6 +52,12 @@ struct decoder_t::impl_t {
   codec_ptr video, audio;
   SwsContext* scaler = nullptr;
   SwrContext* resampler = nullptr;
+  // What the resampler was made for (or failed to be made for, when it is null). The layout starts
+  // zeroed: a copy into it uninitialises it first.
+  bool resampler_made = false;
+  AVChannelLayout resampler_layout{};
+  int resampler_format = AV_SAMPLE_FMT_NONE;
+  int resampler_rate = 0;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   std::vector<std::int16_t> samples;
@@ -63,6 +69,7 @@ struct decoder_t::impl_t {
   ~impl_t() {
     F().sws_freeContext(scaler);
     F().swr_free(&resampler);
+    F().av_channel_layout_uninit(&resampler_layout);
     F().av_packet_free(&packet);
     F().av_frame_free(&frame);
     video.reset();
@@ -105,34 +112,63 @@ struct decoder_t::impl_t {
     sink(std::move(out));
   }
 
-  bool ensure_resampler() {
-    if (resampler) return true;
+  // Hands out what the resampler still holds (the tail its filter keeps back), at the end of the
+  // sound or before it is replaced.
+  void drain_resampler(const audio_sink_t& sink) {
+    // A few rounds at most: each gives out part of a tail of a few hundred frames.
+    for (int round = 0; resampler && round < 16; ++round) {
+      const int room = F().swr_get_out_samples(resampler, 0);
+      if (room <= 0) return;
+      samples.resize(static_cast<std::size_t>(room) * 2);
+      std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
+      const int got = F().swr_convert(resampler, out, room, nullptr, 0);
+      if (got <= 0) return;
+      sink(samples.data(), static_cast<std::size_t>(got));
+    }
+  }
+
+  // Gives the resampler the channel layout, sample format and rate of the frame in `frame`. A file's
+  // sound may change them midway (clips joined end to end): the resampler made for the part before
+  // hands out what it still holds and a new one is made. False when the frame cannot be converted
+  // (logged once for each kind of sound).
+  bool fit_resampler(const audio_sink_t& sink) {
+    const AVChannelLayout& layout = frame->ch_layout;
+    const int format = frame->format;
+    const int in_rate = frame->sample_rate;
+    // Without its channel count the frame's planes cannot be read.
+    if (layout.nb_channels <= 0 || format < 0 || in_rate <= 0) return false;
+    if (resampler_made && format == resampler_format && in_rate == resampler_rate &&
+        F().av_channel_layout_compare(&layout, &resampler_layout) == 0)
+      return resampler != nullptr;
+    drain_resampler(sink);
+    F().swr_free(&resampler);
+    F().av_channel_layout_uninit(&resampler_layout);
+    resampler_made = F().av_channel_layout_copy(&resampler_layout, &layout) >= 0;
+    if (!resampler_made) return false;
+    resampler_format = format;
+    resampler_rate = in_rate;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    // Zeroed: the copy below uninitialises its destination before it writes it.
-    AVChannelLayout in_layout{};
-    if (audio->ch_layout.nb_channels > 0)
-      F().av_channel_layout_copy(&in_layout, &audio->ch_layout);
-    else
-      F().av_channel_layout_default(&in_layout, 2);
-    const int made = F().swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &in_layout,
-                                             audio->sample_fmt, audio->sample_rate, 0, nullptr);
-    F().av_channel_layout_uninit(&in_layout);
+    const int made =
+        F().swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &resampler_layout,
+                                static_cast<AVSampleFormat>(format), in_rate, 0, nullptr);
     if (made < 0 || F().swr_init(resampler) < 0) {
       F().swr_free(&resampler);
+      DebugPrintf("Movie %s: sound of %d channels at %d Hz cannot be converted; it is left out", path.c_str(),
+                  layout.nb_channels, in_rate);
       return false;
     }
     return true;
   }
 
-  void emit_audio(const audio_sink_t& sink, bool flush) {
-    if (!ensure_resampler()) return;
-    const int in_count = flush ? 0 : frame->nb_samples;
+  void emit_audio(const audio_sink_t& sink) {
+    if (!fit_resampler(sink)) return;
+    const int in_count = frame->nb_samples;
     const int room = F().swr_get_out_samples(resampler, in_count);
     if (room <= 0) return;
     samples.resize(static_cast<std::size_t>(room) * 2);
     std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
-    const int got = F().swr_convert(resampler, out, room,
-                                    flush ? nullptr : const_cast<const std::uint8_t**>(frame->extended_data), in_count);
+    const int got =
+        F().swr_convert(resampler, out, room, const_cast<const std::uint8_t**>(frame->extended_data), in_count);
     if (got > 0) sink(samples.data(), static_cast<std::size_t>(got));
   }
 
@@ -145,7 +181,7 @@ struct decoder_t::impl_t {
       if (is_video)
         emit_video(video_sink);
       else
-        emit_audio(audio_sink, false);
+        emit_audio(audio_sink);
       F().av_frame_unref(frame);
     }
   }
@@ -235,7 +271,7 @@ bool decoder_t::step(const video_sink_t& video, const audio_sink_t& audio) {
     F().avcodec_send_packet(codec, nullptr);
     m.receive(codec, is_video, video, audio);
   }
-  if (m.resampler) m.emit_audio(audio, true);
+  m.drain_resampler(audio);
   m.done = true;
   return false;
 }

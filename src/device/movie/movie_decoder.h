@@ -1,6 +1,7 @@
 // Reads a movie file with FFmpeg's libraries: the best video stream decoded into RGBA pictures and
-// the best audio stream resampled to stereo 16-bit samples at the mixer's rate. One decoder is used
-// by one thread at a time (the player's worker).
+// the best audio stream resampled to stereo 16-bit samples at the mixer's rate, wherever its
+// channels, sample format or rate change. One decoder is used by one thread at a time (the player's
+// worker).
 #pragma once
 
 #include <cstddef>
