@@ -42,7 +42,7 @@ bool Bind(ffmpeg_functions_t& f, std::string* error) {
          SORVANE_BIND(scale, sws_scale) && SORVANE_BIND(scale, sws_freeContext) &&
          SORVANE_BIND(resample, swr_alloc_set_opts2) && SORVANE_BIND(resample, swr_init) &&
          SORVANE_BIND(resample, swr_free) && SORVANE_BIND(resample, swr_get_out_samples) &&
-         SORVANE_BIND(resample, swr_convert);
+         SORVANE_BIND(resample, swr_convert) && SORVANE_BIND(codec, avcodec_default_get_buffer2);
 #undef SORVANE_BIND
 }
 

@@ -36,6 +36,7 @@ struct ffmpeg_functions_t {
   decltype(&::avcodec_open2) avcodec_open2 = nullptr;
   decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
   decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+  decltype(&::avcodec_default_get_buffer2) avcodec_default_get_buffer2 = nullptr;
   // libavformat
   decltype(&::avformat_open_input) avformat_open_input = nullptr;
   decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
