@@ -1,5 +1,6 @@
 // Movie files: the input written to a file of its own, opened by the movie decoder and read through
-// (at most a few hundred packets), each picture and sample block handed to sinks that drop them.
+// (at most a few hundred packets) with pictures bounded by the game's screen, as the player has
+// them, each picture and sample block handed to sinks that drop them.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   close(fd);
   std::string error;
   if (auto decoder = sorvane::movie::decoder_t::open(path, 22050, &error)) {
+    decoder->set_picture_bound(1280, 720);
     std::size_t pictures = 0;
     const auto video = [&pictures](sorvane::movie::video_frame_t&& frame) {
       if (frame.rgba.size() == static_cast<std::size_t>(frame.width) * frame.height * 4) ++pictures;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 
 #include "app/clock/clock.h"
 #include "app/shell/screen_geometry.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-// Pictures decoded ahead of the clock (each a full RGBA picture).
+// Pictures decoded ahead of the clock (each an RGBA picture of at most the game rectangle's size).
 constexpr std::size_t kFramesAhead = 8;
 // Sound decoded ahead, in seconds.
 constexpr double kAudioAhead = 1.0;
@@ -54,6 +55,9 @@ DSMovie9::DSMovie9(std::unique_ptr<sorvane::movie::decoder_t> decoder, std::stri
     : decoder_(std::move(decoder)), path_(std::move(path)), mixer_(mixer), clock_(clock) {
   width_ = decoder_->width();
   height_ = decoder_->height();
+  // A picture is drawn into the game rectangle: it is decoded at no more than that size, so that the
+  // pictures decoded ahead cost by what is shown, whatever the movie's own size.
+  decoder_->set_picture_bound(GameRect.right - GameRect.left, GameRect.bottom - GameRect.top);
   if (mixer_ && decoder_->has_audio()) {
     stream_ = std::make_shared<sorvane::audio::stream_buffer_t>(static_cast<std::size_t>(kAudioAhead * mixer_->rate()));
     voice_ = mixer_->add_stream(stream_);
@@ -106,7 +110,12 @@ double DSMovie9::Clock() const {
 void DSMovie9::WorkerMain() {
   const auto video = [this](sorvane::movie::video_frame_t&& frame) { PushVideo(std::move(frame)); };
   const auto audio = [this](const std::int16_t* stereo, std::size_t frames) { WriteAudio(stereo, frames); };
-  while (!quit_ && decoder_->step(video, audio)) {
+  try {
+    while (!quit_ && decoder_->step(video, audio)) {
+    }
+  } catch (const std::bad_alloc&) {
+    // What was decoded still plays; the movie then ends as at the end of its file.
+    DebugPrintf("Movie %s: out of memory; the movie ends here", path_.c_str());
   }
   std::lock_guard<std::mutex> hold(lock_);
   decoded_all_ = true;

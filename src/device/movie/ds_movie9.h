@@ -1,8 +1,10 @@
 // The movie player of the device layer: a movie file decoded on a worker thread, its pictures
-// shown through a streaming texture drawn over the game rectangle, its sound resampled into the
-// mixer as a stream. Playback follows the audio clock (the samples the mixer has taken), or a plain
-// clock for a movie without sound or a program without a sound device. The end of the movie is
-// reported once, on the main thread, to the end handler.
+// (at no more than the game rectangle's size when the movie opens) shown through a streaming texture
+// drawn over the game rectangle, its sound resampled into the mixer as a stream. Playback follows the
+// audio clock (the samples the mixer has taken), or a plain clock for a movie without sound or a
+// program without a sound device. The end of the movie is reported once, on the main thread, to the
+// end handler; when memory runs out on the worker, the movie ends there (logged "Movie <path>: out of
+// memory; the movie ends here").
 #pragma once
 
 #include <atomic>
@@ -67,6 +69,7 @@ class DSMovie9 {
   double Clock() const;
   // The picture shown now (null before the first).
   const sorvane::movie::video_frame_t* CurrentFrame() const { return current_ ? &*current_ : nullptr; }
+  // The movie's own picture size (its pictures may be smaller: see above).
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool HasAudio() const { return stream_ != nullptr; }

@@ -30,7 +30,7 @@ bool Bind(ffmpeg_functions_t& f, std::string* error) {
   return SORVANE_BIND(util, av_log_set_level) && SORVANE_BIND(util, av_strerror) &&
          SORVANE_BIND(util, av_frame_alloc) && SORVANE_BIND(util, av_frame_free) &&
          SORVANE_BIND(util, av_frame_unref) && SORVANE_BIND(util, av_channel_layout_copy) &&
-         SORVANE_BIND(util, av_channel_layout_default) && SORVANE_BIND(util, av_channel_layout_uninit) &&
+         SORVANE_BIND(util, av_channel_layout_compare) && SORVANE_BIND(util, av_channel_layout_uninit) &&
          SORVANE_BIND(codec, av_packet_alloc) && SORVANE_BIND(codec, av_packet_free) &&
          SORVANE_BIND(codec, av_packet_unref) && SORVANE_BIND(codec, avcodec_find_decoder) &&
          SORVANE_BIND(codec, avcodec_alloc_context3) && SORVANE_BIND(codec, avcodec_free_context) &&
@@ -42,7 +42,7 @@ bool Bind(ffmpeg_functions_t& f, std::string* error) {
          SORVANE_BIND(scale, sws_scale) && SORVANE_BIND(scale, sws_freeContext) &&
          SORVANE_BIND(resample, swr_alloc_set_opts2) && SORVANE_BIND(resample, swr_init) &&
          SORVANE_BIND(resample, swr_free) && SORVANE_BIND(resample, swr_get_out_samples) &&
-         SORVANE_BIND(resample, swr_convert);
+         SORVANE_BIND(resample, swr_convert) && SORVANE_BIND(codec, avcodec_default_get_buffer2);
 #undef SORVANE_BIND
 }
 

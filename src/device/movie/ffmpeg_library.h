@@ -23,7 +23,7 @@ struct ffmpeg_functions_t {
   decltype(&::av_frame_free) av_frame_free = nullptr;
   decltype(&::av_frame_unref) av_frame_unref = nullptr;
   decltype(&::av_channel_layout_copy) av_channel_layout_copy = nullptr;
-  decltype(&::av_channel_layout_default) av_channel_layout_default = nullptr;
+  decltype(&::av_channel_layout_compare) av_channel_layout_compare = nullptr;
   decltype(&::av_channel_layout_uninit) av_channel_layout_uninit = nullptr;
   // libavcodec
   decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
@@ -36,6 +36,7 @@ struct ffmpeg_functions_t {
   decltype(&::avcodec_open2) avcodec_open2 = nullptr;
   decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
   decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+  decltype(&::avcodec_default_get_buffer2) avcodec_default_get_buffer2 = nullptr;
   // libavformat
   decltype(&::avformat_open_input) avformat_open_input = nullptr;
   decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;

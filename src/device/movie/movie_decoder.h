@@ -1,6 +1,7 @@
-// Reads a movie file with FFmpeg's libraries: the best video stream decoded into RGBA pictures and
-// the best audio stream resampled to stereo 16-bit samples at the mixer's rate. One decoder is used
-// by one thread at a time (the player's worker).
+// Reads a movie file with FFmpeg's libraries: the best video stream decoded into RGBA pictures (no
+// larger than a bound, when one is set) and the best audio stream resampled to stereo 16-bit samples
+// at the mixer's rate, wherever its channels, sample format or rate change. One decoder is used by
+// one thread at a time (the player's worker).
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,8 @@
 
 namespace sorvane::movie {
 
-// One decoded picture: RGBA8 rows of width × 4 bytes, shown at `pts` seconds from the start.
+// One decoded picture: RGBA8 rows of width × 4 bytes, shown at `pts` seconds from the start. Its size
+// is the movie's own, or less under the decoder's bound.
 struct video_frame_t {
   double pts = 0.0;
   int width = 0;
@@ -35,13 +37,18 @@ class decoder_t {
 
   bool has_video() const;
   bool has_audio() const;
+  // The movie's own picture size.
   int width() const;
   int height() const;
+  // Pictures larger than max_width × max_height (each at least 1) are scaled down to fit inside it,
+  // keeping their shape; smaller ones keep their size. No bound until one is set.
+  void set_picture_bound(int max_width, int max_height);
   // Seconds; 0 when the file does not say.
   double duration() const;
 
   // Reads one packet and hands what it decodes to the sinks; at the end of the file the decoders
-  // are drained. False once everything has been handed out (or the file broke off: logged).
+  // are drained. False once everything has been handed out (or the file broke off, or the decoder ran
+  // out of memory: logged).
   bool step(const video_sink_t& video, const audio_sink_t& audio);
 
  private:
