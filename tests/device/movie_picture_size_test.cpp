@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -116,9 +117,15 @@ std::size_t AddressSpaceInUse() {
 // reported once.
 [[noreturn]] void PlayTheLargeMovieShortOfMemory(std::size_t room) {
   std::string log;
-  sorvane::AddLogListener([&log](std::string_view line) { log.append(line).append("\n"); });
+  std::atomic<bool> ran_out{false};
+  sorvane::AddLogListener([&log, &ran_out](std::string_view line) {
+    log.append(line).append("\n");
+    if (line.find("out of memory") != std::string_view::npos) ran_out = true;
+  });
   GameRect = RECT{0, 0, 3200, 2400};
-  sorvane::clock::StepClock clock;  // stands still: the pictures pile up as far as the worker goes
+  // Stands still until the worker has run out, so that the pictures pile up as far as it goes; then
+  // the movie plays what it has to its end.
+  sorvane::clock::StepClock clock;
   std::unique_ptr<DSMovie9> movie = DSMovie9::Open(kLargeMovie.c_str(), nullptr, &clock);
   if (!movie) std::_Exit(2);
   EndTally tally;
@@ -129,6 +136,7 @@ std::size_t AddressSpaceInUse() {
   if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
   movie->Play();
   for (int round = 0; round < 20000 && movie->IsPlaying(); ++round) {
+    if (ran_out) clock.Advance(0.01);
     movie->Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/clock/clock.h"
 #include "core/log.h"
 #include "device/movie/ds_movie9.h"
 #include "device/movie/movie_decoder.h"
@@ -126,6 +127,50 @@ TEST_F(MoviePlayerTest, StoppingMidwayJoinsTheWorkerAndSilencesTheStream) {
   const double at = movie->Clock();
   for (int i = 0; i < 5; ++i) Pump(*movie);
   EXPECT_EQ(movie->Clock(), at);
+}
+
+// A clock the test moves by hand.
+class HandClock final : public sorvane::clock::ClockSource {
+ public:
+  double Seconds() override { return now; }
+  double now = 0.0;
+};
+
+// Without sound the player's clock runs on by itself: however far ahead the worker has decoded, each
+// picture comes when the clock reaches it, and the movie ends once its length has passed, not when
+// the last picture was decoded.
+TEST_F(MoviePlayerTest, AMovieWithoutSoundShowsEachPictureAtItsTimeAndEndsAfterItsLength) {
+  // Three pictures at 10 a second, 0.3 s in all.
+  const std::string silent = std::string(SORVANE_BINARY_DIR) + "/tests/movies/width-1.mkv";
+  HandClock clock;
+  std::unique_ptr<DSMovie9> movie = DSMovie9::Open(silent.c_str(), &mixer, &clock);
+  ASSERT_NE(movie, nullptr) << log;
+  ASSERT_FALSE(movie->HasAudio());
+  EndCounter ends;
+  movie->SetEndHandler(&ends);
+  ASSERT_TRUE(movie->Play());
+  for (int round = 0; round < 5000 && !movie->CurrentFrame(); ++round) {
+    movie->Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(movie->CurrentFrame(), nullptr);
+  // The whole file is decoded by now; the clock has not moved.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const struct {
+    double at;
+    double shown;
+    bool playing;
+  } steps[] = {{0.0, 0.0, true}, {0.05, 0.0, true}, {0.1, 0.1, true},  {0.15, 0.1, true},
+               {0.2, 0.2, true}, {0.28, 0.2, true}, {0.31, 0.2, false}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.at);
+    clock.now = step.at;
+    movie->Update();
+    ASSERT_NE(movie->CurrentFrame(), nullptr);
+    EXPECT_NEAR(movie->CurrentFrame()->pts, step.shown, 1e-9);
+    EXPECT_EQ(movie->IsPlaying(), step.playing);
+    EXPECT_EQ(ends.complete, step.playing ? 0 : 1);
+  }
 }
 
 // Every width decodes into whole rows of width × 4 bytes, each row its own: the movies hold three

@@ -55,6 +55,7 @@ DSMovie9::DSMovie9(std::unique_ptr<sorvane::movie::decoder_t> decoder, std::stri
     : decoder_(std::move(decoder)), path_(std::move(path)), mixer_(mixer), clock_(clock) {
   width_ = decoder_->width();
   height_ = decoder_->height();
+  duration_ = decoder_->duration();
   // A picture is drawn into the game rectangle: it is decoded at no more than that size, so that the
   // pictures decoded ahead cost by what is shown, whatever the movie's own size.
   decoder_->set_picture_bound(GameRect.right - GameRect.left, GameRect.bottom - GameRect.top);
@@ -145,6 +146,8 @@ void DSMovie9::PushVideo(sorvane::movie::video_frame_t&& frame) {
 
 bool DSMovie9::Ended() const {
   if (!decoded_all_) return false;
+  // Without sound the clock runs on by itself: the last picture stays for the rest of the movie.
+  if (!stream_ && Clock() < duration_) return false;
   std::lock_guard<std::mutex> hold(lock_);
   return frames_.empty() && (!stream_ || stream_->queued_frames() == 0);
 }
@@ -161,11 +164,13 @@ void DSMovie9::Update() {
       });
     }
     bool took = false;
-    // Every picture due by now. When the queue is full the oldest is taken anyway, so that a file
-    // whose sound lags far behind its pictures cannot stall the worker; once the sound has run out
-    // at the end of the file the pictures left are due too.
-    const bool sound_over = decoded_all_ && (!stream_ || stream_->queued_frames() == 0);
-    while (!frames_.empty() && (frames_.front().pts <= now || frames_.size() >= kFramesAhead || sound_over)) {
+    // Every picture due by now. With sound, when the queue is full the oldest is taken anyway, so
+    // that a file whose sound lags far behind its pictures cannot stall the worker, and once the
+    // sound has run out at the end of the file the pictures left are due too. A movie without sound
+    // has a clock that runs on by itself: each picture comes at its own time.
+    const bool sound_over = stream_ && decoded_all_ && stream_->queued_frames() == 0;
+    while (!frames_.empty() &&
+           (frames_.front().pts <= now || (stream_ && frames_.size() >= kFramesAhead) || sound_over)) {
       current_ = std::move(frames_.front());
       frames_.pop_front();
       took = true;

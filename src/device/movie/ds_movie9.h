@@ -91,6 +91,7 @@ class DSMovie9 {
   sorvane::audio::mixer_t::voice_id voice_ = sorvane::audio::mixer_t::kNoVoice;
   int width_ = 0, height_ = 0;
   LONG volume_ = 0;
+  double duration_ = 0.0;  // seconds the file says it lasts (0: it does not say)
   double start_ = 0.0;
 
   // Worker and the pictures it has decoded ahead.
