@@ -142,6 +142,9 @@ void main_t::update_situation(const inputter::state_t& state) {
       system->state().stack_push(asked);
       modal_nodes.push_back(asked);
     } else {
+      // No box could be made (memory ran out): the node leaves at once, and may be gone after it,
+      // so the radar is frozen as it stands first.
+      if (interface != nullptr) interface->radar();
       suicide();
       return;
     }
@@ -168,9 +171,10 @@ void take_resume_snapshot() {
 
 // The camp's Save over a battle: the save point is built to enter the label the save point held when
 // the battle was created, in the script that held it then, not in the script running now. The two
-// differ when the battle was made from a script that has since called or handed over to another;
-// the label is one of the first script's, and a save naming the running script with it would name a
-// label that script may lack, which the load refuses.
+// differ whenever the script running is not the save point's own (a script the save point's script
+// called, before or after it made the battle, or one it handed over to); the label is the save
+// point's script's, and a save naming the running script with it would name a label that script may
+// lack, which the load refuses.
 bool take_save_command_snapshot() {
   if (!GetSystemFlag(saving_allowed_flag) || !battle_process_exists() || !labelled_save_point_hook()) {
     take_resume_snapshot();
