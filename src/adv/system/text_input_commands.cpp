@@ -51,7 +51,6 @@ int LuaInputedText(lua_State* L) {
 }
 
 void EndKeptTextInput() {
-  const std::shared_ptr<INPUTTEXTINFO> request = std::move(KeptTextInput());
-  KeptTextInput().reset();
+  const std::shared_ptr<INPUTTEXTINFO> request = std::exchange(KeptTextInput(), nullptr);
   if (request && request->state != INPUTTEXTINFO::kDone) request->state = INPUTTEXTINFO::kCancelled;
 }

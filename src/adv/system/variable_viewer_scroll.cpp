@@ -13,15 +13,10 @@ std::size_t ListScroll::First(std::size_t count, std::size_t shown) const {
 }
 
 void ListScroll::By(long long rows, std::size_t count, std::size_t shown) {
-  const std::size_t first = First(count, shown);
-  if (rows < 0) {
-    const auto up = static_cast<unsigned long long>(-(rows + 1)) + 1;
-    first_ = up >= first ? 0 : first - static_cast<std::size_t>(up);
-  } else {
-    const auto down = static_cast<unsigned long long>(rows);
-    const std::size_t last = LastFirst(count, shown);
-    first_ = down >= last - first ? last : first + static_cast<std::size_t>(down);
-  }
+  const auto first = static_cast<long long>(First(count, shown));
+  const auto last = static_cast<long long>(LastFirst(count, shown));
+  // The move is clamped before it is added, so that no request overflows.
+  first_ = static_cast<std::size_t>(first + std::clamp(rows, -first, last - first));
 }
 
 void ListScroll::To(std::size_t first, std::size_t count, std::size_t shown) {
