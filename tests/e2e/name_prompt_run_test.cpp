@@ -5,14 +5,12 @@
 // the game that follows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "e2e/battle_trial.h"
 #include "e2e/game_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The body of a label that asks a name, logs the answer, greets the player by it on page `page` and
 // quits.
@@ -58,9 +56,7 @@ constexpr const char* kTyping =
     "80 key press 0x1C\n";
 
 TEST(NamePromptRun, ANameIsAskedTypedAndTheStoryGoesOnWithIt) {
-  const fs::path home = e2e::fresh_home("name_prompt");
-  const e2e::game_run_t run =
-      e2e::play_sample_in(home, 200, kTyping, {.game = e2e::sample_game_with_trial(home, kNameTrial)});
+  const e2e::game_run_t run = e2e::play_trial("name_prompt", kNameTrial, 200, kTyping).run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: asking a name", "trial: name 1 Kai", "page 1"}));
@@ -91,9 +87,7 @@ std::size_t Count(const std::string& log, const std::string& text) {
 }
 
 TEST(NamePromptMenuRun, TheMenusOverThePromptTakeTheKeysAndThePromptWaits) {
-  const fs::path home = e2e::fresh_home("name_prompt_menu");
-  const e2e::game_run_t run =
-      e2e::play_sample_in(home, 520, kMenusOverThePrompt, {.game = e2e::sample_game_with_trial(home, kNameTrial)});
+  const e2e::game_run_t run = e2e::play_trial("name_prompt_menu", kNameTrial, 520, kMenusOverThePrompt).run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_EQ(Count(run.log, "System menu: opened"), 4u) << run.log;
@@ -138,10 +132,9 @@ TEST(NamePromptLoadRun, AfterALoadOrTheWayBackToTheTitleTheBarTakesTheKeysAgain)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path home = e2e::fresh_home(std::string("name_prompt_") + c.name);
     const std::string input = std::string(kPromptOpenAndSaved) + c.ending + kQuickLoadByTheBar;
     const e2e::game_run_t run =
-        e2e::play_sample_in(home, 360, input, {.game = e2e::sample_game_with_trial(home, kPromptAfterAPage)});
+        e2e::play_trial(std::string("name_prompt_") + c.name, kPromptAfterAPage, 360, input).run;
     ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
     EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
     ASSERT_TRUE(e2e::logged_in_order(run.log, {"page 1", "trial: asking a name", c.ended}));
