@@ -1,5 +1,5 @@
-// The trial script that sets up one battle of the sample and runs it, and the run of a trial script
-// with its screenshot: what the end-to-end tests of single battle effects share.
+// The trial script that sets up one battle of the sample and runs it, what the end-to-end tests of
+// single battle effects share, and the run of any trial script with its screenshot.
 #pragma once
 
 #include <cstdint>
